@@ -1,0 +1,209 @@
+// Linux side of the platform layer (see platform.h).
+#ifndef _WIN32
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform.h"
+
+extern char** environ;
+
+namespace zarnu::plat {
+namespace {
+
+// A handle must never be 0 (a handle of 0 or less marks failure to callers). Should the
+// system hand out descriptor 0 (standard input was closed), move it above 0.
+std::int32_t as_handle(int fd) noexcept {
+  if (fd < 0) return -1;
+  if (fd == 0) {
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 1);
+    ::close(fd);
+    if (moved < 0) return -1;
+    fd = moved;
+  }
+  return static_cast<std::int32_t>(fd);
+}
+
+}  // namespace
+
+std::int32_t file_create(const char* path, std::int32_t attr) noexcept {
+  if (path == nullptr) return -1;
+  mode_t perm;
+  switch (attr) {
+    case 0: case 2: case 4: case 6: perm = 0666; break;
+    case 1: case 3: case 5: case 7: perm = 0444; break;
+    default: return -1;
+  }
+  return as_handle(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm));
+}
+
+std::int32_t file_open(const char* path, std::int32_t mode) noexcept {
+  if (path == nullptr) return -1;
+  if ((mode & ~0x73) != 0) return -1;
+  int flags;
+  switch (mode & 3) {
+    case 0: flags = O_RDONLY; break;
+    case 1: flags = O_WRONLY; break;
+    case 2: flags = O_RDWR; break;
+    default: return -1;
+  }
+  return as_handle(::open(path, flags | O_CLOEXEC));
+}
+
+std::int32_t file_read(std::int32_t handle, void* buf, std::int32_t n) noexcept {
+  if (handle <= 0 || n < 0) return -1;
+  auto* p = static_cast<char*>(buf);
+  std::int32_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::read(handle, p + done, static_cast<std::size_t>(n - done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : -1;
+    }
+    if (r == 0) break;
+    done += static_cast<std::int32_t>(r);
+  }
+  return done;
+}
+
+std::int32_t file_write(std::int32_t handle, const void* buf, std::int32_t n) noexcept {
+  if (handle <= 0 || n < 0) return -1;
+  const auto* p = static_cast<const char*>(buf);
+  std::int32_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(handle, p + done, static_cast<std::size_t>(n - done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : -1;
+    }
+    if (w == 0) break;
+    done += static_cast<std::int32_t>(w);
+  }
+  return done;
+}
+
+std::int32_t file_close(std::int32_t handle) noexcept {
+  if (handle <= 0) return -1;
+  // A close interrupted by a signal has released the descriptor on Linux: do not retry.
+  return ::close(handle) == 0 || errno == EINTR ? 0 : -1;
+}
+
+bool file_exists(const char* path) noexcept {
+  struct stat st;
+  return path != nullptr && ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+InputFile::~InputFile() { close(); }
+
+bool InputFile::open(const char* path) noexcept {
+  close();
+  if (path == nullptr) return false;
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InputFile::close() noexcept {
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
+  fd_ = -1;
+}
+
+std::int64_t InputFile::read(void* buf, std::int64_t n) noexcept {
+  if (fd_ < 0 || n < 0) return -1;
+  auto* p = static_cast<char*>(buf);
+  std::int64_t done = 0;
+  while (done < n) {
+    const std::size_t chunk = static_cast<std::size_t>(n - done > (1 << 30) ? (1 << 30) : n - done);
+    const ssize_t r = ::read(static_cast<int>(fd_), p + done, chunk);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += r;
+  }
+  return done;
+}
+
+bool InputFile::seek_set(std::int64_t offset) noexcept {
+  return fd_ >= 0 && offset >= 0 && ::lseek(static_cast<int>(fd_), static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+bool InputFile::seek_cur(std::int64_t offset) noexcept {
+  return fd_ >= 0 && ::lseek(static_cast<int>(fd_), static_cast<off_t>(offset), SEEK_CUR) >= 0;
+}
+
+std::int64_t InputFile::size() noexcept {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int32_t run_command(const char* command) noexcept {
+  if (command == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  char sh[] = "/bin/sh";
+  char dash_c[] = "-c";
+  char* argv[] = {sh, dash_c, const_cast<char*>(command), nullptr};
+  pid_t pid;
+  const int rc = posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+bool find_in_path(const char* name, std::string& full_path) noexcept {
+  if (name == nullptr || *name == '\0') return false;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  try {
+    const char* p = path;
+    while (true) {
+      const char* end = std::strchr(p, ':');
+      const std::size_t len = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+      // An empty entry of PATH means the current directory.
+      std::string candidate = len == 0 ? std::string(1, '.') : std::string(p, len);
+      candidate += '/';
+      candidate += name;
+      if (file_exists(candidate.c_str())) {
+        full_path = std::move(candidate);
+        return true;
+      }
+      if (end == nullptr) break;
+      p = end + 1;
+    }
+  } catch (...) {
+  }
+  return false;
+}
+
+void disable_thread_notifications(void*) noexcept {}
+
+}  // namespace zarnu::plat
+#endif
