@@ -12,3 +12,20 @@ if(NOT WIN32)
     set_tests_properties(boundary.postinstall PROPERTIES LABELS boundary RUN_SERIAL ON)
   endif()
 endif()
+
+if(WIN32)
+  # The DLL's export table: every row under exactly NAME and _NAME@bytes, nothing else,
+  # and no runtime DLL beyond the system's own.
+  add_test(NAME boundary.dll_exports_match_the_table
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/windows/check_dll_exports.sh ${ZARNU_OBJDUMP}
+                   $<TARGET_FILE:zarnutil32> ${PROJECT_SOURCE_DIR}/src/boundary/export_table.h)
+  set_tests_properties(boundary.dll_exports_match_the_table PROPERTIES LABELS boundary)
+
+  # A host that loads the DLL by name and calls through both export names.
+  add_executable(dll_loader ${CMAKE_CURRENT_LIST_DIR}/windows/loader.cpp)
+  target_include_directories(dll_loader PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+  add_dependencies(dll_loader zarnutil32)
+  zarnu_target_flags(dll_loader)
+  add_test(NAME boundary.dll_loader COMMAND dll_loader)
+  set_tests_properties(boundary.dll_loader PROPERTIES LABELS boundary)
+endif()
