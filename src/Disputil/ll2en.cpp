@@ -1,0 +1,334 @@
+// LL2EN, EN2LL, MERID: map projections forward and inverse.
+//
+// Four projections, all driven by the coordinate parameter block that CRDPRM fills:
+//   type 3   Lambert conformal conic, two standard parallels (Snyder 15-1 .. 15-11)
+//   type 4   Albers equal-area conic, two standard parallels (Snyder 14-1 .. 14-21)
+//   type 5   equidistant conic, two standard parallels (Snyder 16-1 .. 16-11), the
+//            inverse through the rectifying latitude (Snyder 3-24, 3-26)
+//   other    transverse Mercator in numbered zones of equal width, by the classical
+//            Redfearn series: easting to the 7th and northing to the 8th power of the
+//            longitude difference; the inverse through the foot-point latitude.
+//
+// Glossary (block elements): D = 4 degrees per radian, CM1 = 5 central meridian of zone 1
+// (degrees), ZW = 6 zone width (degrees), phi0 = 7, a = 8, b = 9, e = 10, e2 = 11,
+// k0 = 14, FE = 15, FN = 16, lambda0 = 17, n = 18, F/C/G = 19, rho0 = 20.
+//
+// Departures from the classic routines, each where the classic arithmetic had no valid
+// result:
+//   - NaN latitudes and longitudes fail the forward range checks;
+//   - a zone to be chosen with zone width 0 (the division by ZW has no value) and any
+//     chosen zone outside 0..60 are rejected before the truncation to an integer;
+//   - conic blocks with cone constant 0 (parallels symmetric about the equator, the
+//     cylinder limit) or non-finite constants are rejected in both directions;
+//   - the Albers inverse beyond the pole circle returns the pole instead of NaN;
+//   - an inverse result that is not finite is reported (IERR = 2) instead of returned.
+#include <cmath>
+#include <cstdint>
+
+#include "projection.h"
+#include "projection_api.h"
+#include "../boundary/args.h"
+
+namespace zarnu::disputil {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Latitude tolerance of the Lambert and Albers inverse iterations, radians: the
+// single-precision 1.0e-4f widened.
+constexpr double kConicTol = 9.999999747378752e-05;  // 1.0e-4f
+static_assert(double(float(kConicTol)) == kConicTol);
+// Foot-point tolerance of the transverse Mercator inverse, length units: 1.0e-6f widened.
+constexpr double kFootTol = 9.999999974752427e-07;  // 1.0e-6f
+static_assert(double(float(kFootTol)) == kFootTol);
+
+constexpr int kConicPasses = 100;  // at most this many latitude passes
+constexpr int kFootPasses = 100;   // the counter starts at 1: at most 99 passes
+
+// The projection type: element 1 rounded to the nearest integer, halves away from zero.
+// A value beyond the int range (never written by CRDPRM) counts as transverse Mercator.
+int projection_type(double v) noexcept {
+  if (!(std::fabs(v) < 1.0e9)) return 1;
+  return static_cast<int>(std::lround(v));
+}
+
+bool is_conic(int type) noexcept { return type == 3 || type == 4 || type == 5; }
+
+// A conic block is usable when its cone constant is non-zero and its constants finite.
+bool conic_block_usable(Vec1<const double> pb) noexcept {
+  const double n = pb(18);
+  return n != 0.0 && std::isfinite(n) && std::isfinite(pb(19)) && std::isfinite(pb(20)) &&
+         std::isfinite(pb(17));
+}
+
+// Snyder's t(phi) (15-9) and q(phi) (3-12).
+double t_of(double phi, double e) noexcept {
+  const double s = std::sin(phi);
+  return std::tan(kPi / 4.0 - phi / 2.0) / std::pow((1.0 - e * s) / (1.0 + e * s), e / 2.0);
+}
+
+double q_of(double phi, double e, double esq) noexcept {
+  const double s = std::sin(phi);
+  return (1.0 - esq) * (s / (1.0 - esq * s * s) - std::log((1.0 - e * s) / (1.0 + e * s)) / (2.0 * e));
+}
+
+// Forward conic: EAST, NORTH for phi, lambda (radians). Returns false when the result is
+// not finite.
+bool conic_forward(int type, double phi, double lam, Vec1<const double> pb, double& east,
+                   double& north) noexcept {
+  const double a = pb(8), e = pb(10), esq = pb(11);
+  const double n = pb(18), k = pb(19), rho0 = pb(20);
+  const double theta = n * (lam - pb(17));
+  double rho;
+  if (type == 3) {
+    rho = a * k * std::pow(t_of(phi, e), n);
+  } else if (type == 4) {
+    // C - n q(phi) is positive over the latitudes a two-parallel cone can map; a block
+    // whose cone closes inside the accepted latitudes puts those points on the apex.
+    rho = a * std::sqrt(std::fmax(k - n * q_of(phi, e, esq), 0.0)) / n;
+  } else {
+    rho = a * k - meridian_distance(a, esq, phi);
+  }
+  const double x = rho * std::sin(theta) + pb(15);
+  const double y = rho0 - rho * std::cos(theta) + pb(16);
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  east = x;
+  north = y;
+  return true;
+}
+
+// Inverse conic: phi, lambda (radians) for EAST, NORTH.
+void conic_inverse(int type, double east, double north, Vec1<const double> pb, double& phi,
+                   double& lam) noexcept {
+  const double a = pb(8), e = pb(10), esq = pb(11);
+  const double n = pb(18), k = pb(19), rho0 = pb(20);
+  const double x = east - pb(15);
+  const double y = north - pb(16);
+  double r = std::sqrt(x * x + (rho0 - y) * (rho0 - y));
+  const double theta = n < 0.0 ? std::atan2(-x, y - rho0) : std::atan2(x, rho0 - y);
+  lam = theta / n + pb(17);
+
+  if (type == 3) {
+    if (n < 0.0) r = -r;
+    const double t = std::pow(r / (a * k), 1.0 / n);
+    phi = kPi / 2.0 - 2.0 * std::atan(t);
+    double change = 1.0;
+    for (int pass = 0; pass < kConicPasses && std::fabs(change) > kConicTol; ++pass) {
+      const double s = std::sin(phi);
+      const double next = kPi / 2.0 - 2.0 * std::atan(t * std::pow((1.0 - e * s) / (1.0 + e * s), e / 2.0));
+      change = next - phi;
+      phi = next;
+    }
+  } else if (type == 4) {
+    const double rn = r * n / a;
+    const double q = (k - rn * rn) / n;
+    // q runs from -q_p to q_p between the poles; beyond (inside the pole circle) no
+    // latitude has that q and the arcsine and the Newton step have no value: the point
+    // goes to the pole.
+    const double qp = q_of(kPi / 2.0, e, esq);
+    if (std::fabs(q) >= qp) {
+      phi = std::copysign(kPi / 2.0, q);
+      return;
+    }
+    phi = std::asin(q / 2.0);
+    double change = 1.0;
+    for (int pass = 0; pass < kConicPasses && std::fabs(change) > kConicTol; ++pass) {
+      const double s = std::sin(phi);
+      const double w = 1.0 - esq * s * s;
+      change = (w * w / (2.0 * std::cos(phi))) *
+               (q / (1.0 - esq) - s / w + std::log((1.0 - e * s) / (1.0 + e * s)) / (2.0 * e));
+      phi = phi + change;
+    }
+  } else {
+    if (n < 0.0) r = -r;
+    const double e4 = esq * esq;
+    const double e6 = e4 * esq;
+    const double mu = (a * k - r) / a / (1.0 - esq / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0);
+    const double root = std::sqrt(1.0 - esq);
+    const double e1 = (1.0 - root) / (1.0 + root);
+    const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
+    phi = mu + (3.0 * e1 / 2.0 - 27.0 * e1_3 / 32.0) * std::sin(2.0 * mu) +
+          (21.0 * e1_2 / 16.0 - 55.0 * e1_4 / 32.0) * std::sin(4.0 * mu) +
+          (151.0 * e1_3 / 96.0) * std::sin(6.0 * mu) + (1097.0 * e1_4 / 512.0) * std::sin(8.0 * mu);
+  }
+}
+
+}  // namespace
+}  // namespace zarnu::disputil
+
+extern "C" ZARNU_API void ZARNU_CALL MERID(const double* A, const double* ESQ, const double* PHI,
+                                           double* DIST) noexcept {
+  *DIST = zarnu::disputil::meridian_distance(*A, *ESQ, *PHI);
+}
+
+extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* ZONE, double* EAST,
+                                           double* NORTH, const double* PB, int32_t* IERR) noexcept {
+  using namespace zarnu::disputil;
+  const zarnu::Vec1<const double> pb(PB);
+  *IERR = 0;
+  const double lon = *LON, lat = *LAT;
+
+  // Negated comparisons, so that NaN fails the range checks too.
+  if (!(std::fabs(lat) <= 89.0) || !(std::fabs(lon) <= 180.0) || *ZONE > 60 || pb(4) == 0.0) {
+    *IERR = 1;
+    return;
+  }
+  const int type = projection_type(pb(1));
+  const double zw = pb(6);
+  if (type == 0 || (zw <= 0.0 && type <= 2)) {
+    *IERR = 1;
+    return;
+  }
+
+  const double d = pb(4);
+  const double phi = lat / d;
+
+  if (is_conic(type)) {
+    if (!conic_block_usable(pb) || !conic_forward(type, phi, lon / d, pb, *EAST, *NORTH)) *IERR = 1;
+    return;
+  }
+
+  // Transverse Mercator family.
+  const double cm1 = pb(5);
+  int32_t zone = *ZONE;
+  if (zone <= 0) {
+    // The zone whose central meridian is nearest, a boundary going east. The quotient is
+    // range-checked before the truncation: with ZW = 0 (types from 6 on) or a far-off CM1
+    // it has no integer value.
+    const double z = std::trunc((lon - cm1) / zw + 1.5);
+    if (!(z >= 0.0 && z <= 60.0)) {
+      *IERR = 1;
+      return;
+    }
+    zone = static_cast<int32_t>(z);
+  }
+
+  const double a = pb(8), esq = pb(11), k0 = pb(14);
+  const double omega = (lon - cm1 - (zone - 1) * zw) / d;
+  const double s = std::sin(phi);
+  const double c = std::cos(phi);
+  const double w = 1.0 - esq * s * s;
+  const double nu = a / std::sqrt(w);
+  const double psi = w / (1.0 - esq);
+  const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
+  const double tc = s / c;
+  const double t = tc * tc;
+  const double t2 = t * t, t3 = t2 * t;
+  const double om2 = omega * omega;
+  const double q = om2 * c * c;
+
+  const double e_prime =
+      nu * c * omega *
+      (1.0 + (q / 6.0) * (psi - t +
+                          (q / 20.0) * ((q / 42.0) * (61.0 - 479.0 * t + 179.0 * t2 - t3) +
+                                        4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t) -
+                                        2.0 * psi * t + t2)));
+  const double n_prime =
+      meridian_distance(a, esq, phi) - meridian_distance(a, esq, pb(7)) +
+      (nu * s * c * om2 / 2.0) *
+          (1.0 + (q / 12.0) * (4.0 * psi2 + psi - t +
+                               (q / 30.0) * ((q / 56.0) * (1385.0 - 3111.0 * t + 543.0 * t2 - t3) +
+                                             8.0 * psi4 * (11.0 - 24.0 * t) - 28.0 * psi3 * (1.0 - 6.0 * t) +
+                                             psi2 * (1.0 - 32.0 * t) - 2.0 * psi * t + t2)));
+
+  const double east = e_prime * k0 + pb(15);
+  const double north = n_prime * k0 + pb(16);
+  if (!std::isfinite(east) || !std::isfinite(north)) {
+    *IERR = 1;
+    return;
+  }
+  *ZONE = zone;
+  *EAST = east;
+  *NORTH = north;
+}
+
+extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NORTH, const int32_t* ZONE,
+                                           double* LON, double* LAT, const double* PB, int32_t* IERR) noexcept {
+  using namespace zarnu::disputil;
+  const zarnu::Vec1<const double> pb(PB);
+  *IERR = 0;
+  const int type = projection_type(pb(1));
+  const double d = pb(4);
+
+  if (is_conic(type)) {
+    if (!conic_block_usable(pb)) {
+      *IERR = 1;
+      return;
+    }
+    double phi = 0.0, lam = 0.0;
+    conic_inverse(type, *EAST, *NORTH, pb, phi, lam);
+    const double lat = phi * d, lon = lam * d;
+    if (!std::isfinite(lat) || !std::isfinite(lon)) {
+      *IERR = 2;
+      return;
+    }
+    *LAT = lat;
+    *LON = lon;
+    return;
+  }
+
+  // Transverse Mercator family (type 0 included).
+  const int32_t zone = *ZONE;
+  if (zone <= 0 || zone > 60) {
+    *IERR = 1;
+    return;
+  }
+  const double a = pb(8), b = pb(9), esq = pb(11), k0 = pb(14);
+  const double phi0 = pb(7);
+  const double x = *EAST - pb(15);
+  const double y = (*NORTH - pb(16)) / k0;
+  const double m0 = meridian_distance(a, esq, phi0);
+
+  // Foot-point latitude: the latitude whose meridian distance is y + M0.
+  double fp = y / b + phi0;
+  double nu = 0.0, rho = 0.0;
+  int counter = 1;
+  double delta = 1.0;
+  while (counter < kFootPasses && std::fabs(delta) > kFootTol) {
+    const double s = std::sin(fp);
+    const double w = 1.0 - esq * s * s;
+    nu = a / std::sqrt(w);
+    rho = (1.0 - esq) * nu / w;
+    delta = y + m0 - meridian_distance(a, esq, fp);
+    fp = fp + delta / rho;
+    ++counter;
+  }
+  if (counter >= kFootPasses) {
+    *IERR = 3;
+    return;
+  }
+
+  const double tn = std::tan(fp);
+  const double t = tn * tn;
+  const double t2 = t * t, t3 = t2 * t;
+  const double psi = nu / rho;
+  const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
+  const double v = nu * nu * k0 * k0;
+  const double x2 = x * x;
+
+  const double phi =
+      fp - (tn * x2 / (2.0 * rho * nu * k0 * k0)) *
+               (1.0 - (x2 / (12.0 * v)) *
+                          (12.0 * t + 9.0 * psi * (1.0 - t) - 4.0 * psi2 -
+                           (x2 / (30.0 * v)) *
+                               (360.0 * t2 + 180.0 * psi * t * (5.0 - 3.0 * t) +
+                                15.0 * psi2 * (15.0 - 98.0 * t + 15.0 * t2) - 12.0 * psi3 * (21.0 - 71.0 * t) +
+                                8.0 * psi4 * (11.0 - 24.0 * t) -
+                                (x2 / (56.0 * v)) * (1385.0 + 3633.0 * t + 4095.0 * t2 + 1575.0 * t3))));
+  const double dlam =
+      (x / (nu * k0 * std::cos(fp))) *
+      (1.0 - (x2 / (6.0 * v)) *
+                 (2.0 * t + psi -
+                  (x2 / (20.0 * v)) * (24.0 * t2 + 72.0 * psi * t + psi2 * (9.0 - 68.0 * t) -
+                                       4.0 * psi3 * (1.0 - 6.0 * t) -
+                                       (x2 / (42.0 * v)) * (61.0 + 662.0 * t + 1320.0 * t2 + 720.0 * t3))));
+
+  const double lon = (zone - 1) * pb(6) + (dlam * d + pb(5));
+  const double lat = phi * d;
+  if (!std::isfinite(lat) || !std::isfinite(lon)) {
+    *IERR = 2;
+    return;
+  }
+  *LON = lon;
+  *LAT = lat;
+}

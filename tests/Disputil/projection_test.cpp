@@ -1,0 +1,411 @@
+// LL2EN, EN2LL, MERID: worked examples, forward checks, round trips and the cases where
+// the classic arithmetic had no value.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Disputil/projection_api.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSentinel = -12345.0;
+
+struct Params {
+  int32_t ell = 20;
+  int32_t proj = 1;
+  double cm = -177.0, lat0 = 0.0, sp1 = 0.0, sp2 = 0.0, fe = 500000.0, fn = 0.0, k0 = 0.9996, zw = 6.0;
+};
+
+struct Block {
+  double pb[20];
+};
+
+Block make(Params s) {
+  Block b{};
+  const int32_t host = 0;
+  CRDPRM(&s.ell, &s.proj, &host, &s.cm, &s.lat0, &s.sp1, &s.sp2, &s.fe, &s.fn, &s.k0, &s.zw, b.pb);
+  return b;
+}
+
+// UTM on ellipsoid 20: zone 1 centred on 177 W.
+Block utm() { return make(Params{}); }
+
+// The Lambert example set-up on ellipsoid 3 (parallels 33 and 45, origin 23 N, 96 W),
+// under any of the three conic types.
+Block conic(int32_t type) {
+  Params s;
+  s.ell = 3;
+  s.proj = type;
+  s.cm = -96.0;
+  s.lat0 = 23.0;
+  s.sp1 = 33.0;
+  s.sp2 = 45.0;
+  s.fe = 0.0;
+  s.fn = 0.0;
+  return make(s);
+}
+
+struct Fwd {
+  int32_t zone;
+  double east = kSentinel, north = kSentinel;
+  int32_t ierr = -1;
+};
+
+Fwd forward(double lon, double lat, int32_t zone, const Block& b) {
+  Fwd r{zone};
+  LL2EN(&lon, &lat, &r.zone, &r.east, &r.north, b.pb, &r.ierr);
+  return r;
+}
+
+struct Inv {
+  double lon = kSentinel, lat = kSentinel;
+  int32_t ierr = -1;
+};
+
+Inv inverse(double east, double north, int32_t zone, const Block& b) {
+  Inv r;
+  EN2LL(&east, &north, &zone, &r.lon, &r.lat, b.pb, &r.ierr);
+  return r;
+}
+
+TEST(Ll2en, UtmZoneChoiceAndZoneEdges) {
+  const Block b = utm();
+  struct Row {
+    double lon, lat;
+    int32_t zone;
+    double east, north;
+  };
+  // Zone 31 is centred on 3 E; 6 E is the boundary, which belongs to zone 32 (centred on
+  // 9 E), at 3 degrees west of its meridian.
+  const Row rows[] = {
+      {3.0, 0.0, 31, 500000.0, 0.0},
+      {6.0, 0.0, 32, 166021.4431, 0.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lon);
+    const Fwd r = forward(row.lon, row.lat, 0, b);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.zone, row.zone);
+    EXPECT_NEAR(r.east, row.east, 1e-4);  // 0.1 mm
+    EXPECT_NEAR(r.north, row.north, 1e-4);
+  }
+  EXPECT_EQ(forward(179.999999, 10.0, 0, b).zone, 60);
+  EXPECT_EQ(forward(-180.0, 10.0, 0, b).zone, 1);
+  // A zone given by the caller is used as given, far from the point or not.
+  const Fwd far = forward(3.0, 0.0, 30, b);
+  EXPECT_EQ(far.ierr, 0);
+  EXPECT_EQ(far.zone, 30);
+  EXPECT_NEAR(far.east, 500000.0 + (500000.0 - 166021.4431) * 2.0, 2.0e3);  // 6 degrees east of 27 E
+}
+
+TEST(Ll2en, RejectionsLeaveEveryOutputAsItWas) {
+  const Block b = utm();
+  Block unset = utm();
+  unset.pb[3] = 0.0;
+  Block type0 = utm();
+  type0.pb[0] = 0.0;
+  Block nowidth = utm();
+  nowidth.pb[5] = 0.0;
+  Block negative = utm();
+  negative.pb[0] = -1.0;
+  negative.pb[5] = -6.0;
+  Block wide6 = utm();  // types from 6 on skip the zone-width check
+  wide6.pb[0] = 6.0;
+  wide6.pb[5] = 0.0;
+  Block far_cm = utm();  // zone 1 so far west that every zone number is beyond 60
+  far_cm.pb[4] = -1.0e12;
+
+  struct Row {
+    const char* why;
+    double lon, lat;
+    int32_t zone;
+    const Block* block;
+  };
+  const Row rows[] = {
+      {"latitude beyond 89", 3.0, 89.000001, 0, &b},
+      {"latitude beyond -89", 3.0, -90.0, 0, &b},
+      {"latitude NaN", 3.0, kNaN, 0, &b},
+      {"longitude beyond 180", 180.5, 0.0, 0, &b},
+      {"longitude NaN", kNaN, 0.0, 31, &b},
+      {"zone above 60", 3.0, 0.0, 61, &b},
+      {"block never set up", 3.0, 0.0, 0, &unset},
+      {"type 0", 3.0, 0.0, 31, &type0},
+      {"type 1 with zone width 0", 3.0, 0.0, 31, &nowidth},
+      {"negative type with negative width", 3.0, 0.0, 31, &negative},
+      {"computed zone 61", 180.0, 0.0, 0, &b},
+      // Regression: the zone quotient divided by a zone width of 0 before truncation.
+      {"type 6, width 0, zone to be chosen", 3.0, 0.0, 0, &wide6},
+      {"computed zone beyond the integers", 3.0, 0.0, -4, &far_cm},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const Fwd r = forward(row.lon, row.lat, row.zone, *row.block);
+    EXPECT_EQ(r.ierr, 1);
+    EXPECT_EQ(r.zone, row.zone);
+    EXPECT_EQ(r.east, kSentinel);
+    EXPECT_EQ(r.north, kSentinel);
+  }
+}
+
+TEST(Ll2en, RangeLimitsAreInclusive) {
+  const Block b = utm();
+  for (double lat : {89.0, -89.0}) {
+    const Fwd r = forward(3.0, lat, 0, b);
+    EXPECT_EQ(r.ierr, 0) << lat;
+    EXPECT_TRUE(std::isfinite(r.north));
+  }
+  EXPECT_EQ(forward(-180.0, 0.0, 0, b).ierr, 0);
+  EXPECT_EQ(forward(180.0, 0.0, 60, b).ierr, 0);
+}
+
+TEST(Ll2en, TypeSixWithZeroWidthIsOneTransverseMercatorOnTheCentralMeridian) {
+  Params s;
+  s.proj = 6;
+  s.cm = 3.0;
+  s.zw = 0.0;
+  const Block single = make(s);
+  const Block b = utm();
+  for (int32_t zone : {1, 17}) {
+    const Fwd r = forward(7.5, 45.0, zone, single);
+    const Fwd u = forward(7.5, 45.0, 31, b);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.east, u.east);
+    EXPECT_EQ(r.north, u.north);
+  }
+}
+
+TEST(Ll2en, ConicsNeitherReadNorWriteTheZone) {
+  const Block b = conic(3);
+  // The zone check comes before the type is looked at, so it binds the conics too.
+  EXPECT_EQ(forward(-75.0, 35.0, 99, b).ierr, 1);
+  const Fwd ok = forward(-75.0, 35.0, -7, b);
+  EXPECT_EQ(ok.ierr, 0);
+  EXPECT_EQ(ok.zone, -7);
+}
+
+TEST(ConicProjections, LambertWorkedExampleAndItsInverse) {
+  const Block b = conic(3);
+  EXPECT_NEAR(b.pb[17], 0.6304964578, 1e-10);
+  const Fwd r = forward(-75.0, 35.0, 0, b);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.east, 1894410.90, 0.005);
+  EXPECT_NEAR(r.north, 1564649.48, 0.005);
+  const Inv back = inverse(r.east, r.north, 0, b);
+  EXPECT_EQ(back.ierr, 0);
+  EXPECT_NEAR(back.lon, -75.0, 1e-9);
+  // The iteration stops at its 1.0e-4 radian step: a few millionths of a degree short.
+  EXPECT_LT(back.lat, 35.0 - 1e-7);
+  EXPECT_GT(back.lat, 35.0 - 1e-5);
+}
+
+TEST(ConicProjections, AlbersAndEquidistantReturnTheLatitudeClosely) {
+  for (int32_t type : {4, 5}) {
+    SCOPED_TRACE(type);
+    const Block b = conic(type);
+    const Fwd r = forward(-75.0, 35.0, 0, b);
+    ASSERT_EQ(r.ierr, 0);
+    const Inv back = inverse(r.east, r.north, 0, b);
+    EXPECT_EQ(back.ierr, 0);
+    EXPECT_NEAR(back.lat, 35.0, 1e-9);
+    EXPECT_NEAR(back.lon, -75.0, 1e-9);
+  }
+}
+
+// Round trips over a grid of points. Tolerances, degrees: the Lambert iteration stops
+// at a 1.0e-4 radian step (its error is about e^2 times that); the Albers Newton step
+// stops at the same tolerance, leaving about the square of its last step (up to 1e-6
+// degree near the pole); the forward meridian series and the inverse rectifying-latitude
+// series of the equidistant conic agree to about 1e-8 degree; the transverse Mercator foot
+// point is good to 1.0e-6 m and the series to well under a millimetre (1e-8 degree is
+// about 1 mm) within 3 degrees of the central meridian.
+TEST(Projections, RoundTripsOverAGridForEveryType) {
+  struct Case {
+    const char* name;
+    Block block;
+    double lon_lo, lon_hi, lat_lo, lat_hi, tol;
+    int32_t zone;
+  };
+  Params south;  // a cone opening to the south (n < 0)
+  south.ell = 12;
+  south.proj = 3;
+  south.cm = 135.0;
+  south.lat0 = -30.0;
+  south.sp1 = -20.0;
+  south.sp2 = -40.0;
+  south.fe = 1.0e6;
+  south.fn = 2.0e6;
+  Params south_albers = south;
+  south_albers.proj = 4;
+  Params south_eqdc = south;
+  south_eqdc.proj = 5;
+  Params gk = Params{};  // a 3-degree Gauss-Krueger style family, origin off the equator
+  gk.ell = 15;
+  gk.proj = 2;
+  gk.cm = 3.0;
+  gk.zw = 3.0;
+  gk.k0 = 1.0;
+  gk.lat0 = 10.0;
+  gk.fn = 1.0e5;
+
+  const Case cases[] = {
+      {"utm", utm(), -180.0, 179.5, -80.0, 84.0, 1e-8, 0},
+      {"gauss-krueger", make(gk), 2.0, 40.0, -60.0, 75.0, 1e-8, 0},
+      {"lambert", conic(3), -130.0, -60.0, 0.0, 89.0, 5e-5, 0},
+      {"albers", conic(4), -130.0, -60.0, 0.0, 89.0, 2e-6, 0},
+      {"equidistant", conic(5), -130.0, -60.0, 0.0, 89.0, 2e-8, 0},
+      {"lambert south", make(south), 100.0, 170.0, -89.0, 0.0, 5e-5, 0},
+      {"albers south", make(south_albers), 100.0, 170.0, -89.0, 0.0, 2e-6, 0},
+      {"equidistant south", make(south_eqdc), 100.0, 170.0, -89.0, 0.0, 2e-8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double worst = 0.0;
+    for (int i = 0; i <= 40; ++i) {
+      for (int j = 0; j <= 40; ++j) {
+        const double lon = c.lon_lo + (c.lon_hi - c.lon_lo) * i / 40.0;
+        const double lat = c.lat_lo + (c.lat_hi - c.lat_lo) * j / 40.0;
+        const Fwd f = forward(lon, lat, c.zone, c.block);
+        if (f.ierr != 0) {
+          ADD_FAILURE() << "forward rejected " << lon << " " << lat;
+          continue;
+        }
+        const Inv back = inverse(f.east, f.north, f.zone, c.block);
+        ASSERT_EQ(back.ierr, 0) << lon << " " << lat;
+        worst = std::fmax(worst, std::fabs(back.lat - lat));
+        worst = std::fmax(worst, std::fabs(back.lon - lon) * std::cos(lat / 57.29577951308232));
+      }
+    }
+    EXPECT_LT(worst, c.tol);
+  }
+}
+
+TEST(En2ll, TransverseMercatorZoneMustBeOneToSixty) {
+  const Block b = utm();
+  for (int32_t zone : {0, -3, 61}) {
+    const Inv r = inverse(500000.0, 0.0, zone, b);
+    EXPECT_EQ(r.ierr, 1) << zone;
+    EXPECT_EQ(r.lon, kSentinel);
+    EXPECT_EQ(r.lat, kSentinel);
+  }
+}
+
+TEST(En2ll, TypeZeroIsInvertedAsTransverseMercator) {
+  Block b = utm();
+  const Fwd f = forward(4.0, 50.0, 0, b);
+  b.pb[0] = 0.0;
+  const Inv r = inverse(f.east, f.north, f.zone, b);
+  EXPECT_EQ(r.ierr, 0);
+  EXPECT_NEAR(r.lon, 4.0, 1e-9);
+  EXPECT_NEAR(r.lat, 50.0, 1e-9);
+}
+
+TEST(En2ll, FootPointThatCannotSettleReportsThreeAndLeavesOutputs) {
+  // At 1e15 m the spacing of doubles (0.125 m) is coarser than the 1e-6 m tolerance.
+  const Inv r = inverse(500000.0, 1.0e15, 31, utm());
+  EXPECT_EQ(r.ierr, 3);
+  EXPECT_EQ(r.lon, kSentinel);
+  EXPECT_EQ(r.lat, kSentinel);
+}
+
+TEST(En2ll, NoNaNFromTheInverse) {
+  const Block tm = utm();
+  double pole = 0.0;
+  const double a = tm.pb[7], esq = tm.pb[10], half_pi = 3.141592653589793 / 2.0;
+  MERID(&a, &esq, &half_pi, &pole);
+  // On the central meridian the foot point at the pole is the pole itself.
+  const Inv top = inverse(500000.0, pole * 0.9996, 31, tm);
+  EXPECT_EQ(top.ierr, 0);
+  EXPECT_NEAR(top.lat, 90.0, 1e-6);
+  EXPECT_NEAR(top.lon, 3.0, 1e-6);
+
+  struct Row {
+    const char* why;
+    double east, north;
+    int32_t zone;
+    Block block;
+  };
+  const Row rows[] = {
+      {"tm pole away from the meridian", 800000.0, pole * 0.9996, 31, tm},
+      {"tm beyond the pole", 900000.0, pole * 0.9996 + 1.0, 31, tm},
+      {"tm NaN", kNaN, 0.0, 31, tm},
+      {"lambert NaN", 0.0, kNaN, 0, conic(3)},
+      {"albers NaN", kNaN, kNaN, 0, conic(4)},
+      {"lambert apex", 0.0, conic(3).pb[19], 0, conic(3)},
+      {"albers apex", 0.0, conic(4).pb[19], 0, conic(4)},
+      {"equidistant apex", 0.0, conic(5).pb[19], 0, conic(5)},
+      {"lambert far away", 1.0e9, -1.0e9, 0, conic(3)},
+      {"albers far away", 1.0e9, -1.0e9, 0, conic(4)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const Inv r = inverse(row.east, row.north, row.zone, row.block);
+    if (r.ierr == 0) {
+      EXPECT_TRUE(std::isfinite(r.lat) && std::isfinite(r.lon)) << r.lat << " " << r.lon;
+    } else {
+      EXPECT_EQ(r.lat, kSentinel);
+      EXPECT_EQ(r.lon, kSentinel);
+    }
+  }
+  EXPECT_EQ(inverse(kNaN, 0.0, 31, tm).ierr, 2);
+}
+
+TEST(En2ll, ConicApexIsThePole) {
+  for (int32_t type : {3, 4}) {
+    SCOPED_TRACE(type);
+    const Block b = conic(type);
+    const Inv r = inverse(0.0, b.pb[19], 0, b);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_NEAR(r.lat, 90.0, 1e-9);
+  }
+}
+
+TEST(En2ll, AlbersInsideThePoleCircleReturnsThePole) {
+  // The pole maps to a small circle about the apex; points inside it, where the
+  // arcsine argument exceeds 1, have no latitude and go to the pole.
+  const Block b = conic(4);
+  const Inv r = inverse(1000.0, b.pb[19] - 2000.0, 0, b);
+  EXPECT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.lat, 90.0);
+  EXPECT_TRUE(std::isfinite(r.lon));
+}
+
+TEST(Projections, ConeConstantZeroIsRejectedBothWays) {
+  // Parallels symmetric about the equator: n = 0, a cylinder the conic formulas cannot
+  // express; CRDPRM leaves infinite constants.
+  for (int32_t type : {3, 4, 5}) {
+    SCOPED_TRACE(type);
+    Params s;
+    s.proj = type;
+    s.sp1 = -30.0;
+    s.sp2 = 30.0;
+    const Block b = make(s);
+    const Fwd f = forward(10.0, 10.0, 0, b);
+    EXPECT_EQ(f.ierr, 1);
+    EXPECT_EQ(f.east, kSentinel);
+    EXPECT_EQ(f.north, kSentinel);
+    const Inv r = inverse(1000.0, 1000.0, 0, b);
+    EXPECT_EQ(r.ierr, 1);
+    EXPECT_EQ(r.lon, kSentinel);
+    EXPECT_EQ(r.lat, kSentinel);
+  }
+}
+
+TEST(Merid, ClosedFormsAndTheMeridianQuadrant) {
+  const double a = 6378137.0, esq = 0.00669437999014133, zero = 0.0, sphere = 0.0;
+  double d = -1.0;
+  MERID(&a, &esq, &zero, &d);
+  EXPECT_EQ(d, 0.0);
+  for (double phi : {0.3, -1.2, 1.5707963267948966}) {
+    MERID(&a, &sphere, &phi, &d);
+    EXPECT_DOUBLE_EQ(d, a * phi);
+  }
+  // WGS84 quarter meridian 10001965.7293 m; the e^6 series is good to a few 0.1 mm.
+  const double half_pi = 1.5707963267948966;
+  MERID(&a, &esq, &half_pi, &d);
+  EXPECT_NEAR(d, 10001965.7293, 1e-3);
+}
+
+}  // namespace
