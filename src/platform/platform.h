@@ -23,14 +23,17 @@ namespace zarnu::plat {
 // Paths are NUL-terminated byte strings handed to the system as they are.
 
 // Create a file, or empty an existing one, opened for reading and writing. attr is a
-// Windows file attribute: 0 normal, 1 read-only, 2 hidden, 4 system (on Linux 1 makes
-// the new file read-only for everyone; 2 and 4 have no Linux meaning and are accepted).
-// Any other attribute is rejected. Returns a handle > 0, or -1 on failure.
+// Windows file attribute or a sum of them: 0 normal, 1 read-only, 2 hidden, 4 system
+// (on Linux 1 makes the new file read-only for everyone, the handle still writes; 2 and
+// 4 have no Linux meaning and are accepted). Any other attribute is rejected. Returns a
+// handle > 0, or -1 on failure. Interrupted opens are retried; handles are not inherited
+// by commands that run_command starts.
 std::int32_t file_create(const char* path, std::int32_t attr) noexcept;
 
-// Open an existing file. mode is a Windows access mode: 0 read, 1 write, 2 read and
-// write, optionally with the sharing bits 0x10..0x40 (ignored on Linux). Any other mode
-// is rejected. Returns a handle > 0, or -1 on failure.
+// Open an existing file (never creates one). mode is a Windows access mode: 0 read,
+// 1 write, 2 read and write, plus at most one sharing value 0x10, 0x20, 0x30 or 0x40
+// (ignored on Linux). Any other mode, and a directory, is rejected. Returns a handle > 0,
+// or -1 on failure.
 std::int32_t file_open(const char* path, std::int32_t mode) noexcept;
 
 // Read up to n bytes. Returns the number read (0 at the end of the file), or -1 on an
@@ -76,12 +79,15 @@ class InputFile {
 // --- Processes and the search path ----------------------------------------------------
 
 // Run a command line through the command interpreter (/bin/sh -c on Linux, COMSPEC /c
-// on Windows), wait for it without a time limit and return its exit code; -1 when it
-// could not be started (errno, or the last-error value on Windows, says why).
+// on Windows), wait for it without a time limit and return its exit code (on Linux a
+// command killed by a signal gives 128 + the signal number); -1 when it could not be
+// started (errno, or the last-error value on Windows, says why).
 std::int32_t run_command(const char* command) noexcept;
 
-// Search the directories of PATH for a file of the given name. On success fills
-// full_path and returns true.
+// Search the directories of PATH, in order, for a file (not a directory) of the given
+// name; an empty entry of PATH is the current directory. On success fills full_path with
+// an absolute path (a relative PATH entry is put after the current directory) and
+// returns true; false when no directory holds the file, PATH is unset or name is empty.
 bool find_in_path(const char* name, std::string& full_path) noexcept;
 
 // --- Library entry --------------------------------------------------------------------

@@ -31,6 +31,14 @@ std::int32_t as_handle(int fd) noexcept {
   return static_cast<std::int32_t>(fd);
 }
 
+int open_retrying(const char* path, int flags, mode_t perm) noexcept {
+  int fd;
+  do {
+    fd = ::open(path, flags, perm);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 std::int32_t file_create(const char* path, std::int32_t attr) noexcept {
@@ -41,12 +49,14 @@ std::int32_t file_create(const char* path, std::int32_t attr) noexcept {
     case 1: case 3: case 5: case 7: perm = 0444; break;
     default: return -1;
   }
-  return as_handle(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm));
+  return as_handle(open_retrying(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm));
 }
 
 std::int32_t file_open(const char* path, std::int32_t mode) noexcept {
   if (path == nullptr) return -1;
-  if ((mode & ~0x73) != 0) return -1;
+  // Bits 0-1 are the access, bits 4-6 the sharing (0x00 compatible, 0x10 exclusive,
+  // 0x20 deny write, 0x30 deny read, 0x40 deny none); nothing else is defined.
+  if ((mode & ~0x73) != 0 || (mode & 0x70) > 0x40) return -1;
   int flags;
   switch (mode & 3) {
     case 0: flags = O_RDONLY; break;
@@ -54,7 +64,16 @@ std::int32_t file_open(const char* path, std::int32_t mode) noexcept {
     case 2: flags = O_RDWR; break;
     default: return -1;
   }
-  return as_handle(::open(path, flags | O_CLOEXEC));
+  const int fd = open_retrying(path, flags | O_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  // A directory opens read-only on Linux but is not a file that can be read by handle.
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return as_handle(fd);
 }
 
 std::int32_t file_read(std::int32_t handle, void* buf, std::int32_t n) noexcept {
@@ -183,15 +202,24 @@ bool find_in_path(const char* name, std::string& full_path) noexcept {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;
   try {
+    std::string cwd;  // fetched once, for the first relative entry of PATH
     const char* p = path;
     while (true) {
       const char* end = std::strchr(p, ':');
       const std::size_t len = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
       // An empty entry of PATH means the current directory.
-      std::string candidate = len == 0 ? std::string(1, '.') : std::string(p, len);
-      candidate += '/';
+      std::string candidate = len == 0 ? std::string() : std::string(p, len) + '/';
       candidate += name;
       if (file_exists(candidate.c_str())) {
+        if (candidate[0] != '/') {
+          // The caller gets a full path, which stays valid if it changes directory.
+          if (cwd.empty()) {
+            char here[PATH_MAX];
+            if (::getcwd(here, sizeof here) == nullptr) return false;
+            cwd = here;
+          }
+          candidate = cwd + (cwd.back() == '/' ? "" : "/") + candidate;
+        }
         full_path = std::move(candidate);
         return true;
       }

@@ -1,0 +1,115 @@
+// BUF2VAL, VAL2BUF, REVBYT, REVBYT8, CHREVARR, CHREVARR8, CPYBYT: raw bytes moved and
+// turned around, with running positions.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Iobuffer/iobuffer_api.h"
+
+namespace {
+
+TEST(Buf2val, NegativeWidthReadsTheOtherByteOrder) {
+  const unsigned char buf[] = {0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04};
+  struct Row {
+    int32_t pos, n;
+    uint32_t want;  // as bytes 01 02 03 04 read big-endian (-4) or little-endian (4)
+  };
+  for (const Row& r : {Row{2, -4, 0x01020304u}, Row{2, 4, 0x04030201u}, Row{1, -4, 0xFF010203u}}) {
+    SCOPED_TRACE(r.n);
+    int32_t pos = r.pos;
+    unsigned char val[4];
+    BUF2VAL(&pos, buf, &r.n, val);
+    uint32_t got;
+    std::memcpy(&got, val, 4);
+    EXPECT_EQ(got, r.want);
+    EXPECT_EQ(pos, r.pos + 4);
+  }
+}
+
+TEST(Val2buf, RoundTripsDoublesBitForBitAndReversesOnMixedSigns) {
+  const double d = -1234.5678e-300;
+  unsigned char buf[20];
+  std::memset(buf, 0, sizeof buf);
+  int32_t pos = 3;
+  const int32_t minus8 = -8, plus8 = 8;
+  VAL2BUF(&pos, buf, &minus8, &d);
+  EXPECT_EQ(pos, 11);
+  int32_t rpos = 3;
+  double back = 0;
+  BUF2VAL(&rpos, buf, &minus8, &back);
+  EXPECT_EQ(std::bit_cast<uint64_t>(back), std::bit_cast<uint64_t>(d));
+  EXPECT_EQ(rpos, 11);
+
+  pos = 0;
+  VAL2BUF(&pos, buf, &plus8, &d);
+  rpos = 0;
+  BUF2VAL(&rpos, buf, &minus8, &back);
+  EXPECT_EQ(std::bit_cast<uint64_t>(back), __builtin_bswap64(std::bit_cast<uint64_t>(d)));
+}
+
+TEST(Val2buf, ValuesLieEndToEndAndWidthZeroMovesNothing) {
+  unsigned char buf[11];
+  std::memset(buf, 0xAA, sizeof buf);
+  int32_t pos = 0;
+  const char text[] = "abc";
+  const int32_t w3 = 3, wm3 = -3, w0 = 0;
+  VAL2BUF(&pos, buf, &w3, text);
+  VAL2BUF(&pos, buf, &wm3, text);
+  VAL2BUF(&pos, buf, &w0, text);
+  EXPECT_EQ(pos, 6);
+  EXPECT_EQ(std::memcmp(buf, "abccba", 6), 0);
+  EXPECT_EQ(buf[6], 0xAA);
+
+  char out[4] = "xyz";
+  BUF2VAL(&pos, buf, &w0, out);
+  EXPECT_EQ(pos, 6);
+  EXPECT_STREQ(out, "xyz");
+}
+
+TEST(Revbyt, ReversesOneItemAndTwiceRestoresIt) {
+  uint32_t x = 0x11223344u;
+  REVBYT(&x);
+  EXPECT_EQ(x, 0x44332211u);
+  REVBYT(&x);
+  EXPECT_EQ(x, 0x11223344u);
+  uint64_t y = 0x0102030405060708ull;
+  REVBYT8(&y);
+  EXPECT_EQ(y, 0x0807060504030201ull);
+}
+
+TEST(Chrevarr, ReversesTheFirstNelItemsOnly) {
+  uint32_t a[4] = {0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x0D0E0F10u};
+  const int32_t three = 3;
+  CHREVARR(&three, a);
+  EXPECT_EQ(a[0], 0x04030201u);
+  EXPECT_EQ(a[1], 0x08070605u);
+  EXPECT_EQ(a[2], 0x0C0B0A09u);
+  EXPECT_EQ(a[3], 0x0D0E0F10u);
+  for (int32_t nel : {0, -2}) {
+    CHREVARR(&nel, a);
+    EXPECT_EQ(a[0], 0x04030201u);
+  }
+
+  uint64_t b[3] = {1, 2, 3};
+  const int32_t two = 2;
+  CHREVARR8(&two, b);
+  EXPECT_EQ(b[0], 1ull << 56);
+  EXPECT_EQ(b[1], 2ull << 56);
+  EXPECT_EQ(b[2], 3u);
+  const int32_t none = -1;
+  CHREVARR8(&none, b);
+  EXPECT_EQ(b[2], 3u);
+}
+
+TEST(Cpybyt, CopiesTheBitPatternOfAFloat) {
+  const float one = 1.0f;
+  int32_t bits = 0;
+  CPYBYT(&one, &bits);
+  EXPECT_EQ(bits, 0x3F800000);
+  CPYBYT(&bits, &bits);  // the same variable twice
+  EXPECT_EQ(bits, 0x3F800000);
+}
+
+}  // namespace
