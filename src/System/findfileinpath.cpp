@@ -1,0 +1,21 @@
+// FINDFILEINPATH: the full path of a file found in one of the directories of PATH,
+// written blank-padded into the caller's buffer only when it fits.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "system_api.h"
+#include "../boundary/args.h"
+#include "../platform/platform.h"
+
+extern "C" ZARNU_API int32_t ZARNU_CALL FINDFILEINPATH(const char* NAME, int32_t NAME_LEN, char* PATHBUF,
+                                                       int32_t PATHBUF_LEN) noexcept {
+  std::string name, full;
+  if (!zarnu::arg_to_name(NAME, NAME_LEN, name) || name.empty()) return 0;
+  if (!zarnu::plat::find_in_path(name.c_str(), full)) return 0;
+  if (PATHBUF_LEN < 0 || full.size() > static_cast<std::size_t>(PATHBUF_LEN)) return 0;
+  const std::size_t n = full.size();
+  std::memcpy(PATHBUF, full.data(), n);
+  std::memset(PATHBUF + n, ' ', static_cast<std::size_t>(PATHBUF_LEN) - n);
+  return static_cast<std::int32_t>(n);
+}
