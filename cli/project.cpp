@@ -1,0 +1,219 @@
+// zarnu project, zarnu datum: map projections and datum shifts from the command line.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Disputil/projection_api.h"
+#include "cli.h"
+
+namespace zarnu::cli {
+namespace {
+
+// Text options, parsed by parse_double/parse_int for messages that name the option.
+struct ProjectOptions {
+  std::string ellipsoid = "20", type = "1", cm = "-177", lat0 = "0", sp1 = "0", sp2 = "0", fe = "500000",
+              fn = "0", k0 = "0.9996", zw = "6", zone = "0";
+  bool inverse = false;
+  std::vector<std::string> values;
+};
+
+struct DatumOptions {
+  std::string from = "20", to = "20", dx = "0", dy = "0", dz = "0", rx = "0", ry = "0", rz = "0", ppm = "0";
+  bool reverse = false;
+  std::vector<std::string> values;
+};
+
+std::vector<double> block_for(int32_t ell, int32_t type, double cm, double lat0, double sp1, double sp2, double fe,
+                              double fn, double k0, double zw) {
+  std::vector<double> pb(20, 0.0);
+  const int32_t host = 0;
+  CRDPRM(&ell, &type, &host, &cm, &lat0, &sp1, &sp2, &fe, &fn, &k0, &zw, pb.data());
+  return pb;
+}
+
+int32_t ellipsoid_code(const std::string& text, const std::string& what) {
+  const int code = parse_int(text, what);
+  if (code < 1 || code > 22) throw UsageError(what + ": ellipsoid codes run from 1 to 22 (see zarnu ellipsoids)");
+  return code;
+}
+
+// Calls fn once per group of `arity` numbers: from the arguments, or else from the lines
+// of standard input (blank lines and lines starting with '#' are skipped). Returns the
+// number of groups for which fn reported a rejection.
+template <class Fn>
+int for_each_group(const std::vector<std::string>& args, std::size_t arity, const char* names, Fn fn) {
+  int rejected = 0;
+  auto run = [&](const std::vector<std::string>& fields, const std::string& where) {
+    if (fields.size() % arity != 0) {
+      throw UsageError(where + ": expected groups of " + std::to_string(arity) + " numbers (" + names + "), got " +
+                       std::to_string(fields.size()));
+    }
+    for (std::size_t i = 0; i < fields.size(); i += arity) {
+      std::vector<double> v;
+      for (std::size_t k = 0; k < arity; ++k) v.push_back(parse_double(fields[i + k], where));
+      if (!fn(v)) ++rejected;
+    }
+  };
+  if (!args.empty()) {
+    run(args, "arguments");
+    return rejected;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(std::cin, line)) {
+    ++number;
+    const auto fields = split_fields(line);
+    if (fields.empty() || fields[0][0] == '#') continue;
+    run(fields, "input line " + std::to_string(number));
+  }
+  return rejected;
+}
+
+void finish(int rejected) {
+  if (rejected > 0) {
+    throw std::runtime_error(std::to_string(rejected) + (rejected == 1 ? " point was" : " points were") +
+                             " rejected");
+  }
+}
+
+void run_project(const ProjectOptions& o) {
+  const int32_t ell = ellipsoid_code(o.ellipsoid, "--ellipsoid");
+  const int32_t type = parse_int(o.type, "--type");
+  const auto pb = block_for(ell, type, parse_double(o.cm, "--cm"), parse_double(o.lat0, "--lat0"),
+                            parse_double(o.sp1, "--sp1"), parse_double(o.sp2, "--sp2"), parse_double(o.fe, "--fe"),
+                            parse_double(o.fn, "--fn"), parse_double(o.k0, "--k0"), parse_double(o.zw, "--zw"));
+  const int32_t zone_arg = parse_int(o.zone, "--zone");
+  const bool conic = type == 3 || type == 4 || type == 5;
+  char buf[128];
+  const int rejected = for_each_group(o.values, 2, o.inverse ? "east north" : "lon lat", [&](const auto& v) {
+    int32_t ierr = 0, zone = zone_arg;
+    if (o.inverse) {
+      double lon = 0.0, lat = 0.0;
+      EN2LL(&v[0], &v[1], &zone, &lon, &lat, pb.data(), &ierr);
+      if (ierr != 0) {
+        std::snprintf(buf, sizeof buf, "rejected (status %d)\n", ierr);
+      } else {
+        std::snprintf(buf, sizeof buf, "%.9f %.9f\n", lon, lat);
+      }
+    } else {
+      double east = 0.0, north = 0.0;
+      LL2EN(&v[0], &v[1], &zone, &east, &north, pb.data(), &ierr);
+      if (ierr != 0) {
+        std::snprintf(buf, sizeof buf, "rejected (status %d)\n", ierr);
+      } else if (conic) {
+        std::snprintf(buf, sizeof buf, "%.4f %.4f\n", east, north);
+      } else {
+        std::snprintf(buf, sizeof buf, "%.4f %.4f %d\n", east, north, zone);
+      }
+    }
+    std::cout << buf;
+    return ierr == 0;
+  });
+  finish(rejected);
+}
+
+void run_datum(const DatumOptions& o) {
+  const int32_t from = ellipsoid_code(o.from, "--from");
+  const int32_t to = ellipsoid_code(o.to, "--to");
+  const double dx = parse_double(o.dx, "--dx"), dy = parse_double(o.dy, "--dy"), dz = parse_double(o.dz, "--dz");
+  const double rx = parse_double(o.rx, "--rx"), ry = parse_double(o.ry, "--ry"), rz = parse_double(o.rz, "--rz");
+  const double ppm = parse_double(o.ppm, "--ppm");
+  // Only the ellipsoid elements of the blocks are read.
+  const auto pb1 = block_for(from, 1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 6.0);
+  const auto pb2 = block_for(to, 1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 6.0);
+  double dp[17];
+  DEFINE_DATUM(&dx, &dy, &dz, &rx, &ry, &rz, &ppm, dp);
+  const int32_t dir = o.reverse ? -1 : 1;
+  char buf[128];
+  const int rejected = for_each_group(o.values, 3, "lon lat h", [&](const auto& v) {
+    double lon1 = v[0], lat1 = v[1], h1 = v[2], lon2 = v[0], lat2 = v[1], h2 = v[2];
+    CONVERT_DATUM(&dir, &lon1, &lat1, &h1, pb1.data(), &lon2, &lat2, &h2, pb2.data(), dp);
+    if (o.reverse) {
+      std::snprintf(buf, sizeof buf, "%.9f %.9f %.4f\n", lon1, lat1, h1);
+    } else {
+      std::snprintf(buf, sizeof buf, "%.9f %.9f %.4f\n", lon2, lat2, h2);
+    }
+    std::cout << buf;
+    return true;
+  });
+  finish(rejected);
+}
+
+void setup(CLI::App& app) {
+  auto opts = std::make_shared<ProjectOptions>();
+  auto* p = app.add_subcommand("project", "Project lon/lat to easting/northing (or back with --inverse)");
+  p->add_option("--ellipsoid,-e", opts->ellipsoid, "Ellipsoid code 1..22 (default 20)")->type_name("INT");
+  p->add_option("--type,-t", opts->type,
+                "Projection type: 3 Lambert conformal conic, 4 Albers, 5 equidistant conic; any other\n"
+                "value a transverse Mercator in zones (1 = UTM-style; 0 is rejected) (default 1)")->type_name("INT");
+  p->add_option("--cm", opts->cm, "Central meridian, degrees; transverse Mercator: of zone 1 (default -177)")->type_name("NUM");
+  p->add_option("--lat0", opts->lat0, "Latitude of origin, degrees (default 0)")->type_name("NUM");
+  p->add_option("--sp1", opts->sp1, "First standard parallel, degrees (conics)")->type_name("NUM");
+  p->add_option("--sp2", opts->sp2, "Second standard parallel, degrees (conics)")->type_name("NUM");
+  p->add_option("--fe", opts->fe, "False easting, metres (default 500000)")->type_name("NUM");
+  p->add_option("--fn", opts->fn, "False northing, metres (default 0)")->type_name("NUM");
+  p->add_option("--k0", opts->k0, "Central scale factor, transverse Mercator (default 0.9996)")->type_name("NUM");
+  p->add_option("--zw", opts->zw, "Zone width, degrees, transverse Mercator (default 6)")->type_name("NUM");
+  p->add_option("--zone,-z", opts->zone, "Zone; 0 (default) lets the forward projection choose it")->type_name("INT");
+  p->add_flag("--inverse,-i", opts->inverse, "Read 'east north' and write 'lon lat'");
+  p->add_option("values", opts->values, "lon lat pairs (east north with --inverse); else read from standard input");
+  p->footer(
+      "Writes one line per point: 'east north zone' (conics: 'east north'), or 'lon lat' with\n"
+      "--inverse; a rejected point prints 'rejected (status N)' and the exit status is 1.\n"
+      "Examples:\n"
+      "  zarnu project 3 0                      UTM on WGS84: 500000.0000 0.0000 31\n"
+      "  zarnu project -i -z 32 166021.4431 0   back to 6 0\n"
+      "  zarnu project -e 3 -t 3 --cm -96 --lat0 23 --sp1 33 --sp2 45 --fe 0 -- -75 35\n"
+      "  printf '2.35 48.85\\n-3.7 40.4\\n' | zarnu project");
+  p->callback([opts] { run_project(*opts); });
+
+  auto dopts = std::make_shared<DatumOptions>();
+  auto* d = app.add_subcommand("datum", "Shift lon/lat/height between datums with seven parameters");
+  d->add_option("--from", dopts->from, "Ellipsoid code of datum 1 (default 20)")->type_name("INT");
+  d->add_option("--to", dopts->to, "Ellipsoid code of datum 2 (default 20)")->type_name("INT");
+  d->add_option("--dx", dopts->dx, "Translation X, metres")->type_name("NUM");
+  d->add_option("--dy", dopts->dy, "Translation Y, metres")->type_name("NUM");
+  d->add_option("--dz", dopts->dz, "Translation Z, metres")->type_name("NUM");
+  d->add_option("--rx", dopts->rx, "Rotation about X, arc-seconds (coordinate-frame convention)")->type_name("NUM");
+  d->add_option("--ry", dopts->ry, "Rotation about Y, arc-seconds")->type_name("NUM");
+  d->add_option("--rz", dopts->rz, "Rotation about Z, arc-seconds")->type_name("NUM");
+  d->add_option("--ppm", dopts->ppm, "Scale change, parts per million")->type_name("NUM");
+  d->add_flag("--reverse,-r", dopts->reverse, "Convert from datum 2 to datum 1");
+  d->add_option("values", dopts->values, "lon lat h triples (degrees, metres); else read from standard input");
+  d->footer(
+      "Writes 'lon lat h' on the other datum, one line per point.\n"
+      "Examples:\n"
+      "  zarnu datum --from 2 --to 20 --dx -87 --dy -98 --dz -121 2.35 48.85 35\n"
+      "  zarnu datum --from 2 --to 20 --dx -87 --dy -98 --dz -121 -r 2.348714461 48.849085261 83.315");
+  d->callback([dopts] { run_datum(*dopts); });
+}
+
+void demo(std::ostream& out) {
+  const auto pb = block_for(20, 1, -177.0, 0.0, 0.0, 0.0, 500000.0, 0.0, 0.9996, 6.0);
+  const double lon = 2.2945, lat = 48.8584;
+  int32_t zone = 0, ierr = 0;
+  double east = 0.0, north = 0.0, lon2 = 0.0, lat2 = 0.0;
+  LL2EN(&lon, &lat, &zone, &east, &north, pb.data(), &ierr);
+  EN2LL(&east, &north, &zone, &lon2, &lat2, pb.data(), &ierr);
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                "LL2EN, UTM on ellipsoid 20: %.4f E %.4f N -> zone %d, E %.3f m, N %.3f m\n"
+                "EN2LL back: %.9f E %.9f N (status %d)\n",
+                lon, lat, zone, east, north, lon2, lat2, ierr);
+  out << buf;
+  const auto lcc = block_for(3, 3, -96.0, 23.0, 33.0, 45.0, 0.0, 0.0, 1.0, 0.0);
+  const double llon = -75.0, llat = 35.0;
+  LL2EN(&llon, &llat, &zone, &east, &north, lcc.data(), &ierr);
+  std::snprintf(buf, sizeof buf, "Lambert conformal conic (ellipsoid 3, 33/45 N, 96 W, 23 N): 75 W 35 N -> E %.2f, N %.2f\n",
+                east, north);
+  out << buf;
+}
+
+const Registrar reg(20, setup);
+const DemoRegistrar dem(20, "Map projections and datum shifts", demo);
+
+}  // namespace
+}  // namespace zarnu::cli
