@@ -1,0 +1,237 @@
+// LMDIF1: resumable Levenberg-Marquardt driver (Moré's trust-region method, MINPACK's
+// lmdif with the lmdif1 settings, in single precision).
+//
+// Departures from the classic driver:
+//  - the residuals at the start values come in with FVEC; the start is never evaluated;
+//  - the driver returns after every NRET successful iterations (INFO = 0) with the fit
+//    state (X, FVEC, ITER, PAR, XNORM, DELTA) in its arguments, so the caller can resume;
+//  - the parameters carry bounds that steer only the Jacobian's difference steps;
+//  - the termination tests run in a fixed order and stop at the first group that holds;
+//    the orthogonality test reports 4 for gtol and for the machine precision alike;
+//  - improper input is INFO = -1, missing work storage INFO = 8;
+//  - the weights DIAG are not part of the carried state: every call starts them again
+//    from the column norms of its first Jacobian (1.0 for a zero column).
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "SLMDIF/slmdif.h"
+#include "boundary/args.h"
+
+namespace zarnu::slmdif {
+namespace {
+
+// Work storage of one call: ipvt(n); diag, qtf, wa1, wa2, wa3, wa5 (n each); wa4 (m);
+// fjac (m x n, leading dimension m).
+struct Work {
+  std::vector<std::int32_t> ipvt;
+  std::vector<float> real;
+  float *diag = nullptr, *qtf = nullptr, *wa1 = nullptr, *wa2 = nullptr, *wa3 = nullptr, *wa5 = nullptr;
+  float *wa4 = nullptr, *fjac = nullptr;
+
+  bool obtain(std::int32_t m, std::int32_t n) noexcept {
+    const std::int64_t count = 6 * std::int64_t{n} + std::int64_t{m} + std::int64_t{m} * n;
+    if (count > static_cast<std::int64_t>(PTRDIFF_MAX / static_cast<std::ptrdiff_t>(sizeof(float)))) return false;
+    try {
+      ipvt.resize(static_cast<std::size_t>(n));
+      real.resize(static_cast<std::size_t>(count));
+    } catch (...) {
+      return false;
+    }
+    float* p = real.data();
+    for (float** v : {&diag, &qtf, &wa1, &wa2, &wa3, &wa5}) {
+      *v = p;
+      p += n;
+    }
+    wa4 = p;
+    fjac = p + m;
+    return true;
+  }
+};
+
+}  // namespace
+}  // namespace zarnu::slmdif
+
+extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X,
+                                            float* FVEC, const float* TOL, int32_t* INFO, int32_t* ITER,
+                                            const int32_t* NRET, float* PAR, float* XNORM, float* FNORM,
+                                            float* GNORM, float* DELTA, const float* /*UNUSED*/) noexcept {
+  using namespace zarnu::slmdif;
+  using zarnu::Mat1;
+  using zarnu::Vec1;
+  constexpr float p1 = 0.1f, p5 = 0.5f, p25 = 0.25f, p75 = 0.75f, p0001 = 1.0e-4f;
+
+  int32_t m = *M, n = *N;
+  *INFO = 0;
+  if (FCN == nullptr || n < 1 || m < n || *TOL < 0.0f || *NRET < 1) {
+    *INFO = -1;
+    return;
+  }
+  Work w;
+  if (!w.obtain(m, n)) {
+    *INFO = 8;
+    return;
+  }
+
+  // Fixed settings.
+  const float ftol = *TOL, xtol = *TOL, gtol = 0.0f, epsfcn = 0.0f, factor = 1.0f;
+  const int64_t maxfev = 200 * (int64_t{n} + 1);
+  const int32_t nret = *NRET;
+
+  Mat1<float> x(X, n), fjac(w.fjac, m);
+  Vec1<int32_t> ipvt(w.ipvt.data());
+  Vec1<float> fvec(FVEC), diag(w.diag), qtf(w.qtf), wa1(w.wa1), wa2(w.wa2), wa3(w.wa3), wa4(w.wa4);
+
+  int64_t nfev = 0;
+  int32_t iflag = 0, info = 0;
+  int32_t iter = *ITER;
+  float par = *PAR, xnorm = *XNORM, delta = *DELTA, gnorm = 0.0f;
+  float fnorm = enorm(m, FVEC);
+  if (iter == 0) par = p1;
+  bool first_jacobian = true;
+
+  // The iteration; every return from it ends the call.
+  [&] {
+  for (;;) {
+    // Jacobian at the current point, then its QR factorisation with pivoting.
+    iflag = 2;
+    fdjac2(FCN, m, n, X, FVEC, w.fjac, m, iflag, epsfcn, w.wa4);
+    nfev += n;
+    if (iflag < 0) return;
+    qrfac(m, n, w.fjac, m, true, w.ipvt.data(), w.wa1, w.wa2, w.wa3);
+
+    // Weights from the column norms on the first Jacobian of each call; step bound and
+    // scaled parameter norm on the first iteration of a new fit.
+    if (first_jacobian) {
+      for (int32_t j = 1; j <= n; ++j) diag(j) = wa2(j) == 0.0f ? 1.0f : wa2(j);
+      first_jacobian = false;
+    }
+    if (iter == 0) {
+      for (int32_t j = 1; j <= n; ++j) wa3(j) = diag(j) * x(j, 1);
+      xnorm = enorm(n, w.wa3);
+      delta = factor * xnorm;
+      if (delta == 0.0f) delta = factor;
+    }
+
+    // Q^T * fvec into qtf; the diagonal of R back into fjac.
+    for (int32_t i = 1; i <= m; ++i) wa4(i) = fvec(i);
+    for (int32_t j = 1; j <= n; ++j) {
+      if (fjac(j, j) != 0.0f) {
+        float sum = 0.0f;
+        for (int32_t i = j; i <= m; ++i) sum = sum + fjac(i, j) * wa4(i);
+        const float temp = -sum / fjac(j, j);
+        for (int32_t i = j; i <= m; ++i) wa4(i) = wa4(i) + fjac(i, j) * temp;
+      }
+      fjac(j, j) = wa1(j);
+      qtf(j) = wa4(j);
+    }
+
+    // Norm of the scaled gradient (largest cosine between fvec and a column).
+    gnorm = 0.0f;
+    if (fnorm != 0.0f) {
+      for (int32_t j = 1; j <= n; ++j) {
+        const int32_t l = ipvt(j);
+        if (wa2(l) != 0.0f) {
+          float sum = 0.0f;
+          for (int32_t i = 1; i <= j; ++i) sum = sum + fjac(i, j) * (qtf(i) / fnorm);
+          gnorm = std::max(gnorm, std::fabs(sum / wa2(l)));
+        }
+      }
+    }
+    if (gnorm <= gtol) {
+      info = 4;
+      return;
+    }
+    for (int32_t j = 1; j <= n; ++j) diag(j) = std::max(diag(j), wa2(j));
+
+    // Inner iteration: shrink the step bound until a step succeeds or a test holds.
+    float ratio = 0.0f;
+    do {
+      lmpar(n, w.fjac, m, w.ipvt.data(), w.diag, w.qtf, delta, par, w.wa1, w.wa2, w.wa3, w.wa5);
+
+      // The step, the trial point and the scaled step length.
+      for (int32_t j = 1; j <= n; ++j) {
+        wa1(j) = -wa1(j);
+        wa2(j) = x(j, 1) + wa1(j);
+        wa3(j) = diag(j) * wa1(j);
+      }
+      const float pnorm = enorm(n, w.wa3);
+      if (iter == 0) delta = std::min(delta, pnorm);
+
+      iflag = 1;
+      FCN(&m, &n, w.wa2, w.wa4, &iflag);
+      nfev += 1;
+      if (iflag < 0) return;
+      const float fnorm1 = enorm(m, w.wa4);
+
+      // Actual reduction.
+      float actred = -1.0f;
+      if (fnorm1 < 10.0f * fnorm) {
+        const float t = fnorm1 / fnorm;
+        actred = 1.0f - t * t;
+      }
+
+      // Predicted reduction and directional derivative.
+      for (int32_t j = 1; j <= n; ++j) {
+        wa3(j) = 0.0f;
+        const int32_t l = ipvt(j);
+        const float temp = wa1(l);
+        for (int32_t i = 1; i <= j; ++i) wa3(i) = wa3(i) + fjac(i, j) * temp;
+      }
+      const float temp1 = enorm(n, w.wa3) / fnorm;
+      const float temp2 = (std::sqrt(par) * pnorm) / fnorm;
+      const float prered = temp1 * temp1 + 2.0f * (temp2 * temp2);
+      const float dirder = -(temp1 * temp1 + temp2 * temp2);
+      ratio = prered != 0.0f ? actred / prered : 0.0f;
+
+      // Update the step bound and the Levenberg-Marquardt parameter.
+      if (ratio <= p25) {
+        float temp = actred >= 0.0f ? p5 : (p5 * dirder) / (dirder + actred / 2.0f);
+        if (fnorm1 >= 10.0f * fnorm || temp < p1) temp = p1;
+        delta = temp * std::min(delta, 10.0f * pnorm);
+        par = par / temp;
+      } else if (par == 0.0f || ratio >= p75) {
+        delta = 2.0f * pnorm;
+        par = p5 * par;
+      }
+
+      // A successful step moves the point.
+      if (ratio >= p0001) {
+        for (int32_t j = 1; j <= n; ++j) {
+          x(j, 1) = wa2(j);
+          wa2(j) = diag(j) * x(j, 1);
+        }
+        for (int32_t i = 1; i <= m; ++i) fvec(i) = wa4(i);
+        xnorm = enorm(n, w.wa2);
+        fnorm = fnorm1;
+        ++iter;
+      }
+
+      // Convergence tests, then the tests for a tolerance that is too small.
+      const bool reduced = std::fabs(actred) <= ftol && prered <= ftol && p5 * ratio <= 1.0f;
+      if (reduced) info = 1;
+      if (delta <= xtol * xnorm) info = reduced ? 3 : 2;
+      if (info != 0) return;
+      if (nfev >= maxfev) info = 5;
+      else if (std::fabs(actred) <= kEpsmch && prered <= kEpsmch && p5 * ratio <= 1.0f) info = 6;
+      else if (delta <= kEpsmch * xnorm) info = 7;
+      else if (gnorm <= kEpsmch) info = 4;
+      if (info != 0) return;
+    } while (ratio < p0001);
+
+    if (iter % nret == 0) return;
+  }
+  }();
+
+  if (iflag < 0) info = iflag;
+  *INFO = info;
+  *ITER = iter;
+  *PAR = par;
+  *XNORM = xnorm;
+  *FNORM = fnorm;
+  *GNORM = gnorm;
+  *DELTA = delta;
+}

@@ -1,0 +1,260 @@
+// LMDIF1 and its difference Jacobian: input checks, callback protocol, resuming, and
+// convergence on classic problems.
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SLMDIF/slmdif.h"
+#include "SLMDIF/slmdif_api.h"
+#include "SLMDIF/test_problems.h"
+
+namespace {
+
+using zarnu::test::unbounded;
+
+// One fit's arguments and outputs.
+struct Fit {
+  std::vector<float> x, fvec;
+  float tol = 1.0e-5f;
+  int32_t info = 99, iter = 0, nret = 10000;
+  float par = 0.0f, xnorm = 0.0f, fnorm = 0.0f, gnorm = 0.0f, delta = 0.0f, unused = 0.0f;
+};
+
+void lmdif1(ZarnuResidualFcn f, int32_t m, int32_t n, Fit& s) {
+  LMDIF1(f, &m, &n, s.x.data(), s.fvec.data(), &s.tol, &s.info, &s.iter, &s.nret, &s.par, &s.xnorm, &s.fnorm,
+         &s.gnorm, &s.delta, &s.unused);
+}
+
+// A fit started at the given values, with FVEC evaluated there as the caller must.
+Fit start(ZarnuResidualFcn f, int32_t m, const std::vector<float>& x0) {
+  Fit s;
+  s.x = unbounded(x0);
+  s.fvec.assign(static_cast<std::size_t>(m), 0.0f);
+  int32_t n = static_cast<int32_t>(x0.size()), iflag = 1;
+  f(&m, &n, s.x.data(), s.fvec.data(), &iflag);
+  return s;
+}
+
+// A recording callback: linear residuals x(j) - target(j) for j = 1..n, then zeros, with
+// every call's IFLAG and X kept; it sets IFLAG to stop_flag on call stop_at.
+struct Record {
+  std::vector<int32_t> flags;
+  std::vector<std::vector<float>> xs;
+  std::vector<float> target;
+  bool zero = false;
+  int stop_at = -1;
+  int32_t stop_flag = -3;
+};
+thread_local Record rec;
+
+void ZARNU_CALL recording(const int32_t* m, const int32_t* n, const float* x, float* f, int32_t* iflag) {
+  rec.flags.push_back(*iflag);
+  rec.xs.emplace_back(x, x + *n);
+  for (int32_t i = 0; i < *m; ++i) f[i] = 0.0f;
+  if (!rec.zero) {
+    for (int32_t j = 0; j < *n; ++j) f[j] = x[j] - rec.target[static_cast<std::size_t>(j)];
+  }
+  if (static_cast<int>(rec.flags.size()) == rec.stop_at) *iflag = rec.stop_flag;
+}
+
+TEST(Lmdif1, ImproperInputIsRejectedWithoutCallingTheCallback) {
+  struct Row {
+    const char* what;
+    int32_t m, n;
+    float tol;
+    int32_t nret;
+  };
+  const Row rows[] = {{"N = 0", 2, 0, 0.0f, 1},
+                      {"M < N", 1, 2, 0.0f, 1},
+                      {"TOL < 0", 2, 2, -1.0f, 1},
+                      {"NRET = 0 would divide by zero", 2, 2, 0.0f, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    rec = Record{};
+    Fit s;
+    s.x.assign(8, 7.0f);
+    s.fvec.assign(2, 3.0f);
+    s.tol = r.tol;
+    s.nret = r.nret;
+    s.par = s.xnorm = s.delta = 5.0f;
+    lmdif1(recording, r.m, r.n, s);
+    EXPECT_EQ(s.info, -1);
+    EXPECT_TRUE(rec.flags.empty());
+    EXPECT_EQ(s.x, std::vector<float>(8, 7.0f));
+    EXPECT_EQ(s.fvec, std::vector<float>(2, 3.0f));
+    EXPECT_EQ(s.par, 5.0f);
+    EXPECT_EQ(s.iter, 0);
+  }
+  Fit s;
+  s.x.assign(4, 1.0f);
+  s.fvec.assign(2, 1.0f);
+  lmdif1(nullptr, 2, 2, s);
+  EXPECT_EQ(s.info, -1);
+}
+
+TEST(Lmdif1, WorkStorageThatCannotBeHadGivesEightAndChangesNothing) {
+  // m x n floats exceed any address space: refused before anything is touched.
+  rec = Record{};
+  Fit s;
+  s.x.assign(8, 7.0f);
+  s.fvec.assign(2, 3.0f);
+  lmdif1(recording, INT32_MAX, INT32_MAX, s);
+  EXPECT_EQ(s.info, 8);
+  EXPECT_TRUE(rec.flags.empty());
+  EXPECT_EQ(s.x, std::vector<float>(8, 7.0f));
+  EXPECT_EQ(s.iter, 0);
+}
+
+TEST(Lmdif1, AllZeroResidualsEndWithFourAfterOneJacobian) {
+  rec = Record{};
+  rec.zero = true;
+  Fit s = start(recording, 5, {1.0f, 2.0f, 3.0f});
+  rec.flags.clear();
+  const std::vector<float> x0 = s.x;
+  lmdif1(recording, 5, 3, s);
+  EXPECT_EQ(s.info, 4);
+  EXPECT_EQ(rec.flags, (std::vector<int32_t>{2, 2, 2}));
+  EXPECT_EQ(s.x, x0);
+  EXPECT_EQ(s.fnorm, 0.0f);
+  EXPECT_EQ(s.iter, 0);
+}
+
+TEST(Lmdif1, JacobianStepsFollowTheBoundsAndMagnitudes) {
+  // Parameter 1 sits at its upper bound (stepped down by 0.001 * 2); parameter 2 is zero
+  // with zero magnitude (stepped by sqrt(1e-6) in float); parameter 3 is zero with
+  // magnitude 50 (stepped by 0.05).
+  rec = Record{};
+  rec.target = {0.0f, 1.0f, 1.0f};
+  Fit s;
+  s.x = {2.0f, 0.0f, 0.0f,  -10.0f, -10.0f, -10.0f,  2.0f, 10.0f, 10.0f,  0.0f, 0.0f, 50.0f};
+  s.fvec = {2.0f, -1.0f, -1.0f};
+  s.nret = 1;
+  lmdif1(recording, 3, 3, s);
+  ASSERT_GE(rec.xs.size(), 3u);
+  EXPECT_EQ(rec.xs[0][0], 2.0f - 0.001f * 2.0f);
+  EXPECT_EQ(rec.xs[1][1], std::sqrt(1.0e-6f));
+  EXPECT_EQ(rec.xs[2][2], 0.001f * 50.0f);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(rec.flags[static_cast<std::size_t>(j)], 2);
+}
+
+TEST(Fdjac2, ReversedStepBelowTheLowerBoundFallsBackToAForwardStep) {
+  // Bounds [0.9995, 1.0005] around 1: the step 0.001 passes the upper bound, its
+  // reverse passes the lower one, so the fallback +sqrt(max(epsfcn, 1e-6)) is taken.
+  rec = Record{};
+  rec.target = {0.0f};
+  float x[4] = {1.0f, 0.9995f, 1.0005f, 0.0f}, fvec[1] = {1.0f}, fjac[1] = {0.0f}, wa[1];
+  int32_t iflag = 2;
+  zarnu::slmdif::fdjac2(recording, 1, 1, x, fvec, fjac, 1, iflag, 1.0e-4f, wa);
+  ASSERT_EQ(rec.xs.size(), 1u);
+  EXPECT_EQ(rec.xs[0][0], 1.0f + std::sqrt(1.0e-4f));
+  EXPECT_EQ(x[0], 1.0f);  // restored
+  EXPECT_NEAR(fjac[0], 1.0f, 1e-4f);
+}
+
+TEST(Fdjac2, AStopLeavesTheDifferencedParameterDisplaced) {
+  rec = Record{};
+  rec.target = {0.0f, 0.0f};
+  rec.stop_at = 2;
+  float x[8] = {1.0f, 2.0f, -9.0f, -9.0f, 9.0f, 9.0f, 0.0f, 0.0f}, fvec[2] = {1.0f, 2.0f}, fjac[4], wa[2];
+  int32_t iflag = 2;
+  zarnu::slmdif::fdjac2(recording, 2, 2, x, fvec, fjac, 2, iflag, 0.0f, wa);
+  EXPECT_EQ(iflag, -3);
+  EXPECT_EQ(x[0], 1.0f);
+  EXPECT_EQ(x[1], 2.0f + 0.002f);
+}
+
+TEST(Lmdif1, ACallbackStopIsReportedAsItsFlag) {
+  // Stops at the Jacobian (call 2) and at a trial point (call 4).
+  for (int stop_at : {2, 4}) {
+    SCOPED_TRACE(stop_at);
+    rec = Record{};
+    rec.target = {1.0f, 2.0f, 3.0f};
+    rec.stop_at = stop_at;
+    Fit s = start(recording, 3, {0.0f, 0.0f, 0.0f});
+    rec.flags.clear();
+    lmdif1(recording, 3, 3, s);
+    EXPECT_EQ(s.info, -3);
+    EXPECT_EQ(static_cast<int>(rec.flags.size()), stop_at);
+  }
+}
+
+TEST(Lmdif1, ConvergesOnClassicProblems) {
+  for (const auto& p : zarnu::test::classic_problems()) {
+    SCOPED_TRACE(p.name);
+    Fit s = start(p.fcn, p.m, p.start);
+    lmdif1(p.fcn, p.m, p.n, s);
+    EXPECT_GE(s.info, 1);
+    EXPECT_LE(s.info, 7);
+    // The minimum reached is one of those listed.
+    bool found = false;
+    for (std::size_t k = 0; k < p.fmin.size() && !found; ++k) {
+      bool near = std::fabs(s.fnorm - p.fmin[k]) <= 1.0e-3f * (1.0f + p.fmin[k]);
+      for (int32_t j = 0; j < p.n; ++j) {
+        near = near && std::fabs(s.x[static_cast<std::size_t>(j)] - p.xmin[k][static_cast<std::size_t>(j)]) <=
+                           2.0e-2f * (1.0f + std::fabs(p.xmin[k][static_cast<std::size_t>(j)]));
+      }
+      found = near;
+    }
+    EXPECT_TRUE(found) << "fnorm " << s.fnorm << " x " << s.x[0] << " " << s.x[1] << " info " << s.info;
+    EXPECT_EQ(s.fnorm, zarnu::slmdif::enorm(p.m, s.fvec.data()));
+  }
+}
+
+TEST(Lmdif1, ResumingEveryIterationReachesTheSameMinimumAsOneCall) {
+  for (const auto& p : zarnu::test::classic_problems()) {
+    SCOPED_TRACE(p.name);
+    Fit once = start(p.fcn, p.m, p.start);
+    lmdif1(p.fcn, p.m, p.n, once);
+
+    Fit steps = start(p.fcn, p.m, p.start);
+    steps.nret = 1;
+    int calls = 0, last_iter = 0;
+    do {
+      lmdif1(p.fcn, p.m, p.n, steps);
+      ++calls;
+      if (steps.info == 0) {
+        EXPECT_EQ(steps.iter, last_iter + 1);
+      }
+      last_iter = steps.iter;
+    } while (steps.info == 0 && calls < 10000);
+    EXPECT_GE(steps.info, 1);
+    EXPECT_GT(calls, 1);
+    // DIAG restarts from the column norms on each call, so the paths may differ
+    // slightly; both end at the same minimum within the fit's tolerance.
+    EXPECT_NEAR(steps.fnorm, once.fnorm, 1.0e-3f * (1.0f + once.fnorm));
+    for (int32_t j = 0; j < p.n; ++j) {
+      const float xo = once.x[static_cast<std::size_t>(j)];
+      EXPECT_NEAR(steps.x[static_cast<std::size_t>(j)], xo, 2.0e-2f * (1.0f + std::fabs(xo)));
+    }
+  }
+}
+
+TEST(Lmdif1, FitsInSeveralThreadsGiveTheResultsOfOneThread) {
+  const auto problems = zarnu::test::classic_problems();
+  std::vector<Fit> alone;
+  for (const auto& p : problems) {
+    alone.push_back(start(p.fcn, p.m, p.start));
+    lmdif1(p.fcn, p.m, p.n, alone.back());
+  }
+  std::vector<Fit> together(problems.size());
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < problems.size(); ++k) {
+    threads.emplace_back([&, k] {
+      const auto& p = problems[k];
+      together[k] = start(p.fcn, p.m, p.start);
+      lmdif1(p.fcn, p.m, p.n, together[k]);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (std::size_t k = 0; k < problems.size(); ++k) {
+    SCOPED_TRACE(problems[k].name);
+    EXPECT_EQ(together[k].x, alone[k].x);
+    EXPECT_EQ(together[k].info, alone[k].info);
+    EXPECT_EQ(together[k].iter, alone[k].iter);
+  }
+}
+
+}  // namespace
