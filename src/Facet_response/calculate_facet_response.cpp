@@ -1,0 +1,175 @@
+// CALCULATE_FACET_RESPONSE: one facet's gravity and magnetic term at a list of stations,
+// from the solid angle by spherical excess and the line integrals of 1/r along the edges.
+//
+// For a facet with outward unit normal N, the field of a unit pole density and, after a
+// factor h = N . (V1 - o), the vertical attraction of a uniform body through its faces
+// are both carried by the facet vector
+//   T = Omega N - N x P,   P = sum_j I_j E_j,   I_j = (1/L_j) ln((R2 + L_j + t) / (R1 + t)),
+// with Omega the signed solid angle and t the projection of r1 on edge j (the
+// solid-angle and line-integral formulation of polyhedral potential fields).
+//
+// Symbols: V vertices and E edges (internal frame, relative to station 1), o the
+// station, r_k = V_k - o, R = |r|, h the signed height of the facet's plane above the
+// station, s its sign, sigma = N . M the pole density.
+//
+// A station close to an edge's line is moved up by one unit (and sideways for a nearly
+// horizontal edge) and evaluated again, for at most ten passes. From the tenth pass on,
+// an edge that still fires the test is evaluated at the displaced station.
+#include <cmath>
+
+#include "facet.h"
+#include "facet_api.h"
+#include "../boundary/args.h"
+
+namespace zarnu::facet {
+namespace {
+
+// Near-edge threshold on |r1 x r2| / sqrt(R1 R2), and the limit of a "nearly horizontal"
+// edge's vertical extent (0.1f).
+constexpr double kNearEdge = 0.10000000149011612;
+static_assert(double(float(kNearEdge)) == kNearEdge);
+// Pole densities below this magnitude give no magnetic work (1.0e-6f).
+constexpr double kSigmaMin = 9.999999974752427e-7;
+static_assert(double(float(kSigmaMin)) == kSigmaMin);
+constexpr int kPassLimit = 10;
+
+}  // namespace
+}  // namespace zarnu::facet
+
+extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
+    const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
+    const double* FX, const double* FY, const double* FZ, const int32_t* NV, double* X, double* Y,
+    double* Z, double* EX, double* EY, double* EZ, const int32_t* NOBS, const double* OBS,
+    double* RES) noexcept {
+  using namespace zarnu::facet;
+  const int nv = *NV;
+  if (nv < 1) return;
+  zarnu::Vec1<double> x(X), y(Y), z(Z), ex(EX), ey(EY), ez(EZ);
+
+  // Close the polygon and form the edges.
+  x(nv + 1) = x(1);
+  y(nv + 1) = y(1);
+  z(nv + 1) = z(1);
+  for (int j = 1; j <= nv; ++j) {
+    ex(j) = x(j + 1) - x(j);
+    ey(j) = y(j + 1) - y(j);
+    ez(j) = z(j + 1) - z(j);
+  }
+
+  // Unit normal from the fan sum of the vertex order (right-hand rule).
+  double nsx = 0.0, nsy = 0.0, nsz = 0.0;
+  for (int j = 2; j <= nv - 1; ++j) {
+    double cx, cy, cz, m;
+    CROSS(x(j) - x(1), y(j) - y(1), z(j) - z(1), x(j + 1) - x(1), y(j + 1) - y(1), z(j + 1) - z(1), cx, cy, cz, m);
+    nsx += cx;
+    nsy += cy;
+    nsz += cz;
+  }
+  const double nlen = std::sqrt(nsx * nsx + nsy * nsy + nsz * nsz);
+  if (nlen == 0.0) return;
+  const double n[3] = {nsx / nlen, nsy / nlen, nsz / nlen};
+
+  const bool magnetic = zarnu::logical(*MAGNETIC);
+  const bool gravity = zarnu::logical(*GRAVITY);
+  double sigma = 0.0;
+  if (magnetic) {
+    sigma = n[0] * static_cast<double>(*MX) + n[1] * static_cast<double>(*MY) + n[2] * static_cast<double>(*MZ);
+    if (std::fabs(sigma) < kSigmaMin && !gravity) return;
+  }
+  if (!magnetic && !gravity) return;  // nothing would be added
+
+  const int nobs = *NOBS;
+  zarnu::Mat1<const double> obs(OBS, nobs);
+  zarnu::Mat1<double> res(RES, nobs);
+  const double fx = *FX, fy = *FY, fz = *FZ;
+  const double npoly = static_cast<double>(nv - 2) * kPi;
+
+  for (int i = 1; i <= nobs; ++i) {
+    double ox = obs(i, 2) - obs(1, 2);
+    double oy = obs(i, 1) - obs(1, 1);
+    double oz = obs(1, 3) - obs(i, 3);
+    int pass = 0;
+    double h = 0.0, omega = 0.0, px = 0.0, py = 0.0, pz = 0.0;
+    bool again = true;
+    while (again) {
+      again = false;
+      ++pass;
+      h = n[0] * (x(1) - ox) + n[1] * (y(1) - oy) + n[2] * (z(1) - oz);
+      const double s = h < 0.0 ? -1.0 : 1.0;
+
+      omega = 0.0;
+      if (h != 0.0) {
+        // Corner angles of the spherical polygon; triples wrap past vertex NV.
+        double ra[3] = {x(1) - ox, y(1) - oy, z(1) - oz};
+        double rb[3] = {x(2) - ox, y(2) - oy, z(2) - oz};
+        double sum = 0.0;
+        for (int k = 1; k <= nv; ++k) {
+          const int k3 = (k + 1) % nv + 1;
+          const double rc[3] = {x(k3) - ox, y(k3) - oy, z(k3) - oz};
+          double turn;
+          sum += SOLID_ANGLE(ra, rb, rc, n, turn);
+          for (int c = 0; c < 3; ++c) {
+            ra[c] = rb[c];
+            rb[c] = rc[c];
+          }
+        }
+        omega = -s * (sum - npoly);
+      }
+
+      px = py = pz = 0.0;
+      for (int j = 1; j <= nv; ++j) {
+        double r1x = x(j) - ox, r1y = y(j) - oy, r1z = z(j) - oz;
+        const double r2x = x(j + 1) - ox, r2y = y(j + 1) - oy, r2z = z(j + 1) - oz;
+        double rr1 = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
+        const double rr2 = std::sqrt(r2x * r2x + r2y * r2y + r2z * r2z);
+        double cx, cy, cz, m;
+        CROSS(r1x, r1y, r1z, r2x, r2y, r2z, cx, cy, cz, m);
+        if (m / std::sqrt(rr1 * rr2) < kNearEdge) {
+          if (std::fabs(z(j + 1) - z(j)) < kNearEdge) {
+            ox += pass * (y(j + 1) - y(j)) / 10.0;
+            oy += pass * (x(j + 1) - x(j)) / 10.0;
+          }
+          oz -= 1.0;
+          if (pass < kPassLimit) {
+            again = true;
+            break;
+          }
+          // Tenth pass or later: this edge is taken at the displaced station.
+          r1x = x(j) - ox;
+          r1y = y(j) - oy;
+          r1z = z(j) - oz;
+          rr1 = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
+        }
+        const double ejx = ex(j), ejy = ey(j), ejz = ez(j);
+        const double len = std::sqrt(ejx * ejx + ejy * ejy + ejz * ejz);
+        double b = 2.0 * (r1x * ejx + r1y * ejy + r1z * ejz);
+        double t = b / (2.0 * len);
+        double sign = 1.0;
+        if (rr1 + t == 0.0) {
+          sign = -1.0;
+          b = -b;
+          t = -t;
+        }
+        double ij = 0.0;
+        if (rr1 + t != 0.0) {
+          ij = sign * (1.0 / len) * std::log((std::sqrt(len * len + b + rr1 * rr1) + len + t) / (rr1 + t));
+        }
+        px += ij * ejx;
+        py += ij * ejy;
+        pz += ij * ejz;
+      }
+    }
+
+    const double tx = n[0] * omega + n[2] * py - n[1] * pz;
+    const double ty = n[1] * omega + n[0] * pz - n[2] * px;
+    const double tz = n[2] * omega + n[1] * px - n[0] * py;
+    if (magnetic) {
+      const double hx = sigma * tx, hy = sigma * ty, hz = sigma * tz;
+      res(i, 1) += hx * fx + hy * fy + hz * fz;
+      res(i, 3) += hx;
+      res(i, 4) += hy;
+      res(i, 5) += hz;
+    }
+    if (gravity && h != 0.0) res(i, 2) -= h * tz;
+  }
+}

@@ -1,0 +1,205 @@
+// CALCULATE_FACET_RESPONSE_V2: one facet's gravity and magnetic term at a list of
+// stations, with the facet taken from a vertex list through a facet list.
+//
+// The facet vector T = Omega N - N x P is formed as in CALCULATE_FACET_RESPONSE, but:
+// the solid angle is the sum of the Van Oosterom-Strackee angles of the fan of
+// triangles from the first vertex; the reference point is the facet's first vertex;
+// a station close to an edge's line is moved along N by the pass number, and the
+// result f(d) at the first displacement d that clears the test is extrapolated back to
+// the true station as 2 f(d) - f(2d); gravity is scaled to milligals by rho x 0.00667.
+//
+// SOLID_ANGLE_OS returns a triangle's angle reduced into [0, 2 pi). A fan triangle
+// whose own vertex order runs against the facet normal (a facet that is not star-shaped
+// from its first vertex) must contribute minus its magnitude; reduced, it would come
+// back as 2 pi minus the magnitude, so the 2 pi constant is taken off again for exactly
+// those triangles. Convex and star-shaped facets have no such triangle.
+//
+// Facets have at most 7 vertices (the vertex, edge and length tables hold NV + 1 <= 8
+// entries); larger facets and vertex numbers below 1 are rejected with status -1.
+#include <cmath>
+#include <cstdint>
+
+#include "facet.h"
+#include "facet_api.h"
+#include "../boundary/args.h"
+
+namespace zarnu::facet {
+namespace {
+
+constexpr int kMaxVertices = 7;
+constexpr int kPassLimit = 10;
+// Near-edge threshold on |r1 x r2| R1 R2, and the pole-density floor (both 1.0e-6f).
+constexpr double kNearEdge = 9.999999974752427e-7;
+static_assert(double(float(kNearEdge)) == kNearEdge);
+constexpr double kSigmaMin = 9.999999974752427e-7;
+// Gravitational constant in milligals for g/cm^3 and metres (0.00667f).
+constexpr double kGravity = 0.006670000031590462;
+static_assert(double(float(kGravity)) == kGravity);
+
+}  // namespace
+}  // namespace zarnu::facet
+
+extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
+    const float* MAG, const float* RHO, const void* /*UNUSED*/, const float* UX, const float* UY,
+    const float* UZ, const double* FX, const double* FY, const double* FZ, const int32_t* NV,
+    const float* VERT, const int32_t* IFACET, const int32_t* FACETS, const int32_t* OFFSET,
+    const int32_t* NOBS, const float* OBS, float* RES, int32_t* STATUS) noexcept {
+  using namespace zarnu::facet;
+  const int nv = *NV;
+  if (nv > kMaxVertices || *IFACET < 1) {
+    *STATUS = -1;
+    return;
+  }
+  if (nv < 3) return;  // no area: a degenerate facet
+
+  // Vertices in the internal frame relative to the first one; entry nv + 1 closes.
+  zarnu::Mat1<const float> vert(VERT, 3);
+  zarnu::Mat1<const int32_t> facets(FACETS, nv);
+  std::int64_t col[kMaxVertices + 1];
+  for (int k = 1; k <= nv; ++k) {
+    col[k] = static_cast<std::int64_t>(*OFFSET) + facets(k, *IFACET);
+    if (col[k] < 1) {
+      *STATUS = -1;
+      return;
+    }
+  }
+  const double ref1 = vert(1, col[1]), ref2 = vert(2, col[1]), ref3 = vert(3, col[1]);
+  double v[kMaxVertices + 2][3];
+  for (int k = 1; k <= nv; ++k) {
+    v[k][0] = static_cast<double>(vert(2, col[k])) - ref2;
+    v[k][1] = static_cast<double>(vert(1, col[k])) - ref1;
+    v[k][2] = -(static_cast<double>(vert(3, col[k])) - ref3);
+  }
+  for (int c = 0; c < 3; ++c) v[nv + 1][c] = v[1][c];
+
+  double e[kMaxVertices + 1][3], l2[kMaxVertices + 1], len[kMaxVertices + 1];
+  for (int j = 1; j <= nv; ++j) {
+    for (int c = 0; c < 3; ++c) e[j][c] = v[j + 1][c] - v[j][c];
+    l2[j] = e[j][0] * e[j][0] + e[j][1] * e[j][1] + e[j][2] * e[j][2];
+    len[j] = std::sqrt(l2[j]);
+  }
+
+  // Normal from the fan sum; each fan triangle's own normal is one of its terms.
+  double fan[kMaxVertices + 1][3];
+  double nsx = 0.0, nsy = 0.0, nsz = 0.0;
+  for (int j = 2; j <= nv - 1; ++j) {
+    double m;
+    CROSS(v[j][0] - v[1][0], v[j][1] - v[1][1], v[j][2] - v[1][2], v[j + 1][0] - v[1][0], v[j + 1][1] - v[1][1],
+          v[j + 1][2] - v[1][2], fan[j][0], fan[j][1], fan[j][2], m);
+    nsx += fan[j][0];
+    nsy += fan[j][1];
+    nsz += fan[j][2];
+  }
+  const double nlen = std::sqrt(nsx * nsx + nsy * nsy + nsz * nsz);
+  if (nlen == 0.0) return;
+  const double n[3] = {nsx / nlen, nsy / nlen, nsz / nlen};
+  // Fan triangle (1, k + 1, k + 2) runs against the facet normal.
+  bool against[kMaxVertices + 1] = {};
+  for (int k = 1; k <= nv - 2; ++k) {
+    against[k] = fan[k + 1][0] * n[0] + fan[k + 1][1] * n[1] + fan[k + 1][2] * n[2] < 0.0;
+  }
+
+  const double m = *MAG, rho = *RHO;
+  double sigma = 1.0;
+  if (m != 0.0) {
+    sigma = m * (n[0] * static_cast<double>(*UX) + n[1] * static_cast<double>(*UY) + n[2] * static_cast<double>(*UZ));
+    if (std::fabs(sigma) < kSigmaMin && rho == 0.0) return;
+  } else if (rho == 0.0) {
+    return;
+  }
+
+  const int nobs = *NOBS;
+  zarnu::Mat1<const float> obs(OBS, nobs);
+  zarnu::Mat1<float> res(RES, nobs);
+  const double fx = *FX, fy = *FY, fz = *FZ;
+
+  for (int i = 1; i <= nobs; ++i) {
+    const double ot[3] = {static_cast<double>(obs(i, 2)) - ref2, static_cast<double>(obs(i, 1)) - ref1,
+                          -(static_cast<double>(obs(i, 3)) - ref3)};
+    double o[3] = {ot[0], ot[1], ot[2]};
+    int pass = 0;
+    bool kept = false;
+    double hk[3] = {}, gzk = 0.0;
+    double hf[3] = {}, gz = 0.0;
+    for (;;) {
+      ++pass;
+      double r[kMaxVertices + 2][3];
+      for (int k = 1; k <= nv + 1; ++k) {
+        for (int c = 0; c < 3; ++c) r[k][c] = v[k][c] - o[c];
+      }
+      const double h = n[0] * r[1][0] + n[1] * r[1][1] + n[2] * r[1][2];
+      const std::int32_t is = h < 0.0 ? -1 : 1;
+      const double s = is;
+
+      double sum = 0.0;
+      for (int k = 1; k <= nv - 2; ++k) {
+        double w = SOLID_ANGLE_OS(r[1], r[k + 1], r[k + 2], is);
+        if (against[k] && w > 0.0) w -= kTwoPiSingle;
+        sum += w;
+      }
+      const double omega = -s * std::fabs(sum);
+
+      double px = 0.0, py = 0.0, pz = 0.0;
+      bool again = false;
+      for (int j = 1; j <= nv; ++j) {
+        const double* r1 = r[j];
+        const double* r2 = r[j + 1];
+        const double rr1 = std::sqrt(r1[0] * r1[0] + r1[1] * r1[1] + r1[2] * r1[2]);
+        const double rr2 = std::sqrt(r2[0] * r2[0] + r2[1] * r2[1] + r2[2] * r2[2]);
+        double cx, cy, cz, cm;
+        CROSS(r1[0], r1[1], r1[2], r2[0], r2[1], r2[2], cx, cy, cz, cm);
+        if (cm * rr1 * rr2 < kNearEdge) {
+          for (int c = 0; c < 3; ++c) o[c] += pass * n[c];
+          if (pass < kPassLimit) {
+            again = true;
+            break;
+          }
+          // Tenth pass or later: the edge keeps this pass's vectors.
+        }
+        const double b = 2.0 * (r1[0] * e[j][0] + r1[1] * e[j][1] + r1[2] * e[j][2]);
+        const double t = b / (2.0 * len[j]);
+        double ij;
+        if (rr1 + t != 0.0) {
+          ij = std::log((std::sqrt(b + l2[j] + rr1 * rr1) + len[j] + t) / (rr1 + t)) / len[j];
+        } else {
+          ij = std::log(std::fabs(len[j] - rr1) / rr1) / len[j];
+        }
+        px += ij * e[j][0];
+        py += ij * e[j][1];
+        pz += ij * e[j][2];
+      }
+      if (again) continue;
+
+      const double tx = n[0] * omega + n[2] * py - n[1] * pz;
+      const double ty = n[1] * omega + n[0] * pz - n[2] * px;
+      const double tz = n[2] * omega + n[1] * px - n[0] * py;
+      hf[0] = sigma * tx;
+      hf[1] = sigma * ty;
+      hf[2] = sigma * tz;
+      gz = h != 0.0 ? h * rho * kGravity * tz : 0.0;
+
+      if (pass > 1) {
+        if (!kept) {
+          // f(d) is kept; evaluate f(2d) next.
+          kept = true;
+          for (int c = 0; c < 3; ++c) {
+            hk[c] = hf[c];
+            o[c] = ot[c] + 2.0 * (o[c] - ot[c]);
+          }
+          gzk = gz;
+          continue;
+        }
+        for (int c = 0; c < 3; ++c) hf[c] = 2.0 * hk[c] - hf[c];
+        gz = 2.0 * gzk - gz;
+      }
+      break;
+    }
+
+    if (m != 0.0) res(i, 1) = static_cast<float>(res(i, 1) + (hf[0] * fx + hf[1] * fy + hf[2] * fz));
+    if (rho != 0.0) res(i, 2) = static_cast<float>(res(i, 2) - gz);
+    res(i, 3) = static_cast<float>(res(i, 3) + hf[0]);
+    res(i, 4) = static_cast<float>(res(i, 4) + hf[1]);
+    res(i, 5) = static_cast<float>(res(i, 5) + hf[2]);
+  }
+  *STATUS = 0;
+}
