@@ -1,0 +1,41 @@
+// GSCAP: the spherical-cap (curvature-corrected Bouguer) gravity correction.
+//
+// The vertical attraction at a station of height h of a spherical cap of uniform density,
+// thickness h and surface radius S on a sphere of radius R, in closed form. With
+// rho = R + h, eta = R / rho, delta = h / rho and alpha = S / rho (the angular radius of
+// the cap seen from the station's sphere), the attraction is 2 pi G sigma (U - V): U is
+// the attraction of the complete spherical shell term and V removes what lies beyond
+// the cap. Here G sigma = 6.673 * 2.67, so 2 pi G sigma = 111.94... mGal per km of a flat
+// slab, and lengths are in km.
+#include <cmath>
+
+#include "igrf_api.h"
+
+extern "C" ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* H, double* GCAP) noexcept {
+  constexpr double kTwoPi = 6.28318530717958;
+  constexpr double kG = 6.673;
+  constexpr double kDensity = 2.67;
+
+  double r = *R;
+  if (r <= 0.001 || r >= 1000000.0) r = 6371.0;
+  double s = *S;
+  if (s <= 0.001 || s >= kTwoPi * r / 4.0) s = 166.7;
+  const double h = *H;
+
+  const double rho = r + h;
+  const double eta = r / rho;
+  const double delta = h / rho;
+  const double alpha = s / rho;
+
+  const double ca = std::cos(alpha);
+  const double sa = std::sin(alpha);
+  const double sig = std::sin(alpha / 2.0);
+  const double el = std::sqrt((ca - eta) * (ca - eta) + sa * sa);
+
+  const double u = h * (1.0 - delta + delta * delta / 3.0);
+  const double v = (rho / 3.0) * ((3.0 * ca * ca + eta * eta - 2.0 + eta * ca) * el + 4.0 * sig * sig * sig -
+                                  6.0 * ca * ca * sig -
+                                  3.0 * sa * sa * ca * std::log(2.0 * (sig - sig * sig) / (ca - eta + el)));
+
+  *GCAP = kTwoPi * kG * kDensity * (u - v);
+}
