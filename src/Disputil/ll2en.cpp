@@ -42,6 +42,10 @@ static_assert(double(float(kConicTol)) == kConicTol);
 constexpr double kFootTol = 9.999999974752427e-07;  // 1.0e-6f
 static_assert(double(float(kFootTol)) == kFootTol);
 
+// Reciprocals of the series denominators.
+constexpr double k1_6 = 1.0 / 6.0, k1_12 = 1.0 / 12.0, k1_20 = 1.0 / 20.0, k1_30 = 1.0 / 30.0,
+                 k1_42 = 1.0 / 42.0, k1_56 = 1.0 / 56.0;
+
 constexpr int kConicPasses = 100;  // at most this many latitude passes
 constexpr int kFootPasses = 100;   // the counter starts at 1: at most 99 passes
 
@@ -49,6 +53,8 @@ constexpr int kFootPasses = 100;   // the counter starts at 1: at most 99 passes
 // A value beyond the int range (never written by CRDPRM) counts as transverse Mercator.
 int projection_type(double v) noexcept {
   if (!(std::fabs(v) < 1.0e9)) return 1;
+  const int whole = static_cast<int>(v);
+  if (whole == v) return whole;  // what CRDPRM writes, without the rounding call
   return static_cast<int>(std::lround(v));
 }
 
@@ -204,12 +210,13 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
   }
 
   const double a = pb(8), esq = pb(11), k0 = pb(14);
+  const double inv_1mesq = 1.0 / (1.0 - esq);
   const double omega = (lon - cm1 - (zone - 1) * zw) / d;
   const double s = std::sin(phi);
   const double c = std::cos(phi);
   const double w = 1.0 - esq * s * s;
   const double nu = a / std::sqrt(w);
-  const double psi = w / (1.0 - esq);
+  const double psi = w * inv_1mesq;
   const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
   const double tc = s / c;
   const double t = tc * tc;
@@ -217,19 +224,22 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
   const double om2 = omega * omega;
   const double q = om2 * c * c;
 
+  // The nested factors Q/6, Q/20, Q/42 (easting) and Q/12, Q/30, Q/56 (northing) are
+  // taken as products with the reciprocals, which only moves the last bit of terms that
+  // are themselves corrections.
   const double e_prime =
       nu * c * omega *
-      (1.0 + (q / 6.0) * (psi - t +
-                          (q / 20.0) * ((q / 42.0) * (61.0 - 479.0 * t + 179.0 * t2 - t3) +
-                                        4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t) -
-                                        2.0 * psi * t + t2)));
+      (1.0 + (q * k1_6) * (psi - t +
+                           (q * k1_20) * ((q * k1_42) * (61.0 - 479.0 * t + 179.0 * t2 - t3) +
+                                          4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t) -
+                                          2.0 * psi * t + t2)));
   const double n_prime =
-      meridian_distance(a, esq, phi) - meridian_distance(a, esq, pb(7)) +
-      (nu * s * c * om2 / 2.0) *
-          (1.0 + (q / 12.0) * (4.0 * psi2 + psi - t +
-                               (q / 30.0) * ((q / 56.0) * (1385.0 - 3111.0 * t + 543.0 * t2 - t3) +
-                                             8.0 * psi4 * (11.0 - 24.0 * t) - 28.0 * psi3 * (1.0 - 6.0 * t) +
-                                             psi2 * (1.0 - 32.0 * t) - 2.0 * psi * t + t2)));
+      meridian_distance_sc(a, esq, phi, s, c) - origin_meridian_distance(a, esq, pb(7)) +
+      (nu * s * c * om2 * 0.5) *
+          (1.0 + (q * k1_12) * (4.0 * psi2 + psi - t +
+                                (q * k1_30) * ((q * k1_56) * (1385.0 - 3111.0 * t + 543.0 * t2 - t3) +
+                                               8.0 * psi4 * (11.0 - 24.0 * t) - 28.0 * psi3 * (1.0 - 6.0 * t) +
+                                               psi2 * (1.0 - 32.0 * t) - 2.0 * psi * t + t2)));
 
   const double east = e_prime * k0 + pb(15);
   const double north = n_prime * k0 + pb(16);
@@ -277,20 +287,22 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
   const double phi0 = pb(7);
   const double x = *EAST - pb(15);
   const double y = (*NORTH - pb(16)) / k0;
-  const double m0 = meridian_distance(a, esq, phi0);
+  const double m0 = origin_meridian_distance(a, esq, phi0);
 
-  // Foot-point latitude: the latitude whose meridian distance is y + M0.
+  // Foot-point latitude: the latitude whose meridian distance is y + M0, by steps
+  // delta/rho' (rho' = dM/dphi). With r = 1/sqrt(1 - e2 s^2): nu' = a r and
+  // rho' = (1 - e2) a r^3, so the step needs no division.
+  const double inv_a1mesq = 1.0 / ((1.0 - esq) * a);
   double fp = y / b + phi0;
-  double nu = 0.0, rho = 0.0;
+  double sf = 0.0, cf = 1.0, w = 1.0;
   int counter = 1;
   double delta = 1.0;
   while (counter < kFootPasses && std::fabs(delta) > kFootTol) {
-    const double s = std::sin(fp);
-    const double w = 1.0 - esq * s * s;
-    nu = a / std::sqrt(w);
-    rho = (1.0 - esq) * nu / w;
-    delta = y + m0 - meridian_distance(a, esq, fp);
-    fp = fp + delta / rho;
+    sf = std::sin(fp);
+    cf = std::cos(fp);
+    w = 1.0 - esq * sf * sf;
+    delta = y + m0 - meridian_distance_sc(a, esq, fp, sf, cf);
+    fp = fp + delta * (w * std::sqrt(w) * inv_a1mesq);
     ++counter;
   }
   if (counter >= kFootPasses) {
@@ -298,30 +310,36 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
     return;
   }
 
-  const double tn = std::tan(fp);
+  // The series take nu', rho', tan and cos at the latitude of the last pass: the final
+  // step moved it by at most the tolerance over rho' (below 2e-13 radians), which
+  // changes the series by far less than the tolerance itself.
+  const double nu = a / std::sqrt(w);
+  const double rho = (1.0 - esq) * nu / w;
+  const double tn = sf / cf;
   const double t = tn * tn;
   const double t2 = t * t, t3 = t2 * t;
   const double psi = nu / rho;
   const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
   const double v = nu * nu * k0 * k0;
   const double x2 = x * x;
+  const double xv = x2 / v;  // x^2/V; the nested x^2/(12V) ... are multiples of it
 
   const double phi =
       fp - (tn * x2 / (2.0 * rho * nu * k0 * k0)) *
-               (1.0 - (x2 / (12.0 * v)) *
+               (1.0 - (xv * k1_12) *
                           (12.0 * t + 9.0 * psi * (1.0 - t) - 4.0 * psi2 -
-                           (x2 / (30.0 * v)) *
+                           (xv * k1_30) *
                                (360.0 * t2 + 180.0 * psi * t * (5.0 - 3.0 * t) +
                                 15.0 * psi2 * (15.0 - 98.0 * t + 15.0 * t2) - 12.0 * psi3 * (21.0 - 71.0 * t) +
                                 8.0 * psi4 * (11.0 - 24.0 * t) -
-                                (x2 / (56.0 * v)) * (1385.0 + 3633.0 * t + 4095.0 * t2 + 1575.0 * t3))));
+                                (xv * k1_56) * (1385.0 + 3633.0 * t + 4095.0 * t2 + 1575.0 * t3))));
   const double dlam =
-      (x / (nu * k0 * std::cos(fp))) *
-      (1.0 - (x2 / (6.0 * v)) *
+      (x / (nu * k0 * cf)) *
+      (1.0 - (xv * k1_6) *
                  (2.0 * t + psi -
-                  (x2 / (20.0 * v)) * (24.0 * t2 + 72.0 * psi * t + psi2 * (9.0 - 68.0 * t) -
-                                       4.0 * psi3 * (1.0 - 6.0 * t) -
-                                       (x2 / (42.0 * v)) * (61.0 + 662.0 * t + 1320.0 * t2 + 720.0 * t3))));
+                  (xv * k1_20) * (24.0 * t2 + 72.0 * psi * t + psi2 * (9.0 - 68.0 * t) -
+                                  4.0 * psi3 * (1.0 - 6.0 * t) -
+                                  (xv * k1_42) * (61.0 + 662.0 * t + 1320.0 * t2 + 720.0 * t3))));
 
   const double lon = (zone - 1) * pb(6) + (dlam * d + pb(5));
   const double lat = phi * d;
