@@ -1,5 +1,6 @@
 // OPENBUFF, PUTBUF, GETBUF, CLOSBUFF: block counts and positions, file contents, the
 // end of data, failed writes and state blocks that the routines cannot have produced.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
