@@ -30,7 +30,9 @@ std::int32_t file_create(const char* path, std::int32_t attr) noexcept {
 }
 
 std::int32_t file_open(const char* path, std::int32_t mode) noexcept {
-  if (path == nullptr || (mode & ~0x73) != 0 || (mode & 3) == 3) return -1;
+  // Access 0..2 plus at most one sharing value 0x10..0x40.
+  if (path == nullptr || (mode & ~0x73) != 0 || (mode & 3) == 3 || (mode & 0x70) > 0x40) return -1;
+  if (!file_exists(path)) return -1;  // never a directory
   const HFILE h = _lopen(path, mode);
   return h == HFILE_ERROR || h <= 0 ? -1 : static_cast<std::int32_t>(h);
 }
