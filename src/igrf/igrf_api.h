@@ -131,7 +131,7 @@ ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* IMONTH, con
  *   S     in   cap radius along the surface, km; a value <= 0.001 or >= 2 pi R / 4 (a
  *              quarter of the circumference, R after its default) selects 166.7
  *   H     in   station height = cap thickness, km
- *   GCAP  out  attraction of the cap, mGal; 0 for H = 0. For small H it is close to the
+ *   GCAP  out  attraction of the cap, mGal; 0 (to rounding, below 1e-9) for H = 0. For small H it is close to the
  *              flat slab 2 pi 6.673 2.67 H mGal (about 112 mGal per km), about 1 % above
  *              it at 1 km with the default radii.
  *
