@@ -1,0 +1,194 @@
+// DETREND_DATA_CHANNEL: block-wise trend (drift) estimation and removal for one channel.
+//
+// Three trends:
+//   constant        one pooled mean of the end windows of the flagged blocks, over the
+//                   whole row;
+//   spline          a not-a-knot cubic spline through a leading knot and, per flagged
+//                   block, a knot at its split (the drift of a least-squares fit that
+//                   starts there) and one at its end (the end-window mean); each block
+//                   follows the spline up to its split and a straight line after it;
+//   block-constant  one end-window mean per block.
+// Window offsets are P/128, P/8 and P/4 samples; means are double precision.
+//
+// Drift fit: with t = ((i - s0) div q) x 1000 and z = t x, z ~ a + b t + k t^2 by
+// least squares (normal equations solved by Cramer's rule), i.e. x ~ a/t + b + k t;
+// b, the level the block drifts from at its split, is the knot value.
+//
+// Departures: t is formed in 64 bits (it wrapped for very long blocks). A knot at or
+// before the previous knot is merged into it, keeping the earlier knot, so that the
+// spline never divides by a zero knot spacing. With no flagged block the spline trend
+// is knot 1's value everywhere (no one-knot spline is built).
+#include <cmath>
+#include <cstdint>
+
+#include "../boundary/args.h"
+#include "../spline/spline.h"
+#include "tsutils_api.h"
+
+namespace {
+
+// A determinant at or below this magnitude marks a singular drift fit; 1e-6 as a float.
+constexpr double kSingular = 9.999999974752427e-07;  // 1e-6f
+static_assert(double(float(kSingular)) == kSingular);
+
+struct Stats {
+  double sum = 0.0, sum2 = 0.0;
+  std::int64_t count = 0;
+  void add(float v) {
+    sum += v;
+    sum2 += static_cast<double>(v) * v;
+    ++count;
+  }
+  void write(double& mean, double& spread) const {
+    if (count == 0) {
+      mean = 0.0;
+      spread = 0.0;
+      return;
+    }
+    const double n = static_cast<double>(count);
+    mean = sum / n;
+    spread = std::sqrt(std::fabs(sum2 / n - mean * mean));
+  }
+};
+
+}  // namespace
+
+extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
+    const int32_t* MODE, const int32_t* TYPE, const int32_t* P, const int32_t* LDB, const int32_t* CH,
+    const int32_t* NB, const int32_t* Q, const int32_t* NCH, const int32_t* NS, const int32_t* START,
+    const int32_t* SPLIT, const int32_t* END, const int32_t* FLAG, const int32_t* NC, double* TAU, double* C,
+    double* TMEAN, double* TSPREAD, const void* /*UNUSED*/, float* TREND, float* DATA) noexcept {
+  (void)NC;  // the caller guarantees NC >= 2 NB + 1
+  const std::int32_t mode = *MODE, type = *TYPE;
+  const std::int64_t p = *P, ch = *CH, nb = *NB, q = *Q, ns = *NS;
+  const std::int64_t p128 = p / 128, p8 = p / 8, p4 = p / 4;
+  const zarnu::Mat1<const int32_t> start_t(START, *LDB), split_t(SPLIT, *LDB), end_t(END, *LDB),
+      flag_t(FLAG, *LDB);
+  auto start = [&](std::int64_t j) -> std::int64_t { return start_t(ch, j); };
+  auto split = [&](std::int64_t j) -> std::int64_t { return split_t(ch, j); };
+  auto end = [&](std::int64_t j) -> std::int64_t { return end_t(ch, j); };
+  auto flagged = [&](std::int64_t j) { return flag_t(ch, j) == 1; };
+  const zarnu::Vec1<double> tau(TAU);
+  const zarnu::Mat1<double> c(C, 4);
+  const zarnu::Mat1<float> trend(TREND, *NCH), data(DATA, *NCH);
+  auto x = [&](std::int64_t i) -> float& { return data(ch, i); };
+  auto mean = [&](std::int64_t lo, std::int64_t hi) {
+    double s = 0.0;
+    for (std::int64_t i = lo; i <= hi; ++i) s += x(i);
+    return s / static_cast<double>(hi - lo + 1);
+  };
+
+  if (mode == 0 && (type == 3 || type == 5)) {
+    // Constant trend.
+    double s = 0.0;
+    std::int64_t count = 0;
+    for (std::int64_t j = 1; j <= nb; ++j) {
+      if (!flagged(j)) continue;
+      for (std::int64_t i = end(j) - p8; i <= end(j); ++i) {
+        s += x(i);
+        ++count;
+      }
+    }
+    const double m = count > 0 ? s / static_cast<double>(count) : 0.0;
+    for (std::int64_t k = 1; k <= 2 * nb + 1; ++k) {
+      c(1, k) = m;
+      c(2, k) = 0.0;
+      c(3, k) = 0.0;
+      c(4, k) = 0.0;
+    }
+    const float mf = static_cast<float>(m);
+    for (std::int64_t i = 1; i <= ns; ++i) {
+      trend(ch, i) = mf;
+      x(i) = static_cast<float>(static_cast<double>(x(i)) - m);
+    }
+    TMEAN[ch - 1] = m;
+    TSPREAD[ch - 1] = 0.0;
+    return;
+  }
+
+  Stats stats;
+  if (mode == 0) {
+    // Spline trend: the knots first, from the data as given.
+    std::int64_t e = start(1) - 1;
+    if (e < 1) e = 1;
+    std::int64_t s = e - p8;
+    if (s < 1) s = 1;
+    std::int32_t nk = 1;
+    tau(1) = static_cast<double>(e + 1);
+    c(1, 1) = mean(s, e);
+    auto add_knot = [&](double t, double v) {
+      if (t <= tau(nk)) return;  // merged into the previous knot
+      ++nk;
+      tau(nk) = t;
+      c(1, nk) = v;
+    };
+    for (std::int64_t j = 1; j <= nb; ++j) {
+      if (!flagged(j)) continue;
+      const double end_value = mean(end(j) - p8, end(j));
+      // Drift fit from the split.
+      const std::int64_t s0 = split(j);
+      double n = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, r1 = 0.0, r2 = 0.0, r3 = 0.0;
+      for (std::int64_t i = s0 + p128; i <= s0 + p4; ++i) {
+        const double t = static_cast<double>((i - s0) / q * 1000);
+        const double xi = x(i);
+        n += 1.0;
+        s1 += t;
+        s2 += t * t;
+        s3 += t * t * t;
+        s4 += t * t * t * t;
+        r1 += t * xi;
+        r2 += t * t * xi;
+        r3 += t * t * t * xi;
+      }
+      const double d = n * (s2 * s4 - s3 * s3) - s1 * (s1 * s4 - s2 * s3) + s2 * (s1 * s3 - s2 * s2);
+      double drift = end_value;
+      if (std::fabs(d) > kSingular) drift = (r2 * (n * s4 - s2 * s2) - r1 * (s1 * s4 - s2 * s3) - r3 * (n * s3 - s1 * s2)) / d;
+      add_knot(static_cast<double>(s0), drift);
+      add_knot(static_cast<double>(end(j)), end_value);
+    }
+    if (nk >= 2) zarnu::spline::cubspl(nk, TAU, C, 0, 0);
+    auto spline = [&](std::int64_t i) {
+      return nk >= 2 ? zarnu::spline::cubval(nk, TAU, C, static_cast<double>(i)) : c(1, 1);
+    };
+
+    for (std::int64_t j = 1; j <= nb; ++j) {
+      for (std::int64_t i = start(j); i <= split(j); ++i) {
+        const float tr = static_cast<float>(spline(i));
+        trend(ch, i) = tr;
+        x(i) = x(i) - tr;
+        stats.add(tr);
+      }
+      const std::int64_t u = split(j) + 1, w = end(j);
+      const double v1 = spline(u), v2 = spline(w);
+      const double slope = (v2 - v1) / static_cast<double>(w - u);
+      for (std::int64_t i = u; i <= w; ++i) {
+        const float tr = static_cast<float>(static_cast<double>(i - u) * slope + v1);
+        trend(ch, i) = tr;
+        x(i) = x(i) - tr;
+        stats.add(tr);
+      }
+    }
+    stats.write(TMEAN[ch - 1], TSPREAD[ch - 1]);
+    return;
+  }
+
+  // Block-constant trend: every block's value first, then the subtraction.
+  for (std::int64_t j = 1; j <= nb; ++j) {
+    const double v = mean(end(j) - p4, end(j));
+    tau(2 * j - 1) = static_cast<double>(start(j));
+    tau(2 * j) = static_cast<double>(end(j));
+    c(1, 2 * j - 1) = v;
+    c(1, 2 * j) = v;
+  }
+  const std::int64_t counted = 2 * (nb / 2);
+  for (std::int64_t j = 1; j <= nb; ++j) {
+    const double v = c(1, 2 * j);
+    const float vf = static_cast<float>(v);
+    for (std::int64_t i = start(j); i <= end(j); ++i) {
+      trend(ch, i) = vf;
+      x(i) = static_cast<float>(static_cast<double>(x(i)) - v);
+      if (j <= counted) stats.add(vf);
+    }
+  }
+  if (type != 3 && type != 5) stats.write(TMEAN[ch - 1], TSPREAD[ch - 1]);
+}
