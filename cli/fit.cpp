@@ -1,0 +1,408 @@
+// zarnu fit: least-squares fits of a small model family to x,y data, with either the
+// Levenberg-Marquardt solver (LMDIF1) or the damped SVD solver (NLSQ).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "SLMDIF/slmdif_api.h"
+#include "nlsq/nlsq_api.h"
+
+namespace zarnu::cli {
+namespace {
+
+// --- Models ----------------------------------------------------------------------------
+
+enum class Kind { Exp, Gauss, Poly };
+
+struct Model {
+  Kind kind = Kind::Exp;
+  int degree = 2;  // poly only
+
+  int params() const { return kind == Kind::Exp ? 3 : kind == Kind::Gauss ? 4 : degree + 1; }
+  std::string formula() const {
+    switch (kind) {
+      case Kind::Exp: return "y = a*exp(-x/b) + c";
+      case Kind::Gauss: return "y = a*exp(-((x-m)/s)^2/2) + c";
+      default: break;
+    }
+    std::string f = "y = p0";
+    for (int k = 1; k <= degree; ++k) f += " + p" + std::to_string(k) + (k == 1 ? "*x" : "*x^" + std::to_string(k));
+    return f;
+  }
+  std::string name(int j) const {
+    static const char* exp_names[] = {"a", "b", "c"};
+    static const char* gauss_names[] = {"a", "m", "s", "c"};
+    if (kind == Kind::Exp) return exp_names[j];
+    if (kind == Kind::Gauss) return gauss_names[j];
+    return "p" + std::to_string(j);
+  }
+  float eval(const float* p, float x) const {
+    switch (kind) {
+      case Kind::Exp: return p[0] * std::exp(-x / p[1]) + p[2];
+      case Kind::Gauss: {
+        const float z = (x - p[1]) / p[2];
+        return p[0] * std::exp(-0.5f * z * z) + p[3];
+      }
+      default: break;
+    }
+    float y = 0.0f;  // Horner
+    for (int k = degree; k >= 0; --k) y = y * x + p[k];
+    return y;
+  }
+};
+
+struct Data {
+  std::vector<float> x, y;
+};
+
+// What the residual callback fits; one per thread, so fits in different threads do
+// not meet.
+struct Problem {
+  const Model* model = nullptr;
+  const Data* data = nullptr;
+};
+thread_local Problem current;
+
+// Residuals model(x_i) - y_i. A parameter set at which the model is not finite (b or s
+// at 0, overflowing exponentials) gets large residuals, so that the solvers step away
+// from it instead of stopping.
+void ZARNU_CALL residuals(const int32_t* m, const int32_t*, const float* p, float* f, int32_t*) {
+  for (int32_t i = 0; i < *m; ++i) {
+    const float v = current.model->eval(p, current.data->x[static_cast<std::size_t>(i)]) -
+                    current.data->y[static_cast<std::size_t>(i)];
+    f[i] = std::isfinite(v) ? v : 1.0e12f;
+  }
+}
+
+// --- Data --------------------------------------------------------------------------------
+
+Data read_csv(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw UsageError("cannot open '" + path + "'");
+  Data d;
+  std::string line;
+  int lineno = 0;
+  bool first = true;
+  while (std::getline(in, line)) {
+    ++lineno;
+    const auto fields = split_fields(line);
+    if (fields.empty() || fields[0][0] == '#') continue;
+    if (fields.size() < 2) throw UsageError(path + ":" + std::to_string(lineno) + ": two columns x,y are needed");
+    const std::string where = path + ":" + std::to_string(lineno);
+    // A first line that does not start with a number is a header.
+    if (first) {
+      first = false;
+      char* end = nullptr;
+      std::strtod(fields[0].c_str(), &end);
+      if (end == fields[0].c_str()) continue;
+    }
+    const double x = parse_double(fields[0], where + " x"), y = parse_double(fields[1], where + " y");
+    if (std::fabs(x) > 1e30 || std::fabs(y) > 1e30) throw UsageError(where + ": value out of single-precision range");
+    d.x.push_back(static_cast<float>(x));
+    d.y.push_back(static_cast<float>(y));
+  }
+  return d;
+}
+
+// Start values from the data when --start is not given.
+std::vector<float> guess(const Model& model, const Data& d) {
+  const auto [xlo, xhi] = std::minmax_element(d.x.begin(), d.x.end());
+  const auto [ylo, yhi] = std::minmax_element(d.y.begin(), d.y.end());
+  const float span = *xhi - *xlo;
+  std::vector<float> p(static_cast<std::size_t>(model.params()), 0.0f);
+  if (model.kind == Kind::Exp) {
+    const float y_first = d.y[static_cast<std::size_t>(xlo - d.x.begin())];
+    const float y_last = d.y[static_cast<std::size_t>(xhi - d.x.begin())];
+    p = {y_first - y_last, span / 3.0f, y_last};
+  } else if (model.kind == Kind::Gauss) {
+    // Peak or trough, whichever stands further from the median level.
+    std::vector<float> sorted = d.y;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const float base = sorted[sorted.size() / 2];
+    const bool peak = *yhi - base >= base - *ylo;
+    const std::size_t top = static_cast<std::size_t>((peak ? yhi : ylo) - d.y.begin());
+    const float a = d.y[top] - base;
+    // Width from the points above half the height.
+    float wlo = d.x[top], whi = d.x[top];
+    for (std::size_t i = 0; i < d.x.size(); ++i) {
+      if ((d.y[i] - base) / a > 0.5f) {
+        wlo = std::min(wlo, d.x[i]);
+        whi = std::max(whi, d.x[i]);
+      }
+    }
+    const float s = whi > wlo ? (whi - wlo) / 2.3548f : span / 10.0f;
+    p = {a, d.x[top], s, base};
+  }
+  return p;
+}
+
+// --- Fitting -----------------------------------------------------------------------------
+
+struct Result {
+  std::vector<float> p;
+  std::vector<float> fvec;
+  float fnorm = 0.0f;
+  int32_t info = 0, iter = 0;
+  float lambda = 0.0f;
+  bool ok = false;
+  std::string status;
+};
+
+std::string lm_status(int32_t info) {
+  switch (info) {
+    case 1: return "relative reduction of the sum of squares is at most TOL";
+    case 2: return "relative change of the parameters is at most TOL";
+    case 3: return "sum of squares and parameters both converged within TOL";
+    case 4: return "residuals orthogonal to the Jacobian (at a minimum)";
+    case 5: return "too many residual evaluations: not converged";
+    case 6: return "TOL too small: no further reduction of the sum of squares possible";
+    case 7: return "TOL too small: no further improvement of the parameters possible";
+    case 8: return "not enough memory";
+    case -1: return "improper input";
+    default: return "stopped";
+  }
+}
+
+// The bounded parameter array for unbounded parameters, typical magnitudes from the
+// start values (1 where a start value is 0).
+std::vector<float> bounded(const std::vector<float>& p0) {
+  const std::size_t n = p0.size();
+  std::vector<float> x(4 * n);
+  for (std::size_t j = 0; j < n; ++j) {
+    x[j] = p0[j];
+    x[n + j] = -1.0e30f;
+    x[2 * n + j] = 1.0e30f;
+    x[3 * n + j] = p0[j] != 0.0f ? std::fabs(p0[j]) : 1.0f;
+  }
+  return x;
+}
+
+Result fit(const Model& model, const Data& data, const std::vector<float>& p0, bool svd, float tol) {
+  current = {&model, &data};
+  int32_t m = static_cast<int32_t>(data.x.size()), n = model.params();
+  std::vector<float> x = bounded(p0);
+  Result r;
+  r.fvec.assign(static_cast<std::size_t>(m), 0.0f);
+  if (svd) {
+    int32_t info = 0;
+    NLSQ(residuals, &m, &n, x.data(), r.fvec.data(), &tol, &r.iter, nullptr, &r.lambda, &r.fnorm, nullptr, &info);
+    r.info = info;
+    r.ok = info == 0;
+    r.status = info == 0 ? "no further reduction of the residual norm"
+               : info == -2 ? "not enough memory" : "improper input";
+  } else {
+    int32_t iflag = 1;
+    residuals(&m, &n, x.data(), r.fvec.data(), &iflag);
+    const int32_t nret = 1000;
+    float par = 0.0f, xnorm = 0.0f, gnorm = 0.0f, delta = 0.0f;
+    int calls = 0;
+    do {
+      LMDIF1(residuals, &m, &n, x.data(), r.fvec.data(), &tol, &r.info, &r.iter, &nret, &par, &xnorm, &r.fnorm,
+             &gnorm, &delta, nullptr);
+    } while (r.info == 0 && ++calls < 20);
+    r.ok = r.info >= 1 && r.info <= 7 && r.info != 5;
+    r.status = r.info == 0 ? "iteration limit of the tool reached" : lm_status(r.info);
+  }
+  r.p.assign(x.begin(), x.begin() + n);
+  if (model.kind == Kind::Gauss) r.p[2] = std::fabs(r.p[2]);  // the width enters squared
+  for (float v : r.p) r.ok = r.ok && std::isfinite(v);
+  return r;
+}
+
+// --- Output ------------------------------------------------------------------------------
+
+std::string fmt(const char* f, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, v);
+  return buf;
+}
+
+void print_result(std::ostream& out, const Model& model, const Data& data, const Result& r, bool svd) {
+  out << "model     " << model.formula() << "\n";
+  out << "solver    " << (svd ? "svd (NLSQ)" : "lm (LMDIF1)") << ", " << r.status;
+  if (!svd) out << " (INFO " << r.info << ")";
+  out << "\n";
+  out << "points    " << data.x.size() << "\n";
+  for (int j = 0; j < model.params(); ++j) {
+    out << "  " << model.name(j) << " = " << fmt("%.7g", r.p[static_cast<std::size_t>(j)]) << "\n";
+  }
+  out << "residual norm " << fmt("%.6g", r.fnorm) << ", rms "
+      << fmt("%.6g", r.fnorm / std::sqrt(static_cast<double>(data.x.size()))) << "\n";
+  out << (svd ? "iterations " : "successful iterations ") << (svd ? r.iter - 1 : r.iter);
+  if (svd) out << ", last damping factor " << fmt("%.4g", r.lambda);
+  out << "\n";
+}
+
+void write_svg(const std::string& path, const Model& model, const Data& data, const Result& r) {
+  const double w = 720, h = 440, left = 70, right = 20, top = 40, bottom = 50;
+  const auto [xlo_it, xhi_it] = std::minmax_element(data.x.begin(), data.x.end());
+  double xlo = *xlo_it, xhi = *xhi_it;
+  if (xhi <= xlo) xhi = xlo + 1;
+  std::vector<double> curve_x, curve_y;
+  for (int k = 0; k <= 300; ++k) {
+    const double xv = xlo + (xhi - xlo) * k / 300.0;
+    const double yv = model.eval(r.p.data(), static_cast<float>(xv));
+    if (std::isfinite(yv)) {
+      curve_x.push_back(xv);
+      curve_y.push_back(yv);
+    }
+  }
+  double ylo = *std::min_element(data.y.begin(), data.y.end()), yhi = *std::max_element(data.y.begin(), data.y.end());
+  for (double v : curve_y) {
+    ylo = std::min(ylo, v);
+    yhi = std::max(yhi, v);
+  }
+  if (yhi <= ylo) yhi = ylo + 1;
+  const double pad = 0.05 * (yhi - ylo);
+  ylo -= pad;
+  yhi += pad;
+  auto px = [&](double xv) { return left + (xv - xlo) / (xhi - xlo) * (w - left - right); };
+  auto py = [&](double yv) { return h - bottom - (yv - ylo) / (yhi - ylo) * (h - top - bottom); };
+
+  Svg svg(w, h);
+  std::string title = model.formula() + ":";
+  for (int j = 0; j < model.params(); ++j) {
+    title += " " + model.name(j) + "=" + fmt("%.4g", r.p[static_cast<std::size_t>(j)]);
+  }
+  svg.text(w / 2, 22, title, 13, "middle");
+  svg.rect(left, top, w - left - right, h - top - bottom, "black", "none");
+  for (int k = 0; k <= 5; ++k) {
+    const double xv = xlo + (xhi - xlo) * k / 5, yv = ylo + (yhi - ylo) * k / 5;
+    svg.line(px(xv), h - bottom, px(xv), h - bottom + 5, "black", 1);
+    svg.text(px(xv), h - bottom + 20, fmt("%.4g", xv), 11, "middle");
+    svg.line(left - 5, py(yv), left, py(yv), "black", 1);
+    svg.text(left - 8, py(yv) + 4, fmt("%.4g", yv), 11, "end");
+  }
+  svg.text(left + (w - left - right) / 2, h - 12, "x", 12, "middle");
+  svg.text(18, top + (h - top - bottom) / 2, "y", 12, "middle");
+  for (std::size_t i = 0; i < data.x.size(); ++i) {
+    svg.raw("<circle cx=\"" + fmt("%.2f", px(data.x[i])) + "\" cy=\"" + fmt("%.2f", py(data.y[i])) +
+            "\" r=\"3\" fill=\"#1f5fa8\"/>");
+  }
+  std::vector<double> xy;
+  for (std::size_t k = 0; k < curve_x.size(); ++k) {
+    xy.push_back(px(curve_x[k]));
+    xy.push_back(py(curve_y[k]));
+  }
+  svg.polyline(xy, "#c0392b", 2);
+  svg.line(w - right - 150, top + 16, w - right - 126, top + 16, "#c0392b", 2);
+  svg.text(w - right - 120, top + 20, "fit", 12);
+  svg.raw("<circle cx=\"" + fmt("%.2f", w - right - 138) + "\" cy=\"" + fmt("%.2f", top + 34) +
+          "\" r=\"3\" fill=\"#1f5fa8\"/>");
+  svg.text(w - right - 120, top + 38, "data", 12);
+  svg.save(path);
+}
+
+// --- Subcommand ---------------------------------------------------------------------------
+
+struct Options {
+  std::string model, csv, solver = "lm", start, svg;
+  int degree = 2;
+  double tol = 1.0e-5;
+};
+
+Model parse_model(const Options& o) {
+  Model m;
+  if (o.model == "exp") {
+    m.kind = Kind::Exp;
+  } else if (o.model == "gauss") {
+    m.kind = Kind::Gauss;
+  } else if (o.model == "poly") {
+    m.kind = Kind::Poly;
+    if (o.degree < 0 || o.degree > 10) throw UsageError("--degree: 0 to 10");
+    m.degree = o.degree;
+  } else {
+    throw UsageError("model '" + o.model + "': use exp, gauss or poly");
+  }
+  return m;
+}
+
+void run(const Options& o) {
+  const Model model = parse_model(o);
+  if (o.solver != "lm" && o.solver != "svd") throw UsageError("--solver: use lm or svd");
+  if (!(o.tol >= 0.0) || o.tol > 1.0) throw UsageError("--tol: a value from 0 to 1");
+  const Data data = read_csv(o.csv);
+  if (static_cast<int>(data.x.size()) < model.params()) {
+    throw UsageError("'" + o.csv + "' holds " + std::to_string(data.x.size()) + " data point(s); the model has " +
+                     std::to_string(model.params()) + " parameters");
+  }
+  std::vector<float> p0;
+  if (!o.start.empty()) {
+    for (double v : parse_list(o.start, "--start")) p0.push_back(static_cast<float>(v));
+    if (static_cast<int>(p0.size()) != model.params()) {
+      throw UsageError("--start: " + std::to_string(model.params()) + " values are needed for " + model.formula());
+    }
+    if ((model.kind == Kind::Exp || model.kind == Kind::Gauss) && p0[model.kind == Kind::Exp ? 1 : 2] == 0.0f) {
+      throw UsageError(std::string("--start: the ") + (model.kind == Kind::Exp ? "decay length b" : "width s") +
+                       " must not be 0");
+    }
+  } else {
+    p0 = guess(model, data);
+  }
+  const bool svd = o.solver == "svd";
+  const Result r = fit(model, data, p0, svd, static_cast<float>(o.tol));
+  print_result(std::cout, model, data, r, svd);
+  if (!o.svg.empty()) {
+    write_svg(o.svg, model, data, r);
+    std::cerr << "zarnu: wrote " << o.svg << "\n";
+  }
+  if (!r.ok) throw std::runtime_error("the fit did not converge");  // exit status 1
+}
+
+void setup(CLI::App& app) {
+  auto o = std::make_shared<Options>();
+  auto* sub = app.add_subcommand("fit", "Least-squares fit of a model (exp, gauss, poly) to x,y data from a CSV file");
+  sub->add_option("model", o->model, "exp: a*exp(-x/b)+c, gauss: a*exp(-((x-m)/s)^2/2)+c, poly: polynomial")
+      ->required();
+  sub->add_option("csv", o->csv, "Data file: x and y in the first two columns (comma, blank or tab separated; "
+                                 "lines starting with # and a header line are skipped)")
+      ->required();
+  sub->add_option("--solver", o->solver, "lm (Levenberg-Marquardt, LMDIF1) or svd (damped SVD, NLSQ)")
+      ->capture_default_str();
+  sub->add_option("--start", o->start, "Start values, comma separated, in the order of the model's parameters "
+                                       "(default: estimated from the data)");
+  sub->add_option("--degree", o->degree, "Degree of the poly model")->capture_default_str();
+  sub->add_option("--tol", o->tol, "Tolerance of the lm solver (relative reduction and step)")
+      ->capture_default_str();
+  sub->add_option("--svg", o->svg, "Plot the data and the fitted curve to this SVG file");
+  sub->footer("Prints the parameters, the residual norm and the solver's status; exit status 1 when the fit\n"
+              "does not converge. Both solvers work in single precision.\n"
+              "Examples:\n"
+              "  zarnu fit exp decay.csv\n"
+              "  zarnu fit gauss peak.csv --solver svd --svg peak.svg\n"
+              "  zarnu fit poly line.csv --degree 1 --start 0,1");
+  sub->callback([o] { run(*o); });
+}
+
+// --- Demo ---------------------------------------------------------------------------------
+
+void demo(std::ostream& out) {
+  Data d;
+  for (int i = 0; i < 25; ++i) {
+    const float x = 0.4f * static_cast<float>(i);
+    d.x.push_back(x);
+    d.y.push_back(4.0f * std::exp(-x / 2.0f) + 0.5f + 0.02f * static_cast<float>((i * 7) % 5 - 2));
+  }
+  const Model model;  // exp
+  out << "25 samples of 4*exp(-x/2) + 0.5 with a small wobble, fitted as " << model.formula() << "\n";
+  for (bool svd : {false, true}) {
+    const Result r = fit(model, d, guess(model, d), svd, 1.0e-5f);
+    out << (svd ? "  NLSQ  " : "  LMDIF1") << ": a = " << fmt("%.5f", r.p[0]) << ", b = " << fmt("%.5f", r.p[1])
+        << ", c = " << fmt("%.5f", r.p[2]) << ", |F| = " << fmt("%.5f", r.fnorm) << " (" << r.status << ")\n";
+  }
+}
+
+const Registrar reg(80, setup);
+const DemoRegistrar dem(80, "Nonlinear least squares", demo);
+
+}  // namespace
+}  // namespace zarnu::cli
