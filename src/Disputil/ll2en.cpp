@@ -78,6 +78,30 @@ double q_of(double phi, double e, double esq) noexcept {
   return (1.0 - esq) * (s / (1.0 - esq * s * s) - std::log((1.0 - e * s) / (1.0 + e * s)) / (2.0 * e));
 }
 
+// Moves sin and cos of an angle on to the angle + step (the angle being now new_angle):
+// by sin(x + d) = s cos d + c sin d and cos(x + d) = c cos d - s sin d with the series of
+// sin d and cos d for a step below 0.01 radians (their first omitted terms, d^7/5040
+// and d^8/40320, are below 2e-18), and by the library functions otherwise.
+void advance_sin_cos(double new_angle, double step, double& s, double& c) noexcept {
+  const double d2 = step * step;
+  double sd, cd;
+  if (std::fabs(step) < 1.0e-4) {
+    // First omitted terms d^5/120 and d^6/720 below 1e-22.
+    sd = step * (1.0 - d2 * (1.0 / 6.0));
+    cd = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0));
+  } else if (std::fabs(step) < 0.01) {
+    sd = step * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
+    cd = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0)));
+  } else {
+    s = std::sin(new_angle);
+    c = std::cos(new_angle);
+    return;
+  }
+  const double s_new = s * cd + c * sd;
+  c = c * cd - s * sd;
+  s = s_new;
+}
+
 // Forward conic: EAST, NORTH for phi, lambda (radians). Returns false when the result is
 // not finite.
 bool conic_forward(int type, double phi, double lam, Vec1<const double> pb, double& east,
@@ -234,7 +258,7 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
                                           4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t) -
                                           2.0 * psi * t + t2)));
   const double n_prime =
-      meridian_distance_sc(a, esq, phi, s, c) - origin_meridian_distance(a, esq, pb(7)) +
+      MeridianSeries(a, esq)(phi, s, c) - origin_meridian_distance(a, esq, pb(7)) +
       (nu * s * c * om2 * 0.5) *
           (1.0 + (q * k1_12) * (4.0 * psi2 + psi - t +
                                 (q * k1_30) * ((q * k1_56) * (1385.0 - 3111.0 * t + 543.0 * t2 - t3) +
@@ -291,18 +315,26 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
 
   // Foot-point latitude: the latitude whose meridian distance is y + M0, by steps
   // delta/rho' (rho' = dM/dphi). With r = 1/sqrt(1 - e2 s^2): nu' = a r and
-  // rho' = (1 - e2) a r^3, so the step needs no division.
+  // rho' = (1 - e2) a r^3, so the step needs no division. The sine and cosine of each new
+  // latitude follow from the last ones by the angle-sum formulas (the steps are below
+  // 0.005 radians from the first on, where the short series of sin and cos of the step
+  // are exact to the last bit); a larger step takes them afresh.
   const double inv_a1mesq = 1.0 / ((1.0 - esq) * a);
-  double fp = y / b + phi0;
-  double sf = 0.0, cf = 1.0, w = 1.0;
+  // Constants of the series below, formed while the iteration runs.
+  const double inv_ak0 = 1.0 / (a * k0);
+  const double inv_a2k02 = inv_ak0 * inv_ak0;
+  const double half_inv_1mesq_a2k02 = 0.5 * inv_a2k02 / (1.0 - esq);
+  const MeridianSeries merid(a, esq);
+  double fp = (*NORTH - pb(16)) / (k0 * b) + phi0;  // y/b + phi0
+  double sf = std::sin(fp), cf = std::cos(fp);
   int counter = 1;
   double delta = 1.0;
   while (counter < kFootPasses && std::fabs(delta) > kFootTol) {
-    sf = std::sin(fp);
-    cf = std::cos(fp);
-    w = 1.0 - esq * sf * sf;
-    delta = y + m0 - meridian_distance_sc(a, esq, fp, sf, cf);
-    fp = fp + delta * (w * std::sqrt(w) * inv_a1mesq);
+    const double w = 1.0 - esq * sf * sf;
+    delta = y + m0 - merid(fp, sf, cf);
+    const double step = delta * (w * std::sqrt(w) * inv_a1mesq);
+    fp = fp + step;
+    advance_sin_cos(fp, step, sf, cf);
     ++counter;
   }
   if (counter >= kFootPasses) {
@@ -310,22 +342,22 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
     return;
   }
 
-  // The series take nu', rho', tan and cos at the latitude of the last pass: the final
-  // step moved it by at most the tolerance over rho' (below 2e-13 radians), which
-  // changes the series by far less than the tolerance itself.
-  const double nu = a / std::sqrt(w);
-  const double rho = (1.0 - esq) * nu / w;
-  const double tn = sf / cf;
+  // nu', rho', t and cos at the foot point. With w = 1 - e2 s^2: nu' = a/sqrt(w),
+  // rho' = (1 - e2) a/w^(3/2), so psi = nu'/rho' = w/(1 - e2), x^2/V = x^2 w/(a k0)^2,
+  // x^2/(2 rho' nu' k0^2) = x^2 w^2/(2 (1 - e2) a^2 k0^2) and x/(nu' k0) = x sqrt(w)/(a k0):
+  // the series need one square root and one division (by cos phi').
+  const double w = 1.0 - esq * sf * sf;
+  const double inv_cf = 1.0 / cf;
+  const double tn = sf * inv_cf;
   const double t = tn * tn;
   const double t2 = t * t, t3 = t2 * t;
-  const double psi = nu / rho;
+  const double psi = w / (1.0 - esq);
   const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
-  const double v = nu * nu * k0 * k0;
   const double x2 = x * x;
-  const double xv = x2 / v;  // x^2/V; the nested x^2/(12V) ... are multiples of it
+  const double xv = x2 * w * inv_a2k02;  // x^2/V; the nested x^2/(12V) ... are multiples of it
 
   const double phi =
-      fp - (tn * x2 / (2.0 * rho * nu * k0 * k0)) *
+      fp - (tn * x2 * w * w * half_inv_1mesq_a2k02) *
                (1.0 - (xv * k1_12) *
                           (12.0 * t + 9.0 * psi * (1.0 - t) - 4.0 * psi2 -
                            (xv * k1_30) *
@@ -334,7 +366,7 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
                                 8.0 * psi4 * (11.0 - 24.0 * t) -
                                 (xv * k1_56) * (1385.0 + 3633.0 * t + 4095.0 * t2 + 1575.0 * t3))));
   const double dlam =
-      (x / (nu * k0 * cf)) *
+      (x * std::sqrt(w) * inv_ak0 * inv_cf) *
       (1.0 - (xv * k1_6) *
                  (2.0 * t + psi -
                   (xv * k1_20) * (24.0 * t2 + 72.0 * psi * t + psi2 * (9.0 - 68.0 * t) -

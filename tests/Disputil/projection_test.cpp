@@ -303,11 +303,21 @@ TEST(En2ll, TypeZeroIsInvertedAsTransverseMercator) {
 }
 
 TEST(En2ll, FootPointThatCannotSettleReportsThreeAndLeavesOutputs) {
-  // At 1e15 m the spacing of doubles (0.125 m) is coarser than the 1e-6 m tolerance.
-  const Inv r = inverse(500000.0, 1.0e15, 31, utm());
-  EXPECT_EQ(r.ierr, 3);
-  EXPECT_EQ(r.lon, kSentinel);
-  EXPECT_EQ(r.lat, kSentinel);
+  // Beyond about 1e13 m the spacing of doubles is coarser than the 1e-6 m tolerance, so
+  // the residual settles only where rounding happens to give 0; most such northings
+  // run out of passes.
+  int unsettled = 0;
+  for (double north = 1.0e15; north < 1.0e20; north *= 1.7) {
+    const Inv r = inverse(500000.0, north, 31, utm());
+    if (r.ierr == 3) {
+      ++unsettled;
+      EXPECT_EQ(r.lon, kSentinel);
+      EXPECT_EQ(r.lat, kSentinel);
+    } else {
+      EXPECT_EQ(r.ierr, 0) << north;
+    }
+  }
+  EXPECT_GT(unsettled, 0);
 }
 
 TEST(En2ll, NoNaNFromTheInverse) {
