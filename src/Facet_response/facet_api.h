@@ -40,7 +40,8 @@ extern "C" {
  *                      2 vertical gravity in units of G rho, 3..5 H along internal
  *                      x, y, z. Added into, never cleared.
  *
- * No status. A facet whose normal sum is exactly 0 (degenerate) adds nothing. When the
+ * No status. A facet whose normal sum is exactly 0 (degenerate, which includes NV below
+ * 3) adds nothing; for NV below 1 no array is touched. When the
  * magnetic response is wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is
  * added. A station in the facet's plane gets a solid angle of 0 and no gravity.
  *
@@ -84,8 +85,9 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  *   RES        added   NOBS x 5 (float), column-major: 1 H . F, 2 vertical gravity in
  *                      milligals for g/cm^3 and metres (rho x 0.00667 x the G rho term),
  *                      3..5 H along internal x, y, z. Added into, never cleared.
- *   STATUS     out     0 after all stations were processed; -1 when NV is above 7 or a
- *                      vertex number (OFFSET + entry) is below 1, and nothing is added.
+ *   STATUS     out     0 after all stations were processed; -1 when NV is above 7,
+ *                      IFACET is below 1 or a vertex number (OFFSET + entry) is below 1,
+ *                      and nothing is added.
  *                      Not written when the facet is degenerate (normal sum exactly 0,
  *                      which includes NV below 3), when m = 0 and rho = 0, or when
  *                      |m (N . u)| < 1.0e-6 and rho = 0: those calls add nothing.
@@ -98,12 +100,13 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  * stations near their edges.
  *
  * Departures from the classic routine: a facet of more than 7 vertices is rejected
- * with status -1 instead of overrunning fixed tables, and so is a vertex number below
- * 1. A fan triangle whose vertex order runs against the facet normal (a facet that is
- * not star-shaped from its first vertex, such as an L-shaped hexagon started at an arm's
- * tip) now contributes its negative solid angle instead of 2 pi minus its magnitude,
- * so every plane polygon gets its true solid angle; convex and star-shaped facets give
- * the classic result bit for bit.
+ * with status -1 instead of overrunning fixed tables, and so are a facet number or a
+ * vertex number below 1, which would lie before the caller's arrays. A fan triangle
+ * whose vertex order runs against the facet normal (a facet that is not star-shaped
+ * from its first vertex, such as an L-shaped hexagon started at an arm's tip) now
+ * contributes its negative solid angle instead of 2 pi minus its magnitude, so every
+ * plane polygon gets its true solid angle; convex and star-shaped facets give the
+ * classic result bit for bit.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     const float* MAG, const float* RHO, const void* UNUSED, const float* UX, const float* UY,

@@ -112,7 +112,7 @@ extern "C" ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* 
     const BodyRecord& r = m.body(b);
     for (std::int32_t v = 0; v < r.nv; ++v) {
       const float* c = VERTS + 3 * (r.vfirst + v);
-      for (int k = 0; k < 3; ++k) m.verts[3 * v + k] = static_cast<double>(c[k]) - s1[k];
+      for (int k = 0; k < 3; ++k) m.verts[3 * static_cast<std::ptrdiff_t>(v) + k] = static_cast<double>(c[k]) - s1[k];
     }
     for (std::int32_t f = 0; f < r.nf; ++f) {
       const int32_t* c = FACES + 3 * (r.ffirst + f);

@@ -172,16 +172,22 @@ TEST(FacetResponse, SecondRoutineRejectsFacetsItCannotHold) {
   EXPECT_EQ(r.run(oct, {{0, 0, 0}}, res), -1);
   for (float v : res) EXPECT_EQ(v, 0.5f);
 
-  // A vertex number that points before the vertex list.
+  // A vertex number, or a facet number, that points before the caller's list.
   const std::vector<float> vert = {1, 1, -1, -1, 1, -1, -1, -1, -1};
   const std::vector<int32_t> list = {1, 2, 3};
-  const int32_t nv = 3, one = 1, offset = -1, nobs = 1;
+  const int32_t nv = 3, nobs = 1;
   const float obs[3] = {0, 0, 0};
-  int32_t status = 77;
-  CALCULATE_FACET_RESPONSE_V2(&r.mag, &r.rho, nullptr, &r.u[0], &r.u[1], &r.u[2], &r.f[0], &r.f[1], &r.f[2], &nv,
-                              vert.data(), &one, list.data(), &offset, &nobs, obs, res.data(), &status);
-  EXPECT_EQ(status, -1);
-  for (float v : res) EXPECT_EQ(v, 0.5f);
+  const struct {
+    int32_t facet, offset;
+  } bad[] = {{1, -1}, {0, 0}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(testing::Message() << "facet " << b.facet << ", offset " << b.offset);
+    int32_t status = 77;
+    CALCULATE_FACET_RESPONSE_V2(&r.mag, &r.rho, nullptr, &r.u[0], &r.u[1], &r.u[2], &r.f[0], &r.f[1], &r.f[2], &nv,
+                                vert.data(), &b.facet, list.data(), &b.offset, &nobs, obs, res.data(), &status);
+    EXPECT_EQ(status, -1);
+    for (float v : res) EXPECT_EQ(v, 0.5f);
+  }
 }
 
 TEST(FacetResponse, DegenerateFacetAddsNothing) {
