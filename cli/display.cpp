@@ -1,0 +1,212 @@
+// zarnu font, zarnu grid: the built-in stroke font drawn as SVG, and grid intervals.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Disputil/display.h"
+#include "Disputil/display_api.h"
+#include "cli.h"
+
+namespace zarnu::cli {
+namespace {
+
+using zarnu::disputil::font_glyph;
+
+std::string fmt(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", v == 0.0 ? 0.0 : v);  // no "-0"
+  return buf;
+}
+
+std::vector<uint8_t> stroke_area() {
+  std::vector<uint8_t> area(zarnu::disputil::kFontStrokeBytes);
+  FONTDEF(area.data());
+  return area;
+}
+
+// Executes one character's glyph code from origin (x0, y0) at `size` pixels per font
+// unit, y up in font units and down in the picture; appends one polyline per pen-down
+// run. Returns the advance width in font units.
+int draw_glyph(const std::vector<uint8_t>& area, int code, double x0, double y0, double size,
+               std::vector<std::vector<double>>& lines) {
+  static const int kHalf[16][2] = {{2, 0},  {2, 1},   {2, 2},   {1, 2},  {0, 2},  {-1, 2}, {-2, 2}, {-2, 1},
+                                   {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}};
+  const auto g = font_glyph(code);
+  int x2 = 0, y2 = 0;  // half units
+  bool down = false;
+  auto point = [&] {
+    lines.back().push_back(x0 + size * x2 / 2.0);
+    lines.back().push_back(y0 - size * y2 / 2.0);
+  };
+  for (int i = g.offset - 1; i < g.offset - 1 + g.length; ++i) {
+    const int b = area[i];
+    if (b == 1) {
+      down = true;
+      lines.emplace_back();
+      point();
+      continue;
+    }
+    if (b == 2) {
+      down = false;
+      continue;
+    }
+    if (b == 8) {
+      x2 += 2 * (area[i + 1] - 128);
+      y2 += 2 * (area[i + 2] - 128);
+      i += 2;
+    } else {
+      x2 += (b >> 4) * kHalf[b & 15][0];
+      y2 += (b >> 4) * kHalf[b & 15][1];
+    }
+    if (down) point();
+  }
+  return g.width;
+}
+
+struct FontOptions {
+  std::string svg;
+  std::string text;
+  std::string size = "2";
+};
+
+void run_font(const FontOptions& o) {
+  const double size = parse_double(o.size, "--size");
+  if (size < 0.1 || size > 50) throw UsageError("--size: pixels per font unit must lie between 0.1 and 50");
+  for (unsigned char c : o.text) {
+    if (c < zarnu::disputil::kFontFirstCode || c > zarnu::disputil::kFontLastCode) {
+      throw UsageError("TEXT: the font has the printable ASCII characters (space to ~) only");
+    }
+  }
+  const auto area = stroke_area();
+  std::vector<std::vector<double>> lines;
+  const double margin = 10 * size;
+  double width = 0, height = 0;
+  std::vector<std::pair<std::pair<double, double>, std::string>> labels;
+  if (!o.text.empty()) {
+    // One line of text, baseline 25 units below the top margin.
+    double x = margin;
+    const double baseline = margin + 25 * size;
+    for (unsigned char c : o.text) x += size * draw_glyph(area, c, x, baseline, size, lines);
+    width = x + margin;
+    height = baseline + 7 * size + margin;
+  } else {
+    // The whole set, 16 characters a row, each in a cell with its code below it.
+    const int per_row = 16;
+    const double cell_w = 36 * size, cell_h = 48 * size;
+    for (int code = zarnu::disputil::kFontFirstCode; code <= zarnu::disputil::kFontLastCode; ++code) {
+      const int k = code - zarnu::disputil::kFontFirstCode;
+      const double cx = margin + (k % per_row) * cell_w, cy = margin + (k / per_row) * cell_h;
+      const double w = font_glyph(code).width;
+      draw_glyph(area, code, cx + (cell_w - w * size) / 2, cy + 27 * size, size, lines);
+      labels.push_back({{cx + cell_w / 2, cy + 42 * size}, std::to_string(code)});
+    }
+    width = 2 * margin + per_row * cell_w;
+    height = 2 * margin + 6 * cell_h;
+  }
+  Svg svg(width, height);
+  for (const auto& l : labels) svg.text(l.first.first, l.first.second, l.second, 5 * size, "middle", "#888");
+  for (const auto& l : lines) {
+    if (l.size() == 2) {  // a dot: pen down without a move
+      svg.line(l[0], l[1], l[0], l[1], "black", std::max(0.6, size * 0.7));
+    } else {
+      svg.polyline(l, "black", std::max(0.6, size * 0.7));
+    }
+  }
+  svg.save(o.svg);
+  std::cout << "wrote " << o.svg << " (" << (o.text.empty() ? 95 : o.text.size()) << " characters)\n";
+}
+
+struct GridOptions {
+  std::string v1, v2, scale = "1", interval = "0";
+};
+
+void run_grid(const GridOptions& o) {
+  const double v1 = parse_double(o.v1, "V1"), v2 = parse_double(o.v2, "V2");
+  const double s = parse_double(o.scale, "--scale");
+  if (std::fabs(s) > 3.4e38) throw UsageError("--scale: too large for a single-precision scale");
+  const float scale = static_cast<float>(s);
+  double dint = parse_double(o.interval, "--interval");
+  double first = std::nan(""), last = std::nan("");
+  SETGRT(&dint, &v1, &v2, &scale, &first, &last);
+  std::cout << "interval " << fmt(dint) << "\n";
+  if (std::isnan(first)) {
+    std::cout << "no grid values: the range is shorter than a hundredth of a map unit at this scale "
+                 "(or the scale is below 0.001)\n";
+    return;
+  }
+  std::cout << "first " << fmt(first) << "\nlast " << fmt(last) << "\n";
+  if (dint > 0) {
+    const double count = std::floor((last - first) / dint + 0.5) + 1;
+    if (count >= 1 && count <= 200) {
+      std::cout << "values";
+      for (int k = 0; k < static_cast<int>(count); ++k) std::cout << " " << fmt(first + k * dint);
+      std::cout << "\n";
+    }
+  }
+}
+
+void setup(CLI::App& app) {
+  static FontOptions font;
+  auto* f = app.add_subcommand("font", "Draw the built-in stroke font (or a line of text) as an SVG picture");
+  f->add_option("--svg", font.svg, "SVG file to write")->required();
+  f->add_option("text", font.text, "Text to draw (printable ASCII); the whole character set when left out");
+  f->add_option("--size", font.size, "Pixels per font unit (capitals are 21 units tall)")->capture_default_str();
+  f->footer("The picture is drawn by executing the glyph codes that FONTDEF hands to a host.\n"
+            "Examples:\n  zarnu font --svg charset.svg\n  zarnu font --svg label.svg --size 3 \"Line 1042 (km 0-15)\"");
+  f->callback([] { run_font(font); });
+
+  static GridOptions grid;
+  auto* g = app.add_subcommand("grid", "Choose a grid interval and the first and last grid values of a range (SETGRT)");
+  g->add_option("v1", grid.v1, "One end of the range")->required();
+  g->add_option("v2", grid.v2, "The other end of the range")->required();
+  g->add_option("--scale", grid.scale, "Line units per map unit (the map scale for metres)")->capture_default_str();
+  g->add_option("--interval", grid.interval,
+                "Grid interval: 0 chooses one; a negative value is a length on the map in hundredths "
+                "of a map unit")
+      ->capture_default_str();
+  g->footer("Examples:\n  zarnu grid 0 15 --scale 1000            # interval 5, first 0, last 15\n"
+            "  zarnu grid 0 10000 --scale 50000 --interval -2  # a line every 2 cm: interval 1000\n"
+            "  zarnu grid -17 38 --scale 100 --interval 5       # -15, -10, ..., 35");
+  g->callback([] { run_grid(grid); });
+}
+
+void demo(std::ostream& out) {
+  double dint = 0.0;
+  const double v1 = 0.0, v2 = 15.0;
+  const float scale = 1000.0f;
+  double first = 0, last = 0;
+  SETGRT(&dint, &v1, &v2, &scale, &first, &last);
+  out << "SETGRT, range 0..15 at scale 1000: interval " << fmt(dint) << ", first " << fmt(first) << ", last "
+      << fmt(last) << "\n";
+
+  int32_t n = 3;
+  float x[16] = {0, 500, 500}, y[16] = {0, 0, 500}, z[16] = {0, 1, 2}, xo[16] = {}, yo[16] = {}, zo[16] = {};
+  const float spacing = 10.0f, line_scale = 1000.0f;
+  INTERP_LINE(&n, x, y, z, &spacing, &line_scale, xo, yo, zo);
+  out << "INTERP_LINE, an L-shaped line of 1000 m at 1:1000 every 10 cm: " << n << " points, e.g.";
+  for (int k = 3; k < 8 && k < n; ++k) {
+    out << " (" << fmt(std::round(x[k] * 10) / 10) << ", " << fmt(std::round(y[k] * 10) / 10) << ")";
+  }
+  out << "\n";
+
+  int32_t nv = 6, nseg = 0, istart[5] = {}, iend[5] = {}, mode = 1, zone = 0;
+  float cx[6] = {-5, 5, 15, 15, 15, 5}, cy[6] = {5, 5, 5, 7, 9, 9};  // out, in, out, out, out, in
+  const double w[8] = {0, 10, 0, 10, 0, 0, 0, 0};
+  const double pb[20] = {};
+  WINDOW_LINE(&nv, cx, cy, &mode, w, &nseg, istart, iend, nullptr, nullptr, &zone, pb);
+  out << "WINDOW_LINE, a line crossing the window 0..10 x 0..10 four times: pieces";
+  for (int k = 0; k < nseg; ++k) out << " [" << istart[k] << ".." << iend[k] << "]";
+  out << ", first vertex moved to x = " << fmt(std::round(cx[0] * 1e4) / 1e4) << "\n";
+
+  out << "FONTDEF: 95 characters in " << zarnu::disputil::kFontGlyphBytes << " bytes of glyph codes; 'A' is "
+      << font_glyph('A').length << " bytes, " << font_glyph('A').width << " units wide (zarnu font --svg FILE)\n";
+}
+
+const Registrar reg(30, setup);
+const DemoRegistrar dem(30, "Display geometry: grids, smooth lines, clipping, stroke font", demo);
+
+}  // namespace
+}  // namespace zarnu::cli
