@@ -33,6 +33,14 @@ float ibm_to_float(std::uint32_t word) noexcept;
 // any other overlap is handled element by element in index order.
 void ibm_to_float(const void* in, float* out, std::int64_t n, WordOrder order) noexcept;
 
+// The bulk decoders: portable, SSE2 and AVX2. ibm_to_float picks the widest one that
+// the processor has; each gives the same bits as the scalar decode. The choice is open
+// to tests, which check every kernel available.
+enum class DecodeKernel { kScalar, kSse2, kAvx2 };
+bool decode_kernel_available(DecodeKernel k) noexcept;
+// Decodes with kernel k, which must be available; in and out may not partly overlap.
+void ibm_to_float_with(DecodeKernel k, const void* in, float* out, std::int64_t n, WordOrder order) noexcept;
+
 // The IBM word (byte 0 in the top bits) of the float with the given bit pattern, by
 // integer arithmetic on the pattern, and by the classic single-precision arithmetic.
 // Both give the same word for every pattern; the fraction is truncated. The float is

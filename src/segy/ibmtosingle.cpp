@@ -12,15 +12,22 @@
 // The bulk loop does four words at a time with SSE2: the signed integer (F, -F or the
 // pass-through integer) goes to double, is multiplied by a power of two assembled in the
 // exponent field (2^0 for the pass-through), and is rounded to float by the conversion
-// instruction, which is the same single rounding as the scalar path.
+// instruction, which is the same single rounding as the scalar path. Where the processor
+// has AVX2, blocks of eight words of ordinary magnitude are decoded in integer arithmetic
+// on the float's exponent field (see decode_avx2); other blocks take the double path.
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 #include "ibm.h"
 #include "segy_api.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define ZARNU_SEGY_AVX2 1
 #endif
 
 namespace zarnu::segy {
@@ -86,7 +93,97 @@ void decode_sse2(const unsigned char* in, float* out, std::int64_t n) noexcept {
 }
 #endif
 
+#if defined(ZARNU_SEGY_AVX2)
+// Eight words with AVX2. F < 2^24 converts to float exactly, and for exponents 39..96
+// every non-zero F gives a normal single, so multiplying by 2^(4e - 280) is adding
+// 4e - 280 to the float's exponent field: nothing is rounded. A block of eight in which
+// any word has another exponent (pass-through integers, underflow into subnormals that
+// must be rounded, overflow) takes the double-precision path, as in the SSE2 kernel.
+template <bool kSwap>
+__attribute__((target("avx2"))) void decode_avx2(const unsigned char* in, float* out, std::int64_t n) noexcept {
+  const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
+                                        3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256i fraction = _mm256_set1_epi32(static_cast<int>(kFraction));
+  const __m256i exp_field = _mm256_set1_epi32(0x7F000000);
+  const __m256i sign_bit = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+  const __m256i below_fast = _mm256_set1_epi32(38 << 24);
+  const __m256i above_fast = _mm256_set1_epi32(97 << 24);
+  // -280 in the float exponent field, modulo 2^32 (the sum is in range for these words).
+  const __m256i shift_280 = _mm256_set1_epi32(static_cast<int>(0u - (280u << 23)));
+  const __m256i seven_bits = _mm256_set1_epi32(0x7F);
+  const __m256i offset = _mm256_set1_epi32(-kPassThroughOffset);
+  const __m256i unit = _mm256_set1_epi32(1023);
+  const __m256i bias = _mm256_set1_epi32(743);
+  std::int64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * i));
+    if constexpr (kSwap) w = _mm256_shuffle_epi8(w, swap);
+    const __m256i frac = _mm256_and_si256(w, fraction);
+    const __m256i efield = _mm256_and_si256(w, exp_field);
+    const __m256i fast = _mm256_and_si256(_mm256_cmpgt_epi32(efield, below_fast), _mm256_cmpgt_epi32(above_fast, efield));
+    if (_mm256_movemask_epi8(fast) == -1) {
+      // float(F) with 4e - 280 added to its exponent (e << 25 is efield << 1); F = 0 gives +0.
+      const __m256i fbits = _mm256_castps_si256(_mm256_cvtepi32_ps(frac));
+      const __m256i scaled = _mm256_add_epi32(fbits, _mm256_add_epi32(_mm256_slli_epi32(efield, 1), shift_280));
+      const __m256i signed_ = _mm256_or_si256(scaled, _mm256_and_si256(w, sign_bit));
+      const __m256i r = _mm256_andnot_si256(_mm256_cmpeq_epi32(frac, _mm256_setzero_si256()), signed_);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+      continue;
+    }
+    const __m256i e = _mm256_and_si256(_mm256_srli_epi32(w, 24), seven_bits);
+    const __m256i pass = _mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()), _mm256_cmpeq_epi32(e, seven_bits));
+    const __m256i sign = _mm256_srai_epi32(w, 31);
+    const __m256i normal = _mm256_sub_epi32(_mm256_xor_si256(frac, sign), sign);
+    const __m256i passed = _mm256_or_si256(frac, _mm256_and_si256(sign, offset));
+    const __m256i value = _mm256_blendv_epi8(normal, passed, pass);
+    const __m256i biased = _mm256_blendv_epi8(_mm256_add_epi32(_mm256_slli_epi32(e, 2), bias), unit, pass);
+    const __m256d scale_lo =
+        _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(biased)), 52));
+    const __m256d scale_hi =
+        _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm256_extracti128_si256(biased, 1)), 52));
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(value)), scale_lo));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(value, 1)), scale_hi));
+    _mm_storeu_ps(out + i, lo);
+    _mm_storeu_ps(out + i + 4, hi);
+  }
+  decode_scalar(in + 4 * i, out + i, n - i, kSwap ? WordOrder::kMemory : WordOrder::kReversed);
+}
+#endif
+
 }  // namespace
+
+bool decode_kernel_available(DecodeKernel k) noexcept {
+  switch (k) {
+    case DecodeKernel::kScalar: return true;
+#if defined(__SSE2__)
+    case DecodeKernel::kSse2: return std::endian::native == std::endian::little;
+#endif
+#if defined(ZARNU_SEGY_AVX2)
+    case DecodeKernel::kAvx2: return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+  }
+}
+
+void ibm_to_float_with(DecodeKernel k, const void* in, float* out, std::int64_t n, WordOrder order) noexcept {
+  const auto* src = static_cast<const unsigned char*>(in);
+  const bool swap = order == WordOrder::kMemory;
+  switch (k) {
+#if defined(__SSE2__)
+    case DecodeKernel::kSse2:
+      swap ? decode_sse2<true>(src, out, n) : decode_sse2<false>(src, out, n);
+      return;
+#endif
+#if defined(ZARNU_SEGY_AVX2)
+    case DecodeKernel::kAvx2:
+      swap ? decode_avx2<true>(src, out, n) : decode_avx2<false>(src, out, n);
+      return;
+#endif
+    default:
+      decode_scalar(src, out, n, order);
+      return;
+  }
+}
 
 float ibm_to_float(std::uint32_t word) noexcept {
   const std::uint32_t frac = word & kFraction;
@@ -116,16 +213,12 @@ void ibm_to_float(const void* in, float* out, std::int64_t n, WordOrder order) n
     }
     return;
   }
-#if defined(__SSE2__)
-  if constexpr (std::endian::native == std::endian::little) {
-    if (order == WordOrder::kMemory) {
-      decode_sse2<true>(src, out, n);
-    } else {
-      decode_sse2<false>(src, out, n);
+  for (DecodeKernel k : {DecodeKernel::kAvx2, DecodeKernel::kSse2}) {
+    if (decode_kernel_available(k)) {
+      ibm_to_float_with(k, src, out, n, order);
+      return;
     }
-    return;
   }
-#endif
   decode_scalar(src, out, n, order);
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "segy/ibm.h"
 #include "segy/segy_api.h"
 
 namespace {
@@ -144,18 +145,35 @@ TEST(IbmToSingle, DecodeTable) {
   }
 }
 
-// Words chosen at random, with every exponent, decoded in bulk (the vector path and its
-// tail) against the definition word by word.
+// Words chosen at random, with every exponent, decoded in bulk by the exported routine
+// and by every vector kernel this processor has (with their scalar tails), in both word
+// orders, against the definition word by word.
 TEST(IbmToSingle, BulkDecodeMatchesTheDefinitionForRandomWords) {
+  using zarnu::segy::DecodeKernel;
+  using zarnu::segy::WordOrder;
   std::mt19937 rng(7);
   std::vector<unsigned char> in(4 * 100003);
   for (auto& b : in) b = static_cast<unsigned char>(rng());
+  std::vector<unsigned char> reversed(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) reversed[i] = in[i ^ 3];
   std::vector<float> out(in.size() / 4);
   const int32_t n = static_cast<int32_t>(out.size());
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const Word w = word_of(&in[4 * i]);
+      ASSERT_EQ(bits(out[i]), bits(decode_by_definition(w))) << std::hex << w;
+    }
+  };
   IBMTOSINGLE(&n, in.data(), out.data());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const Word w = word_of(&in[4 * i]);
-    ASSERT_EQ(bits(out[i]), bits(decode_by_definition(w))) << std::hex << w;
+  check("IBMTOSINGLE");
+  for (DecodeKernel k : {DecodeKernel::kScalar, DecodeKernel::kSse2, DecodeKernel::kAvx2}) {
+    if (!zarnu::segy::decode_kernel_available(k)) continue;
+    SCOPED_TRACE(static_cast<int>(k));
+    zarnu::segy::ibm_to_float_with(k, in.data(), out.data(), n, WordOrder::kMemory);
+    check("memory order");
+    zarnu::segy::ibm_to_float_with(k, reversed.data(), out.data(), n, WordOrder::kReversed);
+    check("reversed words");
   }
 }
 

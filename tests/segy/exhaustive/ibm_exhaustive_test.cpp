@@ -1,7 +1,8 @@
 // Every one of the 2^32 bit patterns through the IBM float converters, spread over all
 // hardware threads:
 //  - SINGLETOIBM and SINGLETOIBM_OLD give the same word for every float;
-//  - IBMTOSINGLE decodes every word as its definition says (exact product, rounded once);
+//  - every decode kernel decodes every word as its definition says (exact product,
+//    rounded once);
 //  - a finite normal float comes back from encode and decode with exactly its low-order
 //    bits cleared (none to three, by the hexadecimal normalisation), nothing else changed.
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "segy/ibm.h"
 #include "segy/segy_api.h"
 
 namespace {
@@ -75,7 +77,11 @@ TEST(IbmExhaustive, BothEncodersAgreeAndRoundTripsTruncate) {
   EXPECT_EQ(roundtrip.count, 0u) << "first float bits 0x" << std::hex << roundtrip.first;
 }
 
-TEST(IbmExhaustive, EveryWordDecodesByItsDefinition) {
+class IbmExhaustiveDecode : public testing::TestWithParam<zarnu::segy::DecodeKernel> {};
+
+TEST_P(IbmExhaustiveDecode, EveryWordDecodesByItsDefinition) {
+  const zarnu::segy::DecodeKernel kernel = GetParam();
+  if (!zarnu::segy::decode_kernel_available(kernel)) GTEST_SKIP() << "kernel not available here";
   // 16^(e - 70) for every exponent, exact in double.
   double scale[128];
   for (int e = 0; e < 128; ++e) scale[e] = std::ldexp(1.0, 4 * e - 280);
@@ -91,7 +97,7 @@ TEST(IbmExhaustive, EveryWordDecodesByItsDefinition) {
       words[4 * i + 3] = static_cast<unsigned char>(w);
     }
     const int32_t n = kBlock;
-    IBMTOSINGLE(&n, words.data(), out.data());
+    zarnu::segy::ibm_to_float_with(kernel, words.data(), out.data(), n, zarnu::segy::WordOrder::kMemory);
     for (std::uint32_t i = 0; i < kBlock; ++i) {
       const std::uint32_t w = first + i;
       const std::uint32_t e = (w >> 24) & 0x7F, f = w & 0xFFFFFF;
@@ -110,5 +116,9 @@ TEST(IbmExhaustive, EveryWordDecodesByItsDefinition) {
   });
   EXPECT_EQ(wrong.count, 0u) << "first word 0x" << std::hex << wrong.first;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, IbmExhaustiveDecode,
+                         testing::Values(zarnu::segy::DecodeKernel::kScalar, zarnu::segy::DecodeKernel::kSse2,
+                                         zarnu::segy::DecodeKernel::kAvx2));
 
 }  // namespace
