@@ -26,8 +26,9 @@ extern "C" ZARNU_API void ZARNU_CALL IGRF_GEO(const double* R, const double* THE
   const double sf = std::sin(*PHI);
 
   // Truncation degree: nm = 3 + 30 div (int(R) + 2), at most 13. Every R from 32 on
-  // gives 3, which keeps the integer conversion in range for any R.
-  const int k = r < 32.0 ? static_cast<int>(r) + 2 : 34;
+  // gives 3, which keeps the integer conversion in range for any R; an R that is not
+  // positive (outside the routine's domain) takes degree 13 instead of dividing by zero.
+  const int k = r >= 32.0 ? 34 : r > 0.0 ? static_cast<int>(r) + 2 : 2;
   int nm = 3 + 30 / k;
   if (nm > 13) nm = 13;
   const int kk = nm + 1;

@@ -81,6 +81,21 @@ TEST(IgrfGeo, TruncationDegreeFallsWithDistance) {
   }
 }
 
+TEST(IgrfGeo, ARadiusOutsideItsDomainGivesNoCrash) {
+  // R must be positive; -2.5 once made the truncation degree divide by zero.
+  Gauss c;
+  c.nmax = 1;
+  c.g[1][0] = -30000.0;
+  const auto a = igrf_test::prepare_geo(c);
+  for (double r : {-2.5, -1e12, 0.0, 1e300}) {
+    SCOPED_TRACE(r);
+    const B b = geo(a, r, 1.0, 0.5);
+    if (r > 0.0) {
+      EXPECT_NEAR(b.r, 0.0, 1e-9);  // far away the field vanishes
+    }
+  }
+}
+
 // With coefficients prepared from the library's 2005 set, IGRF_GEO and the geocentric
 // synthesis are the same model: X = -B_theta, Y = B_phi, Z = -B_r.
 TEST(IgrfGeo, AgreesWithTheIgrfSynthesisForTheSameEpoch) {
