@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <gtest/gtest.h>
 
