@@ -1,6 +1,7 @@
 // INTERP_LINE and INTERP_LINE8: even resampling of lines, closed lines, thinning, the
 // point limit, continuation, lines too short, and the line conversions.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
