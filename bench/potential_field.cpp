@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Facet_response/facet_api.h"
-#include "magnet/magnet_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

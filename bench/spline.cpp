@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "spline/spline_api.h"
+#include "zarnutil32.h"
 
 #ifdef ZARNU_HAVE_GSL
 #include <gsl/gsl_spline.h>

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "SLMDIF/slmdif_api.h"
-#include "nlsq/nlsq_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {

@@ -14,7 +14,7 @@
 #endif
 
 #include "cli.h"
-#include "magnet/magnet_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {

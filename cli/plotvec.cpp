@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "Iobuffer/iobuffer_api.h"
-#include "System/system_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "spline/spline_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "TSUtils/tsutils_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {

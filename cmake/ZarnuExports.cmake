@@ -6,7 +6,10 @@
 # to the same entry.
 
 function(zarnu_read_export_table table out_names out_slots)
-  file(STRINGS ${table} rows REGEX "^[ \t]*X\\([A-Z0-9_]+, *[0-9]+\\)")
+  # Read the whole file and match every row: the rows end in a line-continuation
+  # backslash, which would escape a list separator if read line by line.
+  file(READ ${table} text)
+  string(REGEX MATCHALL "X\\([A-Z0-9_]+, *[0-9]+\\)" rows "${text}")
   set(names "")
   set(slots "")
   foreach(row IN LISTS rows)

@@ -20,7 +20,7 @@
 #include <math.h>
 #include <stdio.h>
 
-#include "../src/SLMDIF/slmdif_api.h"
+#include "zarnutil32.h"
 
 #define NPTS 30
 #define NPAR 3

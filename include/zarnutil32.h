@@ -90,6 +90,1131 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
                                  const double* SP2, const double* FE, const double* FN,
                                  const double* K0, const double* ZW, double* PB) ZARNU_NOEXCEPT;
 
+/*
+ * Binary files: block-buffered writing and reading, unbuffered handle calls, value
+ * packing, byte-order reversal and plot-vector records.
+ */
+/* ===================================================================================
+ * Binary files: block-buffered I/O
+ *
+ * A buffered file is a caller-owned state block: HANDLE, POS, FILL (reading only),
+ * COUNT and an 8192-byte staging buffer BUF, passed to every call of one file. The
+ * file is transferred in blocks of 4096 bytes; its content is exactly the bytes written,
+ * in order, whatever the lengths of the runs. Any number of files may be open at once,
+ * each with its own state block.
+ *
+ *   writing: OPENBUFF, any number of PUTBUF, CLOSBUFF
+ *   reading: OPENBUFF with HANDLE != 0 on an existing file, any number of GETBUF,
+ *            FCLOSE(HANDLE)
+ *
+ * File names are character arguments: the name is the text before the first NUL within
+ * the given length, with trailing blanks dropped; no byte past the length is read. (The
+ * classic routines handed the address to the system and relied on a NUL placed after
+ * the name by the caller; a name must now lie within its length.)
+ *
+ * Handles are those of FCREAT/FOPEN: > 0 when open, <= 0 marks failure. On Linux they
+ * are file descriptors (never 0) that commands started by FSYSTEM do not inherit.
+ *
+ * Write failures are reported (the classic routines ignored them): short and
+ * interrupted writes are retried until complete, and a transfer the system refuses
+ * (a full disk, a bad handle) makes PUTBUF return IERR = -2. Interrupted reads are
+ * retried. PUTBUF and GETBUF check the POS and FILL they are given and never touch a
+ * byte outside the 8192 bytes of BUF.
+ * =================================================================================== */
+
+/*
+ * OPENBUFF - open or create a file for buffered I/O and reset its state.
+ *
+ *   NAME, NAME_LEN  in      file name (see above)
+ *   HANDLE          in/out  in: 0 = create the file, or empty it if it exists;
+ *                           non-zero = open it for reading and writing (access mode 2)
+ *                           when it exists, else create it. Out: the handle, > 0 on
+ *                           success, <= 0 on failure
+ *   POS, COUNT      out     0 (also on failure: a failed open leaves a harmless state)
+ *   IERR            out     -1 when the file could not be opened or created; not
+ *                           written on success
+ *
+ * An existing file is never emptied when HANDLE is non-zero; a directory is never
+ * opened. Before a read sequence, COUNT = 0 makes the first GETBUF fetch the first block.
+ */
+ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN, int32_t* HANDLE, int32_t* POS,
+                                   int32_t* COUNT, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/*
+ * PUTBUF - append N bytes to a buffered file.
+ *
+ *   N       in      number of bytes to append
+ *   DATA    in      the N bytes
+ *   HANDLE  in      the handle from OPENBUFF
+ *   POS     in/out  bytes of BUF waiting to be written, 0..8192
+ *   COUNT   in/out  number of 4096-byte transfers written whole
+ *   BUF     in/out  the 8192-byte staging buffer
+ *   IERR    out     always written:
+ *                    0  done; the last 1..8192 bytes may still wait in BUF, for the
+ *                       next PUTBUF or CLOSBUFF
+ *                   -1  N < 1; nothing taken or written
+ *                   -2  a transfer failed or wrote fewer bytes than asked, or POS was
+ *                       outside 0..8192 on entry (then nothing is taken or written).
+ *                       After a failed transfer, BUF and POS hold exactly the bytes not
+ *                       yet in the file (bytes that did reach the file are removed from
+ *                       the front of BUF); the bytes of DATA not yet taken into BUF when
+ *                       the transfer failed are not taken, so the file is incomplete
+ *
+ * Whole 4096-byte blocks are written as the buffer fills; a run of 2*4096 + r bytes
+ * from an empty buffer writes two blocks and leaves POS = r.
+ */
+ZARNU_API void ZARNU_CALL PUTBUF(const int32_t* N, const void* DATA, const int32_t* HANDLE, int32_t* POS,
+                                 int32_t* COUNT, void* BUF, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/*
+ * GETBUF - deliver the next N bytes of a buffered file.
+ *
+ *   N       in      number of bytes wanted
+ *   DATA    out     the bytes delivered
+ *   HANDLE  in      the handle from OPENBUFF
+ *   POS     in/out  bytes of BUF already delivered
+ *   FILL    in/out  bytes of BUF holding file data
+ *   COUNT   in/out  number of read transfers made; 0 = nothing read yet (set by
+ *                   OPENBUFF), which makes this call fetch the first block
+ *   BUF     in/out  the 8192-byte staging buffer
+ *   IERR    out     -1 when fewer than N bytes could be delivered: the end of the file,
+ *                   a read error, N < 1 (nothing done), or a state that the routines
+ *                   cannot have produced (COUNT != 0 and not 0 <= POS <= FILL <= 8192;
+ *                   nothing done). Not written otherwise
+ *
+ * Blocks of up to 4096 bytes are read as the buffer empties. Bytes delivered before a
+ * failure stay in DATA; POS, FILL and COUNT then describe the buffer as it stands.
+ */
+ZARNU_API void ZARNU_CALL GETBUF(const int32_t* N, void* DATA, const int32_t* HANDLE, int32_t* POS, int32_t* FILL,
+                                 int32_t* COUNT, void* BUF, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/*
+ * CLOSBUFF - write the bytes still waiting in BUF and close the file of a writing
+ * sequence.
+ *
+ *   HANDLE  in      the handle from OPENBUFF
+ *   POS     in/out  bytes waiting in BUF; 0 on return
+ *   COUNT   in/out  increased by 1 when the waiting bytes were written whole; 0 on return
+ *   BUF     in      the staging buffer
+ *
+ * Short and interrupted writes are retried; on a hard error (a full disk) the routine
+ * gives up on the bytes and still closes the handle. No status: to learn whether the
+ * file is complete, call PUTBUF for the last run with enough data to fill a block, or
+ * check the file's size. A POS outside 1..8192 writes nothing.
+ */
+ZARNU_API void ZARNU_CALL CLOSBUFF(const int32_t* HANDLE, int32_t* POS, int32_t* COUNT,
+                                   const void* BUF) ZARNU_NOEXCEPT;
+
+/*
+ * FCREAT - create a file, or empty an existing one, for reading and writing.
+ *
+ *   NAME, NAME_LEN  in  file name (see above; the classic routine ignored the length)
+ *   ATTR            in  file attributes, a sum of 1 read-only, 2 hidden, 4 system;
+ *                       0 = a normal file. On Linux 1 makes a new file read-only for
+ *                       everyone (the returned handle still writes), 2 and 4 are
+ *                       accepted without effect; any other value fails
+ *
+ * Result: a handle > 0, or -1 on failure.
+ */
+ZARNU_API int32_t ZARNU_CALL FCREAT(const char* NAME, int32_t NAME_LEN, const int32_t* ATTR) ZARNU_NOEXCEPT;
+
+/*
+ * FOPEN - open an existing file (never creates one).
+ *
+ *   NAME, NAME_LEN  in  file name (see above; the classic routine ignored the length)
+ *   MODE            in  access: 0 read, 1 write, 2 read and write, plus at most one
+ *                       sharing value 0x10 exclusive, 0x20 deny write, 0x30 deny read,
+ *                       0x40 deny none (the sharing value has no effect on Linux); any
+ *                       other value fails
+ *
+ * Result: a handle > 0, or -1 on failure (also for a directory).
+ */
+ZARNU_API int32_t ZARNU_CALL FOPEN(const char* NAME, int32_t NAME_LEN, const int32_t* MODE) ZARNU_NOEXCEPT;
+
+/*
+ * FCLOSE - close a handle from FCREAT, FOPEN or OPENBUFF.
+ *
+ *   HANDLE  in  the handle
+ *
+ * Result: 0 on success, -1 on failure (a handle <= 0 or one that is not open).
+ */
+ZARNU_API int32_t ZARNU_CALL FCLOSE(const int32_t* HANDLE) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Binary files: value packing and byte order
+ *
+ * These routines move raw bytes and never interpret them. Buffer bounds are not
+ * checked: the caller sizes BUF for POS + abs(N) bytes. Moves are byte by byte in
+ * increasing buffer order.
+ * =================================================================================== */
+
+/*
+ * BUF2VAL - take abs(N) bytes from a byte buffer at a running position.
+ *
+ *   POS  in/out  bytes of BUF already used; the value starts at byte POS + 1 (0-based
+ *                offset POS); advanced by abs(N)
+ *   BUF  in      the byte buffer
+ *   N    in      width in bytes; N > 0 keeps the byte order, N < 0 reverses it (the
+ *                first buffer byte becomes the last byte of VAL); 0 moves nothing
+ *   VAL  out     abs(N) bytes
+ */
+ZARNU_API void ZARNU_CALL BUF2VAL(int32_t* POS, const void* BUF, const int32_t* N, void* VAL) ZARNU_NOEXCEPT;
+
+/*
+ * VAL2BUF - append the abs(N) bytes of a value to a byte buffer at a running position.
+ *
+ *   POS  in/out  bytes of BUF already used; the value goes to byte POS + 1 onwards;
+ *                advanced by abs(N)
+ *   BUF  in/out  the byte buffer
+ *   N    in      width in bytes; N > 0 keeps the byte order, N < 0 reverses it (the last
+ *                byte of VAL goes first); 0 moves nothing
+ *   VAL  in      abs(N) bytes
+ */
+ZARNU_API void ZARNU_CALL VAL2BUF(int32_t* POS, void* BUF, const int32_t* N, const void* VAL) ZARNU_NOEXCEPT;
+
+/* REVBYT - reverse the four bytes of X in place (1 2 3 4 become 4 3 2 1). */
+ZARNU_API void ZARNU_CALL REVBYT(void* X) ZARNU_NOEXCEPT;
+
+/* REVBYT8 - reverse the eight bytes of X in place. */
+ZARNU_API void ZARNU_CALL REVBYT8(void* X) ZARNU_NOEXCEPT;
+
+/* CHREVARR - reverse the bytes of each of the NEL 4-byte items of ARR; nothing when
+ * NEL <= 0. */
+ZARNU_API void ZARNU_CALL CHREVARR(const int32_t* NEL, void* ARR) ZARNU_NOEXCEPT;
+
+/* CHREVARR8 - reverse the bytes of each of the NEL 8-byte items of ARR; nothing when
+ * NEL <= 0. */
+ZARNU_API void ZARNU_CALL CHREVARR8(const int32_t* NEL, void* ARR) ZARNU_NOEXCEPT;
+
+/* CPYBYT - copy the four bytes of SRC to DST unchanged (for example the bit pattern of
+ * a float into an int32_t: 1.0f gives 0x3F800000). */
+ZARNU_API void ZARNU_CALL CPYBYT(const void* SRC, void* DST) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Binary files: plot-vector records
+ * =================================================================================== */
+
+/*
+ * RDPLTVEC - decode NV plot-vector records from a byte buffer and append them to point
+ * and pen arrays.
+ *
+ * A record is 12 bytes: X (float), Y (float), pen code (int32_t), with no padding
+ * between records. Pen 3 moves to the point, pen 2 draws to it.
+ *
+ *   POS    in/out  bytes of BUF already used; the records start at byte POS + 1;
+ *                  advanced by 12 * NV
+ *   BUF    in      the byte buffer, at least POS + 12 * NV bytes
+ *   ORDER  in      > 0 or 0: the records are in the host's byte order; < 0: every
+ *                  4-byte field is byte-reversed
+ *   NV     in      number of records; NV <= 0 appends nothing and leaves POS
+ *   X, Y   in/out  floats: the points, appended at entries NOUT + 1 ...
+ *   PEN    in/out  int32_t: the pen codes, appended likewise
+ *   NOUT   in/out  entries already in X, Y, PEN; increased by the number appended
+ *                  (at most NV; the arrays need room for NOUT + NV entries)
+ *
+ * Record i is appended when it is the first or the last of the call, when its pen code
+ * is not 3, or when |x - X(NOUT)| + |y - Y(NOUT)| != 0 (in float); a pen-3 record in the
+ * middle of the run at exactly the last appended point is dropped. The values are
+ * copied bit for bit.
+ *
+ * Departures from the classic routine, which decoded through a 4096-byte work area:
+ * any NV is decoded (the classic one overran its work area above 341 records), and
+ * ORDER = 0 means the host's order (the classic one decoded the work area as an earlier
+ * call had left it).
+ */
+ZARNU_API void ZARNU_CALL RDPLTVEC(int32_t* POS, const void* BUF, const int32_t* ORDER, const int32_t* NV, float* X,
+                                   float* Y, int32_t* PEN, int32_t* NOUT) ZARNU_NOEXCEPT;
+
+/*
+ * Command and path helpers: run a command through the command interpreter, find a file
+ * on the search path.
+ */
+/* ===================================================================================
+ * Command and path helpers
+ * =================================================================================== */
+
+/*
+ * FSYSTEM - run a command through the command interpreter and wait for it.
+ *
+ *   CMD, CMD_LEN  in  the command: the text before the first NUL within the first
+ *                     min(CMD_LEN, 255) characters, with trailing blanks dropped, so at
+ *                     most 255 characters. (The classic routine always read 255
+ *                     characters, past the end of a shorter argument; now no byte past
+ *                     CMD_LEN is read.)
+ *
+ * The interpreter runs with the caller's environment and current directory and waits
+ * without a time limit. On Windows the command line is COMSPEC (or "cmd.exe" when unset
+ * or empty), " /c ", then the command; on Linux it is /bin/sh -c with the command, and
+ * the files opened by the buffered-file routines are not passed to it.
+ *
+ * Result: the command's exit code (on Linux 0..255, and 128 + the signal number when
+ * the command was killed by a signal); -1 when it could not be started: on Linux errno
+ * says why, on Windows the last-error value holds 0x2FFF0000 plus 2 (interpreter or path
+ * not found, also for a COMSPEC over 260 characters), 8 (not an executable) or 12
+ * (any other failure to start).
+ */
+ZARNU_API int32_t ZARNU_CALL FSYSTEM(const char* CMD, int32_t CMD_LEN) ZARNU_NOEXCEPT;
+
+/*
+ * FINDFILEINPATH - look a file up in the directories of the PATH environment variable.
+ *
+ *   NAME, NAME_LEN        in   file name: the text before the first NUL within NAME_LEN
+ *                              characters, trailing blanks dropped
+ *   PATHBUF, PATHBUF_LEN  out  the full path of the first match, padded with blanks to
+ *                              PATHBUF_LEN; no NUL is added
+ *
+ * Result: the length of the path written; 0 when no directory of PATH holds a file (not
+ * a directory) of that name, when the name is empty, or when the full path is longer
+ * than PATHBUF_LEN: then PATHBUF is not written at all. On Linux the directories are
+ * tried in the order of PATH, an empty entry meaning the current directory, and a
+ * relative entry is made absolute with the current directory.
+ */
+ZARNU_API int32_t ZARNU_CALL FINDFILEINPATH(const char* NAME, int32_t NAME_LEN, char* PATHBUF,
+                                            int32_t PATHBUF_LEN) ZARNU_NOEXCEPT;
+
+/*
+ * Facet response: the gravity and magnetic term of one plane polygonal facet at a list
+ * of stations, added into a caller-owned result matrix.
+ */
+/* ===================================================================================
+ * Potential-field modelling: facet response
+ * =================================================================================== */
+
+/*
+ * CALCULATE_FACET_RESPONSE - add one facet's gravity and magnetic term at NOBS stations
+ * into RES. The host calls it once per facet of its bodies; the facet's term is formed
+ * from the solid angle that it subtends at a station (by spherical excess of the corner
+ * angles) and the line integrals of 1/r along its edges. Double precision throughout.
+ *
+ * Internal frame: x = c2, y = c1, z = -c3 (z down) for caller coordinates (c1, c2, c3),
+ * e.g. north, east, down for east, north, up.
+ *
+ *   MAGNETIC   in      logical: magnetic response wanted (columns 1, 3, 4, 5)
+ *   GRAVITY    in      logical: gravity response wanted (column 2)
+ *   MX..MZ     in      magnetisation vector M, internal frame (float); no 1/(4 pi) or
+ *                      other constant is applied: include it in M
+ *   FX..FZ     in      unit vector of the inducing field, internal frame
+ *   NV         in      number of vertices, 3 or more; vertices run counter-clockwise
+ *                      seen from outside the body (outward right-hand normal)
+ *   X, Y, Z    in/out  NV + 1 vertex coordinates, internal frame, relative to station
+ *                      1; entry NV + 1 is overwritten with entry 1
+ *   EX, EY, EZ out     NV edge vectors V(j+1) - V(j)
+ *   NOBS       in      number of stations
+ *   OBS        in      NOBS x 3, stations (c1, c2, c3), column-major
+ *   RES        added   NOBS x 5, column-major: 1 total-field anomaly (H . F),
+ *                      2 vertical gravity in units of G rho, 3..5 H along internal
+ *                      x, y, z. Added into, never cleared.
+ *
+ * No status. A facet whose normal sum is exactly 0 (degenerate, which includes NV below
+ * 3) adds nothing; for NV below 1 no array is touched. When the
+ * magnetic response is wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is
+ * added. A station in the facet's plane gets a solid angle of 0 and no gravity.
+ *
+ * Near an edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1) the station is moved up by one
+ * unit (and, for a nearly horizontal edge, sideways by a tenth of the edge) and the
+ * station is evaluated again, up to ten passes; from the tenth pass on, an edge that
+ * still fires the test is evaluated at the displaced station. The result is that of the
+ * displaced station. The thresholds and the move are in the caller's length unit and
+ * suit coordinates in metres: bodies given in kilometres, or very small bodies, get
+ * large errors at stations near their edges.
+ */
+ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
+    const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
+    const double* FX, const double* FY, const double* FZ, const int32_t* NV, double* X, double* Y,
+    double* Z, double* EX, double* EY, double* EZ, const int32_t* NOBS, const double* OBS,
+    double* RES) ZARNU_NOEXCEPT;
+
+/*
+ * CALCULATE_FACET_RESPONSE_V2 - add one facet's gravity and magnetic term at NOBS
+ * stations into RES, with the facet taken from a vertex list through a facet list. The
+ * solid angle is summed over the fan of triangles from the first vertex (Van Oosterom
+ * and Strackee); stations near an edge's line are displaced along the normal and the
+ * result extrapolated back to the true station. Double precision on single-precision
+ * inputs; the result matrix is single precision.
+ *
+ *   MAG        in      magnetisation magnitude m (float); 0 means no magnetic response
+ *                      (column 1 untouched, columns 3..5 then receive the facet vector T,
+ *                      as for a unit pole density)
+ *   RHO        in      density (float), g/cm^3; 0 means no gravity response
+ *   UNUSED     in      not read
+ *   UX..UZ     in      magnetisation direction u, internal frame (float)
+ *   FX..FZ     in      unit vector of the inducing field, internal frame
+ *   NV         in      vertices per facet, 3 to 7; also the leading dimension of FACETS
+ *   VERT       in      3 x (number of vertices), (c1, c2, c3) per vertex (float)
+ *   IFACET     in      the column of FACETS to use
+ *   FACETS     in      NV x (number of facets): vertex numbers of each facet, in order
+ *                      (counter-clockwise seen from outside the body)
+ *   OFFSET     in      added to every FACETS entry to give the column of VERT
+ *   NOBS       in      number of stations
+ *   OBS        in      NOBS x 3, stations (c1, c2, c3) (float)
+ *   RES        added   NOBS x 5 (float), column-major: 1 H . F, 2 vertical gravity in
+ *                      milligals for g/cm^3 and metres (rho x 0.00667 x the G rho term),
+ *                      3..5 H along internal x, y, z. Added into, never cleared.
+ *   STATUS     out     0 after all stations were processed; -1 when NV is above 7,
+ *                      IFACET is below 1 or a vertex number (OFFSET + entry) is below 1,
+ *                      and nothing is added.
+ *                      Not written when the facet is degenerate (normal sum exactly 0,
+ *                      which includes NV below 3), when m = 0 and rho = 0, or when
+ *                      |m (N . u)| < 1.0e-6 and rho = 0: those calls add nothing.
+ *
+ * Near an edge's line (|r1 x r2| R1 R2 < 1.0e-6) the station is moved along the facet
+ * normal by the pass number, up to ten passes; the result f(d) at the first displacement
+ * d that clears the test and f(2d) give 2 f(d) - f(2d) at the true station. The
+ * threshold and the moves are in the caller's length unit and suit coordinates in
+ * metres: bodies given in kilometres, or very small bodies, get large errors at
+ * stations near their edges.
+ *
+ * Departures from the classic routine: a facet of more than 7 vertices is rejected
+ * with status -1 instead of overrunning fixed tables, and so are a facet number or a
+ * vertex number below 1, which would lie before the caller's arrays. A fan triangle
+ * whose vertex order runs against the facet normal (a facet that is not star-shaped
+ * from its first vertex, such as an L-shaped hexagon started at an arm's tip) now
+ * contributes its negative solid angle instead of 2 pi minus its magnitude, so every
+ * plane polygon gets its true solid angle; convex and star-shaped facets give the
+ * classic result bit for bit.
+ */
+ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
+    const float* MAG, const float* RHO, const void* UNUSED, const float* UX, const float* UY,
+    const float* UZ, const double* FX, const double* FY, const double* FZ, const int32_t* NV,
+    const float* VERT, const int32_t* IFACET, const int32_t* FACETS, const int32_t* OFFSET,
+    const int32_t* NOBS, const float* OBS, float* RES, int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/*
+ * Magnetic body model: the magnetic and gravity anomaly of bodies bounded by triangular
+ * facets, with optional self-demagnetisation.
+ */
+/* ===================================================================================
+ * Potential-field modelling: magnetic body model
+ * =================================================================================== */
+
+/*
+ * TESKMAGNET - magnetic and gravity anomaly of NB bodies, each a closed surface of
+ * triangles, at NOBS stations. Each body's magnetisation (induced plus remanent) becomes
+ * a pole density on every facet, optionally corrected for the body's own field, and the
+ * facets' fields and attractions are summed at every station. Bodies do not act on one
+ * another; their anomalies add. Double precision on single-precision inputs; results in
+ * single precision.
+ *
+ * Caller coordinates (c1, c2, c3), e.g. east, north, up, in metres; the internal frame
+ * is x = c2, y = c1, z = -c3 (north, east, down for that example). Field directions
+ * and output components refer to the internal frame.
+ *
+ *   NB       in   number of bodies (1 or more)
+ *   F        in   inducing field intensity, nT
+ *   INC      in   inducing field inclination, degrees (positive down)
+ *   DEC      in   inducing field declination, degrees (from internal x towards y)
+ *   NSWEEP   in   demagnetisation sweeps for every body; 0 or less: none. Each sweep
+ *                 sets every facet's pole density to (n . J' + sigma0) / (k/2 + 1) with
+ *                 J' = Jr r + k H, H the field of the body's other facets at the facet's
+ *                 centroid, all facets together (Jacobi); there is no convergence test.
+ *                 The remanent magnetisation enters a sweep twice, through sigma0 (which
+ *                 already holds n . Jr r) and through J': kept as in the classic model,
+ *                 since stored results depend on it. Cost per sweep grows with the
+ *                 square of the body's facet count.
+ *   PROPS    in   NB x 5, column-major (body in the row): susceptibility k (SI),
+ *                 remanence declination Dr and inclination Ir (degrees), Koenigsberger
+ *                 ratio Q, density rho (g/cm^3). Remanence direction
+ *                 (cos Ir cos Dr, cos Ir sin Dr, -sin Ir): its vertical component has the
+ *                 opposite sign to the inducing field's; Jr = Q k F.
+ *   NVERT    in   NB vertex counts (a negative count is taken as 0)
+ *   VERTS    in   3 x (total vertices), (c1, c2, c3) per vertex, bodies one after another
+ *   NFACE    in   NB facet counts (a negative count is taken as 0)
+ *   FACES    in   3 x (total facets), vertex numbers counting from 1 within their own
+ *                 body, bodies one after another. Each triangle runs counter-clockwise
+ *                 seen from outside its body; reversing every facet reverses B and gz.
+ *   NOBS     in   number of stations
+ *   SX,SY,SZ in   NOBS station coordinates c1, c2, c3
+ *   RES      out  NOBS x 6, column-major, written (not added to): 1 total-field anomaly
+ *                 |F Fhat + B| - F (nT), 2 B . Fhat, 3 Bx, 4 By, 5 Bz (internal frame,
+ *                 nT), 6 vertical gravity gz in milligals for g/cm^3 and metres
+ *   STATUS   out  -1 when no body has a vertex or no body has a facet (nothing written);
+ *                 -2 when the work tables cannot be obtained (nothing written);
+ *                 otherwise not written: set it to 0 before the call.
+ *
+ * A facet with zero area, or with a vertex number outside 1..(its body's vertex count),
+ * is degenerate and contributes nothing. NOBS below 1 computes nothing.
+ *
+ * Departures from the classic routine: status -2 for work tables that cannot be had
+ * (the classic routine defines none); a facet whose vertex numbers lie outside its body
+ * is skipped as degenerate instead of reading outside the vertex table.
+ */
+ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const float* INC, const float* DEC,
+                                     const int32_t* NSWEEP, const float* PROPS, const int32_t* NVERT,
+                                     const float* VERTS, const int32_t* NFACE, const int32_t* FACES,
+                                     const int32_t* NOBS, const float* SX, const float* SY, const float* SZ,
+                                     float* RES, int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/*
+ * Geomagnetic field and gravity reference models: IGRF-10 elements, field synthesis from
+ * caller-supplied coefficients, earth-tide and spherical-cap gravity corrections.
+ * All four routines compute in double precision and keep nothing between calls.
+ */
+/*
+ * IGRF10 - geomagnetic elements and their yearly rates from the International
+ * Geomagnetic Reference Field, 10th generation (built-in coefficients 1900.0 .. 2005.0
+ * in five-year sets, degree 10 up to 1990 and 13 from 1995, and the 2005-2010 secular
+ * variation), for a date from 1900.0 to 2015.0 inclusive.
+ *
+ *   ITYPE   in      1 geodetic (latitude and height relative to the spheroid with
+ *                   A^2 = 40680632 km^2, B^2 = 40408296 km^2), 2 geocentric (latitude
+ *                   and radial distance relative to the Earth's centre)
+ *   DATE    in      decimal year (year plus fraction of the year)
+ *   LAT     in      latitude, degrees, north positive, -90 .. 90
+ *   ELONG   in      longitude, degrees, east positive, strictly between -360 and 360
+ *                   (used as given, not reduced)
+ *   ALT     in/out  type 1: height above the spheroid, metres; type 2: radial distance,
+ *                   metres. Overwritten with the same quantity in KILOMETRES once the
+ *                   type and date have been accepted, also when a later check rejects
+ *                   the call: reset it before passing the same variable again.
+ *   DEC     out     declination, degrees, east of true north positive
+ *   DIP     out     inclination, degrees, downward positive
+ *   FINT    out     total intensity, nT
+ *   DDEC    out     rate of declination, minutes of arc per year
+ *   DDIP    out     rate of inclination, minutes of arc per year
+ *   DFINT   out     rate of total intensity, nT per year
+ *   STATUS  out     written only when the input is rejected (preset it to 0); the
+ *                   checks run in this order and the first failure is reported:
+ *                   -101 ITYPE not 1 or 2
+ *                   -102 DATE below 1900.0 or above 2015.0 (or not a number)
+ *                   -103 type 2 and a radial distance of 3485 km or less
+ *                   -104 LAT below -90 or above 90 (or not a number)
+ *                   -105 ELONG below -360 or above 360 (or not a number)
+ *                   -107 ELONG equal to -360 or 360
+ *                   After -101 or -102 ALT is unchanged; after the others it is in km.
+ *                   A rejected call writes none of DEC .. DFINT.
+ *
+ * Between epochs the field is interpolated linearly between the two bracketing sets and
+ * the rates are the difference of the sets over five years; from 2005.0 on the field is
+ * the 2005 set plus the secular variation times (DATE - 2005), and the rates come from
+ * the secular variation alone. The set weights come from 0.2 * (DATE - 1900) with 0.2 in
+ * single precision (0.20000000298023224), so an epoch such as 1995.0 carries a weight of
+ * about 3e-7 of the following set; the reference radius is 6371.2001953125 km.
+ *
+ * Departure from the classic routine: there, within about 45 seconds before 1995.0,
+ * 2000.0 and 2005.0 the single-precision weight already reached the next whole number
+ * while the date tests still picked the earlier interval, so the wrong pair of sets was
+ * combined (rates thousands of minutes per year off before 1995.0, a field about 150 nT
+ * off before 2000.0 and 2005.0). Here the interval is the one of the date itself and the
+ * field is continuous across every epoch; all other dates give the classic results.
+ * A DATE, LAT or ELONG that is not a number is rejected instead of giving NaN results.
+ */
+ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* DATE, const double* LAT,
+                                 const double* ELONG, double* ALT, double* DEC, double* DIP, double* FINT,
+                                 double* DDEC, double* DDIP, double* DFINT, int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/*
+ * IGRF_GEO - internal geomagnetic field in geocentric spherical coordinates from
+ * spherical-harmonic coefficients supplied by the caller (degree up to 13).
+ *
+ *   R      in   radial distance in units of the coefficients' reference radius
+ *               (6371.2 km for IGRF); must be positive
+ *   THETA  in   colatitude, radians
+ *   PHI    in   east longitude, radians
+ *   BR     out  radial component, nT, outward positive
+ *   BT     out  colatitude component, nT, southward positive
+ *   BP     out  longitude component, nT, eastward positive
+ *   G, H   in   105 doubles each, indexed (from 1) by MN = N(N-1)/2 + M with N = n + 1
+ *               (degree n = 0..13) and M = m + 1 (order m = 0..n); G(MN) = g(n,m) S(N,M),
+ *               H(MN) = h(n,m) S(N,M), where S(1,1) = 1, S(N,1) = S(N-1,1)(2N-3)/(N-1) and
+ *               S(N,M) = S(N,M-1) sqrt(a(N-M+1)/(N+M-2)), a = 2 for M = 2 and 1 otherwise.
+ *               Position 1 (degree 0) is not used.
+ *   REC    in   105 doubles, REC(MN) = (N+M-2)(N-M)/((2N-3)(2N-1))
+ *
+ * The series is truncated at degree nm = min(13, 3 + 30 div (int(R) + 2)): 13 for R up to
+ * just below 2, 10 at R = 2.5, 5 at R = 10, 3 from R = 30 on. On the axis (sin THETA below
+ * 1e-5 in single precision) BP is the limit of the series rather than a division by
+ * sin THETA, with its sign for the southern end. No status: nothing is checked (an R
+ * that is not positive gives meaningless values, never a crash).
+ */
+ZARNU_API void ZARNU_CALL IGRF_GEO(const double* R, const double* THETA, const double* PHI, double* BR,
+                                   double* BT, double* BP, const double* G, const double* H,
+                                   const double* REC) ZARNU_NOEXCEPT;
+
+/*
+ * ETIDE - vertical tidal acceleration of the Moon and the Sun at a place and time,
+ * from Longman's formulas (orbital elements as polynomials in time from noon of
+ * 31 December 1899).
+ *
+ *   IYEAR   in   year counted from 1900 (calendar year - 1900)
+ *   IMONTH  in   month, 1 .. 12
+ *   IDAY    in   day of the month
+ *   IHOUR   in   hour of the clock time
+ *   MINUTE  in   minutes of the clock time
+ *   TZ      in   hours to ADD to the clock time to obtain universal time (for a clock
+ *                at UTC+2 pass -2)
+ *   WLONG   in   longitude, degrees, WEST positive
+ *   LAT     in   latitude, degrees, north positive
+ *   HEIGHT  in   height, metres
+ *   GTOTAL  out  total tidal acceleration = 1.2 x (GLUNAR + GSOLAR), mGal, positive
+ *                upward (largest with the Moon or the Sun overhead); within about
+ *                0.3 mGal in magnitude. The factor 1.2 allows for the Earth's yielding.
+ *   GSOLAR  out  solar part, mGal
+ *   GLUNAR  out  lunar part, mGal
+ *
+ * Leap years are those whose year count is divisible by 4 (right for 1901 .. 2099). A
+ * month outside 1 .. 12 sets all three outputs to a quiet NaN (the classic routine read
+ * outside its table of month lengths). No status.
+ */
+ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* IMONTH, const int32_t* IDAY,
+                                const int32_t* IHOUR, const double* MINUTE, const double* TZ, const double* WLONG,
+                                const double* LAT, const double* HEIGHT, double* GTOTAL, double* GSOLAR,
+                                double* GLUNAR) ZARNU_NOEXCEPT;
+
+/*
+ * GSCAP - vertical attraction at a station of height h of a spherical cap of uniform
+ * density 2.67 g/cm^3 and thickness h (the curvature-corrected Bouguer correction),
+ * closed form, G = 6.673e-11 SI.
+ *
+ *   R     in   Earth radius, km; a value <= 0.001 or >= 1000000 selects 6371.0
+ *   S     in   cap radius along the surface, km; a value <= 0.001 or >= 2 pi R / 4 (a
+ *              quarter of the circumference, R after its default) selects 166.7
+ *   H     in   station height = cap thickness, km
+ *   GCAP  out  attraction of the cap, mGal; 0 (to rounding, below 1e-9) for H = 0. For small H it is close to the
+ *              flat slab 2 pi 6.673 2.67 H mGal (about 112 mGal per km), about 1 % above
+ *              it at 1 km with the default radii.
+ *
+ * No status; R and S are used as given (never written back).
+ */
+ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* H, double* GCAP) ZARNU_NOEXCEPT;
+
+/*
+ * Nonlinear least squares: the Levenberg-Marquardt solver and its kernels.
+ *
+ * Moré's trust-region form of the Levenberg-Marquardt method (MINPACK's lmdif, lmpar,
+ * qrfac, qrsolv, enorm) with a forward-difference Jacobian. Every real is a 32-bit
+ * float and every intermediate is stored as a float; the machine precision used in the
+ * tests is 1.0e-6 and the smallest positive magnitude 1.0e-32.
+ *
+ * Bounded parameter array X (N x 4 floats, leading dimension N): for parameter j,
+ * X(j,1) is its value, X(j,2) its lower bound, X(j,3) its upper bound and X(j,4) a
+ * typical magnitude. The bounds and magnitudes only size the difference steps of the
+ * Jacobian; the solver's own steps are not limited to the bounds.
+ *
+ * Working values are per call: several fits may run at once in different threads, each
+ * with its own storage. A callback must not re-enter the fit that is calling it.
+ */
+/*
+ * ZarnuResidualFcn - the caller's residual routine, called by LMDIF1 and NLSQ as
+ * FCN(M, N, X, FVEC, IFLAG), all five arguments by address, in the library's calling
+ * convention (ZARNU_CALL: __stdcall on 32-bit Windows, so the callback removes its 20
+ * bytes of arguments itself).
+ *
+ *   M      in      number of residuals
+ *   N      in      number of parameters
+ *   X      in      the parameter values at which to evaluate; only X[0..N-1] may be
+ *                  read. For a Jacobian column this is the caller's bounded parameter
+ *                  array itself (column 1 with one entry moved); for a trial point it
+ *                  is a separate vector of N values.
+ *   FVEC   out     the M residuals at X
+ *   IFLAG  in/out  1 for an evaluation at a starting or trial point, 2 for a difference
+ *                  step of the Jacobian; set it negative to stop the fit (the solver
+ *                  reports that value). Zero and positive values set by the callback
+ *                  have no effect.
+ *
+ * A C++ callback must not let an exception escape (the solvers are noexcept).
+ */
+typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, const float* X, float* FVEC,
+                                           int32_t* IFLAG);
+
+/*
+ * LMDIF1 - minimise the sum of squares of M residuals in N parameters by the
+ * Levenberg-Marquardt method, resumably. The residuals at the start values are passed
+ * in (the routine never evaluates the starting point); after every NRET successful
+ * iterations the routine returns with INFO = 0 and the fit state in its arguments, and a
+ * further call with that state continues the fit.
+ *
+ *   FCN    in      residual callback (see ZarnuResidualFcn)
+ *   M      in      number of residuals, M >= N
+ *   N      in      number of parameters, N >= 1
+ *   X      in/out  bounded parameter array (N x 4). Column 1 in: start values; out: the
+ *                  best values found. Columns 2..4 are only read.
+ *   FVEC   in/out  M residuals. In: the residuals at X(.,1); out: those at the
+ *                  returned X(.,1)
+ *   TOL    in      tolerance, >= 0: the relative reduction tolerance and the relative
+ *                  step tolerance (the gradient tolerance is 0)
+ *   INFO   out     result code, always written:
+ *                   -1  improper input: N < 1, M < N, TOL < 0, NRET < 1 or FCN null;
+ *                       nothing else is changed and the callback is not called
+ *                   other negative: the callback set IFLAG to this value; the fit
+ *                       stopped
+ *                    0  NRET more successful iterations done; call again to continue
+ *                    1  actual and predicted relative reductions of the sum of squares
+ *                       are at most TOL
+ *                    2  relative change of the parameters is at most TOL
+ *                    3  both 1 and 2
+ *                    4  FVEC is orthogonal to the columns of the Jacobian (a gradient
+ *                       cosine of 0, or at most 1.0e-6); also a zero FVEC on entry
+ *                    5  the callback has been called 200 x (N + 1) times in this call
+ *                    6  TOL is too small: no further reduction of the sum of squares
+ *                       is possible
+ *                    7  TOL is too small: no further improvement of the parameters is
+ *                       possible
+ *                    8  work storage could not be obtained; nothing else is changed and
+ *                       the callback is not called (a code no callback can produce)
+ *   ITER   in/out  successful iterations so far; 0 starts a new fit
+ *   NRET   in      return after the iteration that makes ITER a multiple of NRET, >= 1
+ *   PAR    in/out  Levenberg-Marquardt parameter; set to 0.1 when ITER is 0
+ *   XNORM  in/out  norm of DIAG * X(.,1); set on the first iteration of a new fit
+ *   FNORM  out     Euclidean norm of the returned FVEC
+ *   GNORM  out     largest absolute cosine of the angle between FVEC and a column of the
+ *                  last Jacobian
+ *   DELTA  in/out  step bound; set on the first iteration of a new fit (factor 1.0)
+ *   UNUSED in      ignored
+ *
+ * To resume, pass back X, FVEC, ITER, PAR, XNORM and DELTA as returned. Each call may
+ * make up to 200 x (N + 1) callback calls: N per Jacobian (IFLAG = 2) and one per trial
+ * point (IFLAG = 1). No callback call is made at the end.
+ *
+ * On every exit X(.,1) and FVEC belong together (the best point so far), except after a
+ * stop by the callback during a Jacobian, when the parameter being differenced keeps
+ * its displaced value.
+ *
+ * Jacobian steps: h = 0.001 x max(|X(j,1)|, |X(j,4)|), or 0.001 when both are 0;
+ * reversed when X(j,1) + h would pass the upper bound X(j,3), and replaced by +0.001
+ * when the reversed step would then pass the lower bound X(j,2).
+ *
+ * Departures from the classic driver: improper input is INFO = -1 (not 0); the
+ * orthogonality test reports 4 whether it comes from the gradient tolerance or from the
+ * machine precision; the tests are applied in a fixed order, ending at the first that
+ * holds. The parameter weights DIAG (the column norms of the Jacobian, 1.0 for a zero
+ * column, raised to any larger norm met later) are not carried between calls: each call
+ * starts them again from the column norms of its first Jacobian, so a fit resumed every
+ * NRET iterations can take a slightly different path from one long call (it converges
+ * to the same minimum within TOL). NRET < 1 and a null FCN are rejected as improper
+ * input instead of failing.
+ */
+ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
+                                 const float* TOL, int32_t* INFO, int32_t* ITER, const int32_t* NRET, float* PAR,
+                                 float* XNORM, float* FNORM, float* GNORM, float* DELTA,
+                                 const float* UNUSED) ZARNU_NOEXCEPT;
+
+/*
+ * LMPAR - the Levenberg-Marquardt parameter for a step bound. Given the QR factorisation
+ * with column pivoting A*P = Q*R, the diagonal D and Q^T*b, finds PAR >= 0 such that the
+ * solution x of min |(A x - b, sqrt(PAR) D x)| has |(|D x| - DELTA)| <= 0.1 DELTA, or
+ * PAR = 0 when the Gauss-Newton step already has |D x| <= 1.1 DELTA (no damped solve is
+ * made then). At most ten damped solves (QRSOLV) are made.
+ *
+ *   N      in      order of R
+ *   R      in/out  N x N within leading dimension LDR. In: upper triangle of R. Out:
+ *                  upper triangle unchanged, strict lower triangle holds the strict
+ *                  upper triangle of S transposed (left untouched when PAR = 0 results
+ *                  from the Gauss-Newton test)
+ *   LDR    in      leading dimension of R, >= N
+ *   IPVT   in      N column indices of the permutation P (1-based)
+ *   DIAG   in      N non-zero diagonal elements of D
+ *   QTB    in      first N elements of Q^T * b
+ *   DELTA  in      step bound, > 0
+ *   PAR    in/out  in: initial estimate, >= 0; out: final value
+ *   X      out     N floats: the step
+ *   SDIAG  out     N floats: diagonal of S (not written when the Gauss-Newton step fits)
+ *   WA1, WA2       N floats each, work
+ *   UNUSED         not read
+ */
+ZARNU_API void ZARNU_CALL LMPAR(const int32_t* N, float* R, const int32_t* LDR, const int32_t* IPVT,
+                                const float* DIAG, const float* QTB, const float* DELTA, float* PAR, float* X,
+                                float* SDIAG, float* WA1, float* WA2, const float* UNUSED) ZARNU_NOEXCEPT;
+
+/*
+ * QRFAC - Householder QR factorisation of an M x N matrix, optionally with column
+ * pivoting (the column of largest remaining norm first): A*P = Q*R.
+ *
+ *   M, N   in      dimensions of A
+ *   A      in/out  M x N within leading dimension LDA. In: the matrix. Out: the strict
+ *                  upper trapezoid holds the strict upper part of R, the lower
+ *                  trapezoid (diagonal included) the Householder vectors u_j, with
+ *                  Q = prod(I - u_j u_j^T / u_j(j))
+ *   LDA    in      leading dimension, >= M
+ *   PIVOT  in      logical (true when its lowest bit is 1): use column pivoting
+ *   IPVT   out     when PIVOT is true, LIPVT >= N integers: column j of A*P is column
+ *                  IPVT(j) of A (1-based); not written otherwise
+ *   LIPVT  in      length of IPVT; not read
+ *   RDIAG  out     N floats: the diagonal of R
+ *   ACNORM out     N floats: the Euclidean norms of the columns of the input A
+ *   WA     work    N floats
+ */
+ZARNU_API void ZARNU_CALL QRFAC(const int32_t* M, const int32_t* N, float* A, const int32_t* LDA,
+                                const int32_t* PIVOT, int32_t* IPVT, const int32_t* LIPVT, float* RDIAG,
+                                float* ACNORM, float* WA) ZARNU_NOEXCEPT;
+
+/*
+ * QRSOLV - solve min |(A x - b, D x)| given the QR factorisation with pivoting
+ * A*P = Q*R and Q^T*b, by Givens rotations that eliminate D from the stacked system.
+ * Where the resulting triangle S is singular the least-squares solution of its leading
+ * non-singular part is taken (the remaining components are 0).
+ *
+ *   N      in      order of R
+ *   R      in/out  N x N within leading dimension LDR. In: upper triangle of R. Out:
+ *                  diagonal and upper triangle unchanged; strict lower triangle holds
+ *                  the strict upper triangle of S transposed
+ *   LDR    in      leading dimension, >= N
+ *   IPVT   in      N column indices of P (1-based)
+ *   DIAG   in      N diagonal elements of D; zeros allowed
+ *   QTB    in      first N elements of Q^T * b
+ *   X      out     N floats: the solution
+ *   SDIAG  out     N floats: diagonal of S
+ *   WA     work    N floats
+ */
+ZARNU_API void ZARNU_CALL QRSOLV(const int32_t* N, float* R, const int32_t* LDR, const int32_t* IPVT,
+                                 const float* DIAG, const float* QTB, float* X, float* SDIAG,
+                                 float* WA) ZARNU_NOEXCEPT;
+
+/*
+ * ENORM - Euclidean norm of N floats: sqrt of the sum of squares taken in index order,
+ * each partial sum stored as a 32-bit float. There is no scaling against overflow or
+ * underflow of the squares (elements beyond about 1.8e19 in magnitude give infinity,
+ * below about 1e-23 contribute nothing). Returns 0.0 when N <= 0.
+ */
+ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEPT;
+
+/*
+ * Nonlinear least squares: the damped SVD solver.
+ *
+ * NLSQ fits N parameters to M residuals from the same residual callback and bounded
+ * parameter array as LMDIF1 (see SLMDIF/slmdif_api.h). Each iteration linearises the
+ * residuals with a forward-difference Jacobian J = U diag(W) V^T and searches a damping
+ * added to every singular value, judging trials by their residual norm and by the
+ * angle between the trial step and a strongly damped reference step. All arithmetic is
+ * in 32-bit floats. Working values are per call, so fits may run in several threads at
+ * once; the callback must not re-enter the solver that is calling it.
+ */
+/*
+ * NLSQ - minimise the sum of squares of M residuals in N parameters with a damped SVD
+ * step, in one call that runs the whole fit.
+ *
+ *   FCN     in      residual callback (ZarnuResidualFcn). It is called with X itself
+ *                   at the start (IFLAG = 1) and for the Jacobian columns (IFLAG = 2,
+ *                   one parameter moved), and with a separate trial array (N x 4,
+ *                   columns 2..4 copied from X) at trial points (IFLAG = 1). A
+ *                   negative IFLAG ends the run.
+ *   M       in      number of residuals, M >= N
+ *   N       in      number of parameters, N >= 1
+ *   X       in/out  bounded parameter array (N x 4, as for LMDIF1). Column 1 in: start
+ *                   values; out: the last accepted values. Columns 2..4 steer only the
+ *                   Jacobian's difference steps; trial points are not limited to them.
+ *   FVEC    out     M residuals at the returned X(.,1)
+ *   TOL     in      must not be negative; it has no other effect
+ *   ITER    out     1 plus the number of accepted iterations
+ *   UNUSED1         not read
+ *   LAMBDA  out     damping factor of the last accepted iteration (the damping added to
+ *                   the singular values was 100 times this); unchanged when no
+ *                   iteration was accepted
+ *   FNORM   out     Euclidean norm of FVEC at the returned parameters
+ *   UNUSED2         not read
+ *   INFO    out     written only on failure, so preset it to 0:
+ *                    -1  improper input: N < 1, M < 1, M < N, TOL < 0 or FCN null; no
+ *                        callback call, nothing else changed
+ *                    -2  work storage could not be obtained; no callback call, nothing
+ *                        else changed
+ *                   A normal end (an iteration that brings no reduction of the residual
+ *                   norm) and a stop by the callback leave INFO alone; tell them apart
+ *                   by the callback's own record, ITER and FNORM.
+ *
+ * Iteration: with FNORM at the current point, the Jacobian (difference precision
+ * 1.0e-6) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
+ * U^T FVEC are tried at damping factors L: first L3, L3/2, L3/4 with L3 = 100 |X(.,1)|
+ * (100 when that is 0) on the first iteration and 1.2 x the last accepted factor later,
+ * then as a three-point bracket control moves or narrows them, at most 11 trials in all.
+ * The trial point is X(.,1) - DXT, the damped Gauss-Newton direction. The last trial is
+ * accepted when its residual norm is below FNORM; otherwise the run ends with X, FVEC,
+ * FNORM and LAMBDA as they were at the start of that iteration. There is no iteration
+ * limit: the residual norm falls strictly with every accepted iteration.
+ *
+ * A stop by the callback at the start returns at once; during a Jacobian the parameter
+ * being differenced keeps its displaced value; at a trial point the state of the last
+ * accepted iteration is kept.
+ *
+ * Departures from the classic solver: the sign of the trial step is the descent
+ * direction X - DXT (the other sign raises the linearised sum of squares). M < N and a
+ * null FCN are rejected as improper input. A trial whose residual norm is not a number
+ * is never accepted. INFO = -2 is new.
+ */
+ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
+                               const float* TOL, int32_t* ITER, const void* UNUSED1, float* LAMBDA,
+                               float* FNORM, const void* UNUSED2, int32_t* INFO) ZARNU_NOEXCEPT;
+
+/*
+ * Interpolation: cubic splines in piecewise-polynomial form, interval searches and
+ * splines under tension. (Fragment of the public header; double precision throughout.)
+ */
+/* ===================================================================================
+ * Interpolation: cubic splines and interval search
+ * =================================================================================== */
+
+/*
+ * CUBSPL - cubic spline interpolant in piecewise-polynomial form (de Boor's method: the
+ * slopes at the breaks from a tridiagonal system, eliminated without pivoting).
+ *
+ *   N       in      number of breaks, >= 2
+ *   TAU     in      breaks TAU(1) < ... < TAU(N), strictly increasing
+ *   C       in/out  4 x N doubles, column by column (the four values of break i together).
+ *                   In:  C(1,i) data value at TAU(i); C(2,1) and C(2,N) the end-condition
+ *                        values where the codes need them.
+ *                   Out: for i = 1..N-1 C(1,i) = s(TAU(i)), C(2,i) = s'(TAU(i)),
+ *                        C(3,i) = s''(TAU(i)), C(4,i) = s''' on [TAU(i), TAU(i+1)];
+ *                        C(1,N) keeps the last value, C(2,N) = s'(TAU(N)); C(3,N) and
+ *                        C(4,N) are working values.
+ *   IBCBEG  in      end condition at TAU(1), IBCEND at TAU(N):
+ *   IBCEND  in        0 not-a-knot (third derivative continuous across the second or the
+ *                       last but one break; N = 2 gives the straight line, N = 3 with
+ *                       both ends 0 the parabola through the three points);
+ *                     1 slope given in C(2,1) or C(2,N);
+ *                     2 or more: second derivative given in C(2,1) or C(2,N) (0 gives
+ *                       the natural end).
+ *
+ * On the piece i: s(x) = C(1,i) + h C(2,i) + h^2 C(3,i)/2 + h^3 C(4,i)/6, h = x - TAU(i).
+ * No status: the caller guarantees N >= 2 (a smaller N returns with C untouched) and
+ * distinct breaks.
+ *
+ * Departure: a negative end-condition code is taken as 0 (not-a-knot). The classic
+ * routine ran negative codes into a singular last equation for N = 3.
+ */
+ZARNU_API void ZARNU_CALL CUBSPL(const int32_t* N, const double* TAU, double* C, const int32_t* IBCBEG,
+                                 const int32_t* IBCEND) ZARNU_NOEXCEPT;
+
+/*
+ * CUBVAL - value at X of the cubic spline (N, TAU, C) built by CUBSPL.
+ *
+ * X <= TAU(1) returns C(1,1) and X >= TAU(N) returns C(1,N): the spline is held
+ * constant outside its breaks, not extrapolated. Inside, the piece is found with the
+ * interval search of INTERV over TAU(1..N-1), so the last interval uses the last piece;
+ * it shares INTERV's remembered start index. Returns NaN for a NaN X.
+ */
+ZARNU_API double ZARNU_CALL CUBVAL(const int32_t* N, const double* TAU, const double* C,
+                                   const double* X) ZARNU_NOEXCEPT;
+
+/*
+ * INTERV - locate X in a non-decreasing sequence XS(1..LXT), LXT >= 1.
+ *
+ *   XS     in   the sequence
+ *   LXT    in   its length
+ *   X      in   the point
+ *   LEFT   out  MFLAG out:
+ *   MFLAG  out    XS(LEFT) <= X < XS(LEFT+1)            LEFT in 1..LXT-1,  MFLAG =  0
+ *                 X < XS(1)                              LEFT = 1,          MFLAG = -1
+ *                 X >= XS(LXT) (equality included)       LEFT = LXT,        MFLAG =  1
+ *
+ * The search starts from the bracket of the calling thread's previous INTERV (or CUBVAL)
+ * call, so ordered calls are fast; the start never changes a result.
+ */
+ZARNU_API void ZARNU_CALL INTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
+                                 int32_t* MFLAG) ZARNU_NOEXCEPT;
+
+/*
+ * RINTERV - INTERV for a non-increasing sequence XS(1..LXT), with its own remembered
+ * start index. The intervals are closed at the higher index:
+ *     XS(LEFT) > X >= XS(LEFT+1)                   LEFT in 1..LXT-1,  MFLAG =  0
+ *     X >= XS(1), the largest element (included)    LEFT = 1,          MFLAG = -1
+ *     X < XS(LXT), below the smallest element        LEFT = LXT,        MFLAG =  1
+ */
+ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
+                                  int32_t* MFLAG) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Interpolation: splines under tension
+ * =================================================================================== */
+
+/*
+ * TCUBSPL - spline under tension through (X(i), C(1,i)) (Cline's method: on each
+ * interval y'''' - s^2 y'' = 0; tension 0 is the cubic spline, a growing tension draws
+ * the curve to the broken line through the points).
+ *
+ *   N      in      number of points
+ *   X      in      abscissae, strictly increasing
+ *   C      in/out  3 x N doubles, column by column. In: C(1,i) the values. Out: C(2,i)
+ *                  second derivatives of the curve; C(3,1) = the effective tension s
+ *                  that TCUBVAL reads; C(3,2..N-1) working values; C(3,N) not written.
+ *   SLP1   in      slope at X(1), used when ISLPSW is 0 or 1 (or less)
+ *   SLPN   in      slope at X(N), used when ISLPSW is 0 or 2 (or not 1 and not 3)
+ *   ISLPSW in      0 both slopes given; 1 first given, last estimated; 2 first estimated,
+ *                  last given; 3 both estimated. The first slope is estimated for every
+ *                  value >= 2, the last only for 1 and 3. Estimates are three-point
+ *                  (two-point secant when N = 2) under the same tension.
+ *   SIGMA  in      tension factor; |SIGMA| is used. s = |SIGMA| (N-1)/(X(N) - X(1)),
+ *                  independent of the unit of X.
+ *   IERR   out     always written: 0 done; 1 N < 2; 2 X not strictly increasing (tested
+ *                  where each step is used; C is then partly written and not usable).
+ *
+ * Departure: where s times an interval length (or, in the end-slope estimate, s times
+ * the span of the three end points) is so large that the hyperbolic functions of the
+ * classic formulas overflow (from about 704), the same quantities are computed from
+ * exp(-s h) ratios instead. The classic routine returned NaN with IERR = 0 there; the
+ * curve now stays finite and tends to the broken line. Results elsewhere are unchanged.
+ */
+ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, const double* SLP1,
+                                  const double* SLPN, const int32_t* ISLPSW, const double* SIGMA,
+                                  int32_t* IERR) ZARNU_NOEXCEPT;
+
+/*
+ * TCUBVAL - value at T of the tension spline that TCUBSPL built in (N, X, C); reads the
+ * effective tension from C(3,1). Points outside [X(1), X(N)] are extrapolated with the
+ * end pieces. No checks: N >= 2 and a successful TCUBSPL on the same X and C are
+ * required. The interval search remembers, per thread, the interval it found last; the
+ * value never depends on it. Large-tension departure as for TCUBSPL.
+ */
+ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X, const double* C,
+                                    const double* T) ZARNU_NOEXCEPT;
+
+/*
+ * Time series: running-mean conversion of 16-bit channels, block-wise trend removal and
+ * telluric estimates from control points. (Fragment of the public header.)
+ *
+ * Channel arrays hold one row per channel and one column per sample, column by column
+ * with leading dimension NCH: sample i of channel CH is element (i-1)*NCH + (CH-1).
+ * Block tables (start, split, end, flag) are int32_t [LDB, 256], element (CH, j) for
+ * block j at (j-1)*LDB + (CH-1). Only row CH of any channel array is ever written.
+ * No routine reports an error; each states the conditions the caller guarantees.
+ */
+/* ===================================================================================
+ * Time series: channel filtering and detrending
+ * =================================================================================== */
+
+/*
+ * FILTER_DATA_CHANNEL - convert row CH of a 16-bit channel array to float, optionally
+ * smoothed by a running mean of 2M samples. Single precision out; the running sum is
+ * kept in double precision and is exact.
+ *
+ *   UNUSED  -       not read
+ *   A       in      frequency; A <= 0 (or NaN) turns smoothing off: OUT = IN as floats
+ *   B       in      rate in samples per unit of 1/A; the half-window is
+ *                   M = trunc(B/A/2) computed in single precision, so the 2M-sample
+ *                   window spans one period of A
+ *   NCH     in      leading dimension of both channel arrays
+ *   NS      in      number of samples, >= 1
+ *   CH      in      channel, 1..NCH
+ *   IN      in      int16_t [NCH, NS]
+ *   OUT     out     float [NCH, NS]; only row CH is written
+ *
+ * Smoothed output j is the mean of the 2M samples j-M .. j+M-1 (M before j, j itself,
+ * M-1 after), indices below 1 read as 1 and above NS as NS; the first output is
+ * ((M+1) x(1) + x(2) + ... + x(M)) / (2M).
+ *
+ * Departures: M = 0 (B < 2A) or M < 0 returns the samples unsmoothed, as for A <= 0
+ * (the classic routine divided by zero). The products with M are formed in 64-bit
+ * integers, so M x(1) no longer wraps for M > 65535. A window longer than the row
+ * (M > NS) reads its clamped indices as NS instead of past the row.
+ */
+ZARNU_API void ZARNU_CALL FILTER_DATA_CHANNEL(const int32_t* UNUSED, const float* A, const int32_t* B,
+                                              const int32_t* NCH, const int32_t* NS, const int32_t* CH,
+                                              const int16_t* IN, float* OUT) ZARNU_NOEXCEPT;
+
+/*
+ * DETREND_DATA_CHANNEL - estimate the trend of row CH of DATA block by block, store it
+ * in row CH of TREND, subtract it from DATA in place and report its mean and spread.
+ * Samples are floats; means and sums are double precision.
+ *
+ *   MODE    in      0: spline trend (or the constant trend, see TYPE); other: one
+ *                   constant per block
+ *   TYPE    in      with MODE = 0, 3 or 5 selects the constant trend; with MODE != 0,
+ *                   3 or 5 leaves TMEAN and TSPREAD unwritten
+ *   P       in      period in samples; windows are bounded by P/128, P/8 and P/4
+ *                   (integer division)
+ *   LDB     in      leading dimension of the block tables, length of TMEAN and TSPREAD
+ *   CH      in      channel, 1..NCH and <= LDB
+ *   NB      in      number of blocks, 0..256
+ *   Q       in      time divisor of the drift fit, > 0 (spline trend)
+ *   NCH     in      leading dimension of TREND and DATA
+ *   NS      in      number of samples
+ *   START, SPLIT, END, FLAG  in  block tables: block j covers START..END; the spline
+ *                   trend evaluates the spline over START..SPLIT and a straight line
+ *                   over SPLIT+1..END (END >= SPLIT+2); FLAG = 1 marks a block that
+ *                   supplies knots (spline) or enters the mean (constant trend)
+ *   NC      in      capacity of the knot arrays, >= 2 NB + 1
+ *   TAU     out     knot abscissae (sample numbers)
+ *   C       out     4 x NC knot coefficients in the layout of CUBSPL
+ *   TMEAN   out     element CH: mean of the trend over the counted samples
+ *   TSPREAD out     element CH: sqrt(|mean of trend^2 - mean^2|); both 0 when no
+ *                   sample is counted
+ *   UNUSED  -       not read
+ *   TREND   out     float [NCH, NS], row CH written where a trend is defined
+ *   DATA    in/out  float [NCH, NS], row CH has the trend subtracted
+ *
+ * Constant trend: m = pooled mean of DATA over END-P/8 .. END of every flagged block
+ * (0 if none); knots 1..2NB+1 get coefficients (m, 0, 0, 0), TAU is not written; every
+ * sample 1..NS gets TREND = m and DATA - m (formed in double, stored as float);
+ * TMEAN = m, TSPREAD = 0.
+ *
+ * Spline trend: knot 1 at e+1 with the mean of samples max(1, e-P/8) .. e, where
+ * e = max(1, START(1)-1); per flagged block a knot at SPLIT with the drift of a least-squares fit
+ * over SPLIT+P/128 .. SPLIT+P/4 (t = ((i - SPLIT) div Q) x 1000; x ~ a/t + b + k t,
+ * the value b; the end-window value when the fit is singular, |D| <= 1e-6 as float)
+ * and a knot at END with the mean of END-P/8 .. END. A not-a-knot CUBSPL spline
+ * through the knots (held constant beyond its end knots) gives the trend over
+ * START..SPLIT, a straight line between its values at SPLIT+1 and END the rest; DATA
+ * minus TREND in single precision. Every sample of every block is counted.
+ *
+ * Block-constant trend: per block the mean v of END-P/4 .. END; knots 2j-1 and 2j at
+ * START and END carry v (first coefficient only); TREND = v and DATA - v over
+ * START..END. Only blocks 1 .. 2 floor(NB/2) are counted.
+ *
+ * Samples outside every block keep their values (except under the constant trend).
+ *
+ * Departures: the drift fit's integer time is formed in 64 bits (it wrapped for blocks
+ * longer than about 2.1 million samples over Q). A knot at or before the previous one
+ * (START(1) = 1 with a split of 2 or less) is merged into it, keeping the earlier one,
+ * instead of making CUBSPL divide by zero. With no flagged block the spline trend is
+ * the constant value of knot 1 for every block (no one-knot spline is built).
+ */
+ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(const int32_t* MODE, const int32_t* TYPE, const int32_t* P,
+                                               const int32_t* LDB, const int32_t* CH, const int32_t* NB,
+                                               const int32_t* Q, const int32_t* NCH, const int32_t* NS,
+                                               const int32_t* START, const int32_t* SPLIT, const int32_t* END,
+                                               const int32_t* FLAG, const int32_t* NC, double* TAU, double* C,
+                                               double* TMEAN, double* TSPREAD, const void* UNUSED, float* TREND,
+                                               float* DATA) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Time series: telluric evaluation
+ * =================================================================================== */
+
+/*
+ * EVALUATE_TELLURIC_QUADRATIC - write the quadratic through (I1, V1), (I2, V2),
+ * (I3, V3) into samples I1..I3 of row CH of OUT (float [NCH, NS]). Coefficients and
+ * values in double precision, stored as float. The caller guarantees I1 < I2 < I3
+ * inside 1..NS.
+ *
+ * Departure: the squared offsets (I2-I1)^2 and (I3-I1)^2 are formed in 64-bit
+ * integers; in 32 bits they wrapped for segments of 46341 samples or more.
+ */
+ZARNU_API void ZARNU_CALL EVALUATE_TELLURIC_QUADRATIC(const int32_t* CH, const int32_t* I1, const int32_t* I2,
+                                                      const int32_t* I3, const double* V1, const double* V2,
+                                                      const double* V3, const int32_t* NCH, const int32_t* NS,
+                                                      float* OUT) ZARNU_NOEXCEPT;
+
+/*
+ * EVALUATE_TELLURIC - telluric estimate for row CH of OUT from three control points per
+ * block.
+ *
+ *   MODE    in   0: spline over START..SPLIT, then a quadratic over SPLIT+1..END;
+ *                other: a quadratic over START..END only
+ *   UNUSED  -    not read
+ *   LDB     in   leading dimension of the block tables
+ *   CH      in   channel
+ *   NB      in   number of blocks, 1..256
+ *   NCH     in   leading dimension of OUT, CTRL and STORE
+ *   NS      in   number of samples
+ *   START, SPLIT, END  in  block tables as for DETREND_DATA_CHANNEL
+ *   NC      in   capacity of the knot arrays, >= 3 NB
+ *   TAU     out  knot abscissae: the x values of every block's control points
+ *   C       out  4 x NC knot coefficients (CUBSPL layout)
+ *   CTRL    in   float [6, NCH, NB]: record (CH, j) = x1, y1, x2, y2, x3, y3; the x values
+ *                strictly increasing over all blocks of the channel
+ *   STORE   out  double [4, NCH, 3 NB]: coefficient m of knot k of channel CH at
+ *                ((k-1) NCH + (CH-1)) 4 + (m-1)
+ *   OUT     out  float [NCH, NS]; row CH written inside the blocks only
+ *
+ * The not-a-knot spline through the 3 NB control points is built in every mode and its
+ * coefficients copied to STORE; the mode only decides whether it is evaluated. Each
+ * block's quadratic runs through y1, y2, y3 at its segment's first, middle
+ * ((u + w) div 2, the lower middle for an even length) and last sample; the control x
+ * values play no part in it. Segments must be at least three samples long.
+ */
+ZARNU_API void ZARNU_CALL EVALUATE_TELLURIC(const int32_t* MODE, const void* UNUSED, const int32_t* LDB,
+                                            const int32_t* CH, const int32_t* NB, const int32_t* NCH,
+                                            const int32_t* NS, const int32_t* START, const int32_t* SPLIT,
+                                            const int32_t* END, const int32_t* NC, double* TAU, double* C,
+                                            const float* CTRL, double* STORE, float* OUT) ZARNU_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

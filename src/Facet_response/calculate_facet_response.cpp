@@ -18,7 +18,7 @@
 #include <cmath>
 
 #include "facet.h"
-#include "facet_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::facet {

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "facet.h"
-#include "facet_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::facet {

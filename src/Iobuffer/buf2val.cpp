@@ -5,7 +5,7 @@
 // in 64 bits so that the most negative width cannot overflow.
 #include <cstdint>
 
-#include "iobuffer_api.h"
+#include "zarnutil32.h"
 
 extern "C" ZARNU_API void ZARNU_CALL BUF2VAL(int32_t* POS, const void* BUF, const int32_t* N, void* VAL) noexcept {
   const std::int64_t n = *N;

@@ -3,7 +3,7 @@
 // calls; the platform layer maps them and rejects values it does not know.
 #include <string>
 
-#include "iobuffer_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 #include "../platform/platform.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "iobuffer.h"
-#include "iobuffer_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 #include "../platform/platform.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "iobuffer.h"
-#include "iobuffer_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "iobuffer.h"
-#include "iobuffer_api.h"
+#include "zarnutil32.h"
 
 using zarnu::iobuffer::reverse_item;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "SLMDIF/slmdif_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::slmdif {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "system_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 #include "../platform/platform.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "system_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 #include "../platform/platform.h"
 

@@ -23,7 +23,7 @@
 
 #include "../boundary/args.h"
 #include "../spline/spline.h"
-#include "tsutils_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "../boundary/args.h"
-#include "tsutils_api.h"
+#include "zarnutil32.h"
 
 extern "C" ZARNU_API void ZARNU_CALL FILTER_DATA_CHANNEL(const int32_t* /*UNUSED*/, const float* A, const int32_t* B,
                                                          const int32_t* NCH, const int32_t* NS, const int32_t* CH,

@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "igrf.h"
-#include "igrf_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

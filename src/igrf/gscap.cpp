@@ -9,7 +9,7 @@
 // slab, and lengths are in km.
 #include <cmath>
 
-#include "igrf_api.h"
+#include "zarnutil32.h"
 
 extern "C" ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* H, double* GCAP) noexcept {
   constexpr double kTwoPi = 6.28318530717958;

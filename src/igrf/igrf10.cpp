@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "igrf.h"
-#include "igrf_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::igrf {

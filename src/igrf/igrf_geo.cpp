@@ -8,7 +8,7 @@
 // that falls with the distance, since the terms shrink as (1/R)^(n+2).
 #include <cmath>
 
-#include "igrf_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 extern "C" ZARNU_API void ZARNU_CALL IGRF_GEO(const double* R, const double* THETA, const double* PHI, double* BR,

@@ -18,7 +18,7 @@
 #include <new>
 
 #include "magnet.h"
-#include "magnet_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::magnet {

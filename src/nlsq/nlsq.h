@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "nlsq/nlsq_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::nlsq {
 

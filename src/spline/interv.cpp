@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "spline.h"
-#include "spline_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::spline {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "../boundary/args.h"
 #include "spline.h"
-#include "spline_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::spline {
 namespace {

@@ -1,6 +1,5 @@
 /* The facet-response and magnetic-model declarations compile as C. */
-#include "Facet_response/facet_api.h"
-#include "magnet/magnet_api.h"
+#include "zarnutil32.h"
 
 typedef void(ZARNU_CALL* facet_fn)(const int32_t*, const int32_t*, const float*, const float*, const float*,
                                    const double*, const double*, const double*, const int32_t*, double*, double*,

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Facet_response/facet_api.h"
+#include "zarnutil32.h"
 #include "Facet_response/prism.h"
 
 namespace {

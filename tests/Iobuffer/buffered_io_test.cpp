@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Iobuffer/iobuffer_api.h"
+#include "zarnutil32.h"
 #include "temp_dir.h"
 
 #ifndef _WIN32

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Iobuffer/iobuffer_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

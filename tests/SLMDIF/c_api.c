@@ -1,7 +1,6 @@
 /* The solver fragments compile as C, and a C callback in the library's calling
  * convention drives LMDIF1 and NLSQ. */
-#include "SLMDIF/slmdif_api.h"
-#include "nlsq/nlsq_api.h"
+#include "zarnutil32.h"
 
 int zarnu_slmdif_c_check(void);
 

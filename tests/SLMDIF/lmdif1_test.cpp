@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "SLMDIF/slmdif.h"
-#include "SLMDIF/slmdif_api.h"
+#include "zarnutil32.h"
 #include "SLMDIF/test_problems.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SLMDIF/slmdif_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::test {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "System/system_api.h"
+#include "zarnutil32.h"
 
 #ifndef _WIN32
 #include <cerrno>

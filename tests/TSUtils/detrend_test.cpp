@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TSUtils/tsutils_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

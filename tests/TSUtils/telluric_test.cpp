@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TSUtils/tsutils_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 /* The unit's public declarations compile as C and can be called from C. */
-#include "igrf/igrf_api.h"
+#include "zarnutil32.h"
 
 int igrf_api_from_c(double* gcap) {
   const double r = 6371.0, s = 166.7, h = 1.0;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "igrf/igrf.h"
-#include "igrf/igrf_api.h"
+#include "zarnutil32.h"
 
 extern "C" int igrf_api_from_c(double* gcap);
 

@@ -8,9 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Facet_response/facet.h"
-#include "Facet_response/facet_api.h"
+#include "zarnutil32.h"
 #include "magnet/magnet.h"
-#include "magnet/magnet_api.h"
 #include "mesh.h"
 
 namespace {

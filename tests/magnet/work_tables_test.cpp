@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "magnet/magnet_api.h"
+#include "zarnutil32.h"
 #include "mesh.h"
 
 namespace {

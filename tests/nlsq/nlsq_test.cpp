@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "nlsq/nlsq_api.h"
+#include "zarnutil32.h"
 #include "SLMDIF/slmdif.h"
 #include "SLMDIF/test_problems.h"
 

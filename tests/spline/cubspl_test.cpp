@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "spline/spline_api.h"
+#include "zarnutil32.h"
 
 namespace {
 
