@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -235,7 +236,7 @@ std::vector<std::vector<float>> synthetic_gather(int ntr, int ns, double dt) {
   std::mt19937 rng(5);
   std::normal_distribution<float> noise(0.0f, 0.02f);
   auto ricker = [](double t, double f) {
-    const double a = M_PI * f * t;
+    const double a = std::numbers::pi * f * t;
     return (1 - 2 * a * a) * std::exp(-a * a);
   };
   for (int k = 0; k < ntr; ++k) {
