@@ -35,6 +35,11 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace {
 
 TEST(Teskmagnet, WorkTablesThatCannotBeHadGiveStatusMinusTwo) {
+#ifdef _WIN32
+  // Windows: the tests call TESKMAGNET in the DLL, which carries its own C++ runtime, so
+  // the operator new of this program never sees the DLL's allocations.
+  GTEST_SKIP() << "allocations inside the DLL cannot be made to fail from the host";
+#endif
   const zarnu_test::Mesh cube = zarnu_test::box_mesh(-1, 1, -1, 1, -3, -1);
   std::vector<float> verts;
   for (const auto& v : cube.verts) {

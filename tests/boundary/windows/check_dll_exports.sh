@@ -22,7 +22,7 @@ if ! diff -u "$tmp/want" "$tmp/have"; then
 fi
 # Both names of a routine lead to the same entry: as many distinct addresses as routines.
 rows=$(wc -l < "$tmp/want")
-addrs=$(sed -n '/^Export Address Table -- Ordinal Base/,/^$/p' "$tmp/dump" | awk '/Export RVA/ {print $3}' | sort -u | wc -l)
+addrs=$(sed -n '/^Export Address Table -- Ordinal Base/,/^$/p' "$tmp/dump" | awk '/Export RVA/ {for (i = 2; i <= NF; i++) if ($i == "Export") print $(i - 1)}' | sort -u | wc -l)
 if [ "$addrs" -ne $((rows / 2)) ]; then
   echo "expected $((rows / 2)) distinct entry addresses, found $addrs" >&2
   exit 1

@@ -20,13 +20,23 @@ void fail(const char* what, const char* name) {
   ++failures;
 }
 
-// Calls f(args...) and reports whether the stack pointer is where it was.
+// Calls f(args...) and reports whether the stack pointer is where it was; a routine's
+// result, if any, goes to *result.
 template <class Fn, class... A>
 bool call_keeps_stack(Fn f, A... args) {
   std::uintptr_t before = 0, after = 0;
   asm volatile("mov %%esp, %0" : "=r"(before));
   f(args...);
   asm volatile("mov %%esp, %0" : "=r"(after));
+  return before == after;
+}
+template <class R, class Fn, class... A>
+bool call_keeps_stack_result(R* result, Fn f, A... args) {
+  std::uintptr_t before = 0, after = 0;
+  asm volatile("mov %%esp, %0" : "=r"(before));
+  const R r = f(args...);
+  asm volatile("mov %%esp, %0" : "=r"(after));
+  *result = r;
   return before == after;
 }
 
@@ -67,6 +77,31 @@ void call_crdprm(HMODULE dll, const char* name) {
   if (pb[7] != 6378137.0 || pb[10] != 0.00669437999014133) fail("wrong result", name);
 }
 
+// Results come back where the convention puts them: an integer in EAX, a float or a
+// double on the x87 stack. Each routine is called through the given name.
+void call_results(HMODULE dll, const char* enorm, const char* cubval, const char* revbyt) {
+  auto en = lookup<decltype(&ENORM)>(dll, enorm);
+  auto cv = lookup<decltype(&CUBVAL)>(dll, cubval);
+  auto rb = lookup<decltype(&REVBYT)>(dll, revbyt);
+  if (en == nullptr || cv == nullptr || rb == nullptr) return fail("cannot call", enorm);
+  const int32_t n2 = 2;
+  const float x[2] = {3.0f, 4.0f};
+  float norm = 0.0f;
+  if (!call_keeps_stack_result(&norm, en, &n2, x) || norm != 5.0f) {
+    fail("float result", enorm);
+  }
+  // A straight line through (0, 1) and (1, 3), as value and slope at each break.
+  const double tau[2] = {0.0, 1.0};
+  const double c[8] = {1.0, 2.0, 0.0, 0.0, 3.0, 2.0, 0.0, 0.0};
+  const double at = 0.5;
+  double value = 0.0;
+  if (!call_keeps_stack_result(&value, cv, &n2, tau, c, &at) || value != 2.0) {
+    fail("double result", cubval);
+  }
+  uint32_t word = 0x01020304u;
+  if (!call_keeps_stack(rb, &word) || word != 0x04030201u) fail("byte reversal", revbyt);
+}
+
 }  // namespace
 
 int main() {
@@ -84,6 +119,8 @@ int main() {
 
   call_crdprm(dll, "CRDPRM");
   call_crdprm(dll, "_CRDPRM@48");
+  call_results(dll, "ENORM", "CUBVAL", "REVBYT");
+  call_results(dll, "_ENORM@8", "_CUBVAL@16", "_REVBYT@4");
 
   FreeLibrary(dll);
   std::printf("%d routines found under both names; %s\n", rows, failures ? "FAILURES" : "all calls clean");
