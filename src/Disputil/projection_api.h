@@ -43,8 +43,12 @@ extern "C" {
  * Departures from the classic routine: a latitude or longitude that is NaN fails the
  * range checks (it was accepted before); a zone to be chosen with a zone width of 0
  * (types from 6 on, ZONE <= 0), which divided by zero, is rejected like any other zone
- * outside 0..60; a conic block with cone constant n = 0 (standard parallels symmetric
- * about the equator) or non-finite constants is rejected instead of giving NaN.
+ * outside 0..60, and so is a computed zone too large for an integer; a conic block with
+ * cone constant n = 0 (standard parallels symmetric about the equator) or non-finite
+ * constants is rejected instead of giving NaN; a result that is not finite (possible
+ * only from a hand-made block) is rejected (IERR = 1) instead of being returned.
+ * The transverse Mercator evaluates the meridian distance through multiple-angle
+ * identities from sin and cos of the latitude; it agrees with MERID to nanometres.
  */
 ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* ZONE, double* EAST,
                                 double* NORTH, const double* PB, int32_t* IERR) ZARNU_NOEXCEPT;
@@ -74,7 +78,13 @@ ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* Z
  * when a pass changes the latitude by no more than 1.0e-4 radians (single-precision
  * value); the latitude is then the last iterate, so the Lambert inverse lands a few
  * millionths of a degree from the true latitude. The equidistant conic (type 5) uses the
- * closed-form rectifying-latitude series.
+ * closed-form rectifying-latitude series. Round trips EN2LL(LL2EN(p)) come back within
+ * 1e-8 degree (about a millimetre, in practice a few micrometres) for the transverse
+ * Mercator within 3 degrees of the central meridian, 5e-5 degree for the Lambert conic,
+ * 2e-6 degree for Albers (both set by the 1.0e-4 radian stop) and 2e-8 degree for the
+ * equidistant conic. The transverse Mercator foot point keeps the classic start
+ * y/b + phi0, step delta/rho', pass limit and 1.0e-6 tolerance; the series are then
+ * evaluated at the final foot point.
  *
  * Departures from the classic routine: the conic blocks rejected by LL2EN are rejected
  * here too (IERR = 1); an Albers point beyond the pole circle (where the classic routine
