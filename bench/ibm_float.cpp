@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "segy/segy_api.h"
+#include "zarnutil32.h"
 
 #ifdef ZARNU_HAVE_SEGYIO
 #include <segyio/segy.h>

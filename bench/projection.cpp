@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "../src/Disputil/projection_api.h"
+#include "zarnutil32.h"
 
 #ifdef ZARNU_HAVE_PROJ
 #include <proj.h>

@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "segy/segy_api.h"
+#include "zarnutil32.h"
 
 #ifdef ZARNU_HAVE_SEGYIO
 #include <segyio/segy.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Disputil/display.h"
-#include "Disputil/display_api.h"
+#include "zarnutil32.h"
 #include "cli.h"
 
 namespace zarnu::cli {

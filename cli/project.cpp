@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Disputil/projection_api.h"
+#include "zarnutil32.h"
 #include "cli.h"
 
 namespace zarnu::cli {

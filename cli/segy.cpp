@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "segy/segy_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {

@@ -91,6 +91,421 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
                                  const double* K0, const double* ZW, double* PB) ZARNU_NOEXCEPT;
 
 /*
+ * Map coordinates: projection forward and inverse, meridian distance, datum shifts.
+ * The routines compute in double precision.
+ */
+/* ===================================================================================
+ * Map coordinates: projection forward and inverse
+ * =================================================================================== */
+
+/*
+ * LL2EN - project one geographic position to map coordinates with a coordinate
+ * parameter block filled by CRDPRM (read only). Double precision.
+ *
+ *   LON    in      longitude, degrees
+ *   LAT    in      latitude, degrees
+ *   ZONE   in/out  transverse Mercator family: zone to use (any positive zone is used as
+ *                  given, whether or not LON lies in it); 0 or less asks the routine to
+ *                  choose z = trunc((LON - CM1)/ZW + 1.5) and write it back (a zone
+ *                  boundary belongs to the zone east of it). Not read or written by the
+ *                  conics (types 3, 4, 5).
+ *   EAST   out     easting, unit of the semi-major axis (metres)
+ *   NORTH  out     northing, same unit
+ *   PB     in      coordinate parameter block (20 doubles)
+ *   IERR   out     always written: 0 = done, 1 = rejected
+ *
+ * Checks, in this order, each giving IERR = 1: |LAT| > 89; |LON| > 180; ZONE > 60;
+ * PB(4) = 0 (block never set up); type 0 (no projection); zone width <= 0 with
+ * type <= 2; a conic block whose cone constant is 0 or whose constants are not finite;
+ * a chosen zone outside 0..60. On rejection EAST, NORTH and ZONE keep the caller's values.
+ * Longitudes are not reduced: a conic takes theta = n (lambda - lambda0) as it stands.
+ * Transverse Mercator: the classical series to the 6th (easting) and 8th (northing)
+ * power of the longitude difference from the zone's central meridian
+ * CM1 + (ZONE - 1) ZW, times k0, plus the false origin.
+ *
+ * Departures from the classic routine: a latitude or longitude that is NaN fails the
+ * range checks (it was accepted before); a zone to be chosen with a zone width of 0
+ * (types from 6 on, ZONE <= 0), which divided by zero, is rejected like any other zone
+ * outside 0..60, and so is a computed zone too large for an integer; a conic block with
+ * cone constant n = 0 (standard parallels symmetric about the equator) or non-finite
+ * constants is rejected instead of giving NaN; a result that is not finite (possible
+ * only from a hand-made block) is rejected (IERR = 1) instead of being returned.
+ * The transverse Mercator evaluates the meridian distance through multiple-angle
+ * identities from sin and cos of the latitude; it agrees with MERID to nanometres.
+ */
+ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* ZONE, double* EAST,
+                                double* NORTH, const double* PB, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/*
+ * EN2LL - map coordinates back to a geographic position with a coordinate parameter
+ * block filled by CRDPRM (read only). Double precision.
+ *
+ *   EAST   in   easting, unit of the semi-major axis (metres)
+ *   NORTH  in   northing, same unit
+ *   ZONE   in   zone, 1..60 (transverse Mercator family only; the conics do not read it)
+ *   LON    out  longitude, degrees (not reduced to +-180: the zone arithmetic or
+ *               theta/n + lambda0 as it comes)
+ *   LAT    out  latitude, degrees
+ *   PB     in   coordinate parameter block (20 doubles)
+ *   IERR   out  always written: 0 = done; 1 = transverse Mercator family with ZONE
+ *               outside 1..60, or a conic block whose cone constant is 0 or whose
+ *               constants are not finite; 2 = the point has no finite geographic
+ *               position (for example a transverse Mercator foot point at a pole away
+ *               from the central meridian, or NaN coordinates); 3 = transverse Mercator
+ *               foot-point latitude still above 1.0e-6 (single-precision value, length
+ *               units) after 99 passes. LON and LAT keep the caller's values whenever
+ *               IERR is not 0.
+ *
+ * The block's type is not checked: type 0 is treated as transverse Mercator. The
+ * Lambert (type 3) and Albers (type 4) latitude iterations stop after 100 passes or
+ * when a pass changes the latitude by no more than 1.0e-4 radians (single-precision
+ * value); the latitude is then the last iterate, so the Lambert inverse lands a few
+ * millionths of a degree from the true latitude. The equidistant conic (type 5) uses the
+ * closed-form rectifying-latitude series. Round trips EN2LL(LL2EN(p)) come back within
+ * 1e-8 degree (about a millimetre, in practice a few micrometres) for the transverse
+ * Mercator within 3 degrees of the central meridian, 5e-5 degree for the Lambert conic,
+ * 2e-6 degree for Albers (both set by the 1.0e-4 radian stop) and 2e-8 degree for the
+ * equidistant conic. The transverse Mercator foot point keeps the classic start
+ * y/b + phi0, step delta/rho', pass limit and 1.0e-6 tolerance; the series are then
+ * evaluated at the final foot point.
+ *
+ * Departures from the classic routine: the conic blocks rejected by LL2EN are rejected
+ * here too (IERR = 1); an Albers point beyond the pole circle (where the classic routine
+ * took the arcsine of a value above 1 and returned NaN) returns the pole, latitude +-90;
+ * a result that is not finite is reported with IERR = 2 instead of being returned.
+ */
+ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NORTH, const int32_t* ZONE,
+                                double* LON, double* LAT, const double* PB, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/*
+ * MERID - meridian distance from the equator to latitude PHI, by the series
+ *   A [ (1 - E/4 - 3E^2/64 - 5E^3/256) PHI - 3/8 (E + E^2/4 + 15E^3/128) sin 2PHI
+ *       + 15/256 (E^2 + 3E^3/4) sin 4PHI - 35/3072 E^3 sin 6PHI ],   E = ESQ.
+ * Double precision; PHI = 0 gives 0 and ESQ = 0 gives A*PHI.
+ *
+ *   A     in   semi-major axis
+ *   ESQ   in   first eccentricity squared
+ *   PHI   in   latitude, radians
+ *   DIST  out  meridian distance, unit of A (negative south of the equator)
+ */
+ZARNU_API void ZARNU_CALL MERID(const double* A, const double* ESQ, const double* PHI,
+                                double* DIST) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Map coordinates: datum shifts
+ * =================================================================================== */
+
+/*
+ * DEFINE_DATUM - fill a datum parameter block DP[17] (doubles) for a seven-parameter
+ * similarity transform between two earth-centred frames (coordinate-frame rotation
+ * convention). Double precision.
+ *
+ *   DX, DY, DZ  in   translations, metres (unit of the semi-major axes)
+ *   RX, RY, RZ  in   rotations about X, Y, Z, arc-seconds
+ *   PPM         in   scale change, parts per million
+ *   DP          out  1..7 the seven parameters as given; 8 scale factor
+ *                    s = 1 + PPM * 1.0e-6 (the factor is the single-precision value
+ *                    9.999999974752427e-07); 9..17 the exact rotation matrix
+ *                    Rx(rx) Ry(ry) Rz(rz) by rows (R11, R12, R13, R21, ..., R33), with
+ *                    4.84813681109536e-06 radians per arc-second.
+ *
+ * No status. To first order X2 = DX + s (X + rz Y - ry Z), Y2 = DY + s (-rz X + Y + rx Z),
+ * Z2 = DZ + s (ry X - rx Y + Z). PPM = -1e6 gives s = 2.5e-9, not 0, because of the
+ * single-precision factor.
+ */
+ZARNU_API void ZARNU_CALL DEFINE_DATUM(const double* DX, const double* DY, const double* DZ,
+                                       const double* RX, const double* RY, const double* RZ,
+                                       const double* PPM, double* DP) ZARNU_NOEXCEPT;
+
+/*
+ * CONVERT_DATUM - move one point (longitude, latitude, ellipsoidal height) from one
+ * datum to the other through geocentric X, Y, Z. Double precision.
+ *
+ *   DIR   in      >= 0: datum 1 to datum 2 (reads LON1, LAT1, H1, writes LON2, LAT2, H2);
+ *                 < 0: datum 2 to datum 1 (reads LON2, LAT2, H2, writes LON1, LAT1, H1)
+ *   LON1, LAT1    in/out  position on datum 1, degrees
+ *   H1            in/out  ellipsoidal height on datum 1, metres
+ *   PB1   in      coordinate parameter block of datum 1's ellipsoid
+ *   LON2, LAT2    in/out  position on datum 2, degrees
+ *   H2            in/out  ellipsoidal height on datum 2, metres
+ *   PB2   in      coordinate parameter block of datum 2's ellipsoid
+ *   DP    in/out  datum parameter block (DEFINE_DATUM); when DP(8) is 0 on entry,
+ *                 elements 8..17 are first derived from elements 1..7 and stored
+ *
+ * Only the ellipsoid elements of PB1 and PB2 are read (4, 8..13), so any projection
+ * type may have been set up. Datum 1 to 2 applies X2 = s R X + T; datum 2 to 1 applies
+ * X1 = R^T (X2 - T) / s. The geodetic position on the target ellipsoid comes from one
+ * closed-form step (no iteration): sub-millimetre for heights from -100 m to 100 km.
+ * Longitudes come back in -180..180. A point on the polar axis gives latitude +-90,
+ * longitude 0 and h = |Z| - b. No status.
+ *
+ * Departures from the classic routine: the earth's centre (X = Y = Z = 0), which had no
+ * result (NaN), gives latitude 90, longitude 0 and h = -b; a datum 2 to 1 conversion
+ * with a scale factor of exactly 0 (which cannot be inverted) leaves the outputs as
+ * they were.
+ */
+ZARNU_API void ZARNU_CALL CONVERT_DATUM(const int32_t* DIR, double* LON1, double* LAT1, double* H1,
+                                        const double* PB1, double* LON2, double* LAT2, double* H2,
+                                        const double* PB2, double* DP) ZARNU_NOEXCEPT;
+
+/*
+ * Display geometry: grid intervals and grid-line searches, line densification and
+ * conversion, window clipping, the stroke font.
+ */
+/* ===================================================================================
+ * Display geometry: grid intervals and grid-line searches
+ * =================================================================================== */
+
+/*
+ * SETGRT - choose a grid interval for a range and the first and last grid values in it.
+ * Double precision on a single-precision scale.
+ *
+ *   DINT    in/out  grid interval. |DINT| < 0.01: chosen automatically (written back);
+ *                   DINT <= -0.01: a length in hundredths of a map unit, replaced by
+ *                   |SCALE| |DINT| / 100 (written back); DINT >= 0.01: used as given.
+ *   V1, V2  in      the two ends of the range, either order
+ *   SCALE   in      line units per map unit (for metres, the map scale denominator)
+ *   GFIRST  out     smallest multiple of DINT not below min(V1, V2) - 0.01 DINT, or
+ *                   min(V1, V2) itself when the range is not longer than DINT
+ *   GLAST   out     largest multiple of DINT not above max(V1, V2) + 0.01 DINT, or
+ *                   max(V1, V2) itself when the range is not longer than DINT
+ *
+ * With R = |V2 - V1|: when |SCALE| < 0.001 or the range is shorter than a hundredth of a
+ * map unit (R / |SCALE| x 100 < 1), a DINT below 0.01 in magnitude becomes R and
+ * GFIRST and GLAST are not written. The automatic interval is the first of 1, 2, 5,
+ * 10, 20, 50, ... giving at most nmax = nint(max(R / |SCALE| x 100 / 5, 3)) <= 20
+ * intervals (one per 5 hundredths of a map unit, at least 3), divided by 10 until the
+ * range holds at least two, then doubled, or made 5/2 times larger, while the range
+ * holds more than nmax, and set to R if the range holds fewer than two. nint rounds
+ * halves away from zero. The constants 0.001 and 0.01 are single-precision values
+ * (0.0010000000474974513 and 0.009999999776482582).
+ *
+ * Departure from the classic routine: a range or scale that is not finite (NaN or
+ * infinite ends), on which the classic interval search never ended, writes nothing.
+ */
+ZARNU_API void ZARNU_CALL SETGRT(double* DINT, const double* V1, const double* V2, const float* SCALE,
+                                 double* GFIRST, double* GLAST) ZARNU_NOEXCEPT;
+
+/*
+ * CLCEST, CLCNTH, CLCLAT, CLCLON - where a grid line meets the edges of a map window,
+ * found by repeated projection with LL2EN / EN2LL. Double precision.
+ *
+ *   W       in      map window (8 doubles): 1, 2 easting range; 3, 4 northing range;
+ *                   5, 6 longitude range; 7, 8 latitude range (degrees)
+ *   SCALE   in      line units per map unit; the tolerance in line units is
+ *                   T = SCALE x 0.01 / 100, a ten-thousandth of a map unit (float,
+ *                   single-precision factors)
+ *   ZONE    in/out  zone handed to the projections (LL2EN may choose and return one)
+ *   PB      in      coordinate parameter block (20 doubles, filled by CRDPRM)
+ *   FIXED   in      the constant coordinate of the grid line
+ *   V1, V2  in/out  first estimates in; out, the searched coordinate at which the line
+ *                   meets the first and the second target
+ *
+ *   routine  FIXED      searched   projection  compared   targets    slope
+ *   CLCEST   northing   easting    EN2LL       longitude  W5, W6     (W2-W1)/(W6-W5)
+ *   CLCNTH   easting    northing   EN2LL       latitude   W7, W8     (W4-W3)/(W8-W7)
+ *   CLCLAT   longitude  latitude   LL2EN       northing   W3, W4     (W8-W7)/(W4-W3)
+ *   CLCLON   latitude   longitude  LL2EN       easting    W1, W2     (W6-W5)/(W2-W1)
+ *
+ * Each estimate v is projected at most 10 times: the search stops when the compared
+ * coordinate is within the tolerance of its target (T / slope in degrees for CLCEST and
+ * CLCNTH, T in map units for CLCLAT and CLCLON), otherwise v = v - (compared - target)
+ * x slope. The estimate receives the value that met the tolerance, or the value
+ * corrected after the 10th projection.
+ *
+ * Departures from the classic routines: a window with equal limits in either of the two
+ * ranges of the slope (which divided by zero) leaves V1 and V2 as given and projects
+ * nothing; a projection that rejects the point (IERR not 0) ends that search, and the
+ * estimate keeps the value that was rejected, instead of being corrected by the output
+ * of an earlier point.
+ */
+ZARNU_API void ZARNU_CALL CLCEST(const double* W, const float* SCALE, int32_t* ZONE, const double* PB,
+                                 const double* FIXED, double* V1, double* V2) ZARNU_NOEXCEPT;
+ZARNU_API void ZARNU_CALL CLCNTH(const double* W, const float* SCALE, int32_t* ZONE, const double* PB,
+                                 const double* FIXED, double* V1, double* V2) ZARNU_NOEXCEPT;
+ZARNU_API void ZARNU_CALL CLCLAT(const double* W, const float* SCALE, int32_t* ZONE, const double* PB,
+                                 const double* FIXED, double* V1, double* V2) ZARNU_NOEXCEPT;
+ZARNU_API void ZARNU_CALL CLCLON(const double* W, const float* SCALE, int32_t* ZONE, const double* PB,
+                                 const double* FIXED, double* V1, double* V2) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Display geometry: line densification and conversion
+ * =================================================================================== */
+
+/*
+ * INTERP_LINE - resample a line to points at an even spacing along a smooth curve
+ * through its vertices, measured on the map. Single precision: every argument and every
+ * intermediate is a 32-bit float. INTERP_LINE8 is the same routine in double precision.
+ *
+ *   N        in/out  vertex count in; number of output points out (0 when nothing
+ *                    is output)
+ *   X, Y     in/out  vertex plane coordinates in; output points out. Both hold at
+ *                    least max(N + 1, output points) elements: element N + 1 is
+ *                    working space.
+ *   Z        in/out  a third value per vertex (for example a data value), interpolated
+ *                    along with the position; same extent as X
+ *   SPACING  in      wanted distance between output points, hundredths of a map unit
+ *   SCALE    in      line units per map unit (for metres, the map scale denominator)
+ *   XO       in/out  element 1 in: with ZO(1) = -99999 and XO(1) not 0, the call
+ *                    continues a line and XO(1) is the distance along this line of its
+ *                    first output point (what was left of a spacing at the end of the
+ *                    previous piece); out: copy of the output X. At most 4095 elements.
+ *   YO       out     copy of the output Y
+ *   ZO       in/out  element 1 in: -99999 marks a continuation; out: distance of each
+ *                    output point along the line, hundredths of a map unit
+ *
+ * Distances are taken in the X-Y plane. The line is closed when its first and last
+ * vertices lie closer than one spacing on the ground (SPACING x 0.01 x SCALE); a closed
+ * line ends exactly on its first vertex and the curve is smooth through that joint.
+ * Vertices closer than SCALE x 0.001 to the previous kept vertex are dropped (in place),
+ * except that the last vertex always stays. With L the length of the line (less the
+ * continuation offset), P = nint(L x 100 / SCALE / SPACING) + 1 points are output, at
+ * most 4095, at the spacing L / (P - 1), on the cubic Hermite curve through the vertices
+ * whose tangents come from the parabola through each vertex and its neighbours; the
+ * first point is the first vertex (unless continuing), the last the last vertex.
+ * Fewer than 4 points: N = 0 and nothing else is written (the vertex arrays may have
+ * been thinned). The factors 0.01 and 0.001 are single-precision values in both
+ * routines (in INTERP_LINE8 widened to 0.009999999776482582 and 0.0010000000474974513);
+ * the shortest segment length is 1.0e-4 (INTERP_LINE: the float value; INTERP_LINE8:
+ * the double 0.0001).
+ *
+ * Departures from the classic routines: N < 1, and a continuation offset below -1.0e-4
+ * (single-precision value), return N = 0 with nothing else written; no more than P
+ * points are ever written, and a point that rounding places a hair before the segment
+ * it falls in is output at the start of that segment (the classic loops could run on
+ * without end there, writing past XO).
+ */
+ZARNU_API void ZARNU_CALL INTERP_LINE(int32_t* N, float* X, float* Y, float* Z, const float* SPACING,
+                                      const float* SCALE, float* XO, float* YO, float* ZO) ZARNU_NOEXCEPT;
+
+/*
+ * INTERP_LINE8 - INTERP_LINE in double precision: every real argument and intermediate
+ * is a double; the single-precision factors 0.01 and 0.001 are used widened to double,
+ * the shortest segment length is 0.0001, the tolerance for a point before its segment
+ * -9.999999747378752e-05. Otherwise identical.
+ */
+ZARNU_API void ZARNU_CALL INTERP_LINE8(int32_t* N, double* X, double* Y, double* Z, const double* SPACING,
+                                       const double* SCALE, double* XO, double* YO,
+                                       double* ZO) ZARNU_NOEXCEPT;
+
+/*
+ * LL2EN_LINE - project every vertex of a single-precision line with LL2EN.
+ *
+ *   N     in      number of vertices (nothing is done when N <= 0)
+ *   X     in/out  longitudes in degrees in; eastings out
+ *   Y     in/out  latitudes in degrees in; northings out
+ *   ZONE  in/out  as for LL2EN; when it is 0 or less the first vertex that projects
+ *                 chooses the zone, every later vertex is projected in that zone, and
+ *                 the zone is returned
+ *   PB    in      coordinate parameter block
+ *
+ * Each vertex is widened to double, projected, and stored back rounded to float. There
+ * is no status. Departure from the classic routine: a vertex that LL2EN rejects keeps
+ * its input values (the classic routine stored the previous vertex's result there).
+ */
+ZARNU_API void ZARNU_CALL LL2EN_LINE(const int32_t* N, float* X, float* Y, int32_t* ZONE,
+                                     const double* PB) ZARNU_NOEXCEPT;
+
+/*
+ * EN2LL_LINE - convert every vertex of a single-precision line back to longitude and
+ * latitude (degrees) with EN2LL.
+ *
+ *   N     in      number of vertices (nothing is done when N <= 0)
+ *   X     in/out  eastings in; longitudes out
+ *   Y     in/out  northings in; latitudes out
+ *   ZONE  in      zone, as for EN2LL
+ *   PB    in      coordinate parameter block
+ *
+ * There is no status. Departure from the classic routine: a vertex that EN2LL rejects
+ * keeps its input values.
+ */
+ZARNU_API void ZARNU_CALL EN2LL_LINE(const int32_t* N, float* X, float* Y, const int32_t* ZONE,
+                                     const double* PB) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Display geometry: window clipping
+ * =================================================================================== */
+
+/*
+ * INWIN - outcode of a point against a four-value window, single precision.
+ *
+ *   XP, YP  in  the point
+ *   WIN     in  4 floats: x minimum, x maximum, y minimum, y maximum
+ *
+ * Returns 0 inside (edges included); otherwise the sum of 1 (x < x minimum) or
+ * 2 (x > x maximum) and 4 (y < y minimum) or 8 (y > y maximum).
+ */
+ZARNU_API int32_t ZARNU_CALL INWIN(const float* XP, const float* YP, const float* WIN) ZARNU_NOEXCEPT;
+
+/*
+ * WINDOW_LINE - cut a single-precision polyline in map coordinates into the pieces that
+ * lie inside a map window, in place: each piece is a range of vertex numbers, and the
+ * vertices where the line crosses the window edge are moved onto the edge.
+ *
+ *   N       in      number of vertices
+ *   X, Y    in/out  map coordinates of the vertices; crossing vertices are moved onto
+ *                   the edge (to within 1.0e-5 or 1/2^20 of their segment)
+ *   MODE    in      1: clip against the map rectangle W(1..4); any other value: against
+ *                   the geographic rectangle W(5..8), testing each vertex after EN2LL
+ *                   while the line stays in map coordinates
+ *   W       in      map window (8 doubles, as for the grid-line searches), rounded to
+ *                   floats for the tests
+ *   NSEG    out     number of pieces
+ *   ISTART  out     first vertex of each piece
+ *   IEND    out     last vertex of each piece; ISTART(k) < IEND(k). N - 1 elements of
+ *                   ISTART and IEND always suffice.
+ *   (9, 10)         not used
+ *   ZONE    in/out  zone for EN2LL and LL2EN (geographic mode only)
+ *   PB      in      coordinate parameter block (geographic mode only)
+ *
+ * Map mode: a piece starts at the vertex before the first inside vertex (moved onto the
+ * edge) and ends at the first outside vertex after it (moved onto the edge). When the
+ * line leaves at one vertex and is back inside at the next, or after one further outside
+ * vertex, the two pieces are merged into one that passes through the line's own
+ * vertices there (the exit vertex gets its input coordinates back). Geographic mode:
+ * each crossing vertex is moved along the geographic segment onto the edge and projected
+ * back with LL2EN; a line that leaves at vertex j and re-enters at j + 1 gives two pieces
+ * that share vertex j. Vertices that are not crossing points keep their coordinates.
+ * A segment whose two ends both lie outside is dropped even when it passes through the
+ * window: the pieces are ranges of the caller's own vertices, which cannot represent it.
+ * N < 2 gives NSEG = 0 and writes nothing else.
+ *
+ * Departures from the classic routine: in map mode a last vertex that re-enters the
+ * window ends a piece from the entry crossing to it (the classic routine dropped that
+ * final visible segment); the merge over one outside vertex restores the exit vertex
+ * itself (the classic routine wrote the exit vertex's coordinates into the outside
+ * vertex after it). In geographic mode a vertex that EN2LL rejects, or that converts to
+ * no finite position, counts as outside and is not moved: a piece ends at the vertex
+ * before it and the next starts at the vertex after it; a crossing point that LL2EN
+ * rejects leaves its vertex where it was. N < 2 writes no ISTART or IEND element.
+ */
+ZARNU_API void ZARNU_CALL WINDOW_LINE(const int32_t* N, float* X, float* Y, const int32_t* MODE, const double* W,
+                                      int32_t* NSEG, int32_t* ISTART, int32_t* IEND, const void* UNUSED9,
+                                      const void* UNUSED10, int32_t* ZONE, const double* PB) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Display geometry: stroke font
+ * =================================================================================== */
+
+/*
+ * FONTDEF - copy the built-in stroke font (95 characters, space to tilde) into FONT.
+ *
+ *   FONT  out  5052 bytes: the glyph codes of codes 32..126 back to back in code order
+ *              from byte 1 (4949 bytes), then zeros
+ *
+ * A glyph code starts at the character origin (left end of the baseline) with a pen-up
+ * operation and ends with the pen up at (advance width, 0). Operations: 01 pen down;
+ * 02 pen up; 08 bx by relative move by (bx - 128, by - 128); 16 L + D, L = 1..15, L
+ * steps in direction D (sixteenths of a turn counter-clockwise from +x; one step is
+ * (1, 0), (1, 1/2), (1, 1), (1/2, 1), (0, 1), ... for D = 0, 1, 2, 3, 4, ...; odd
+ * directions occur only with even L). Font units: capitals from 0 to 21, descenders to
+ * -7. The glyph codes are not self-delimiting: a reader needs each character's offset
+ * (space 1, ! 5, - 636, . 658, 0 704, A 1908, M 2530, T 3012, a 3468, z 4750, ~ 4910).
+ * The letter shapes are the Hershey Roman Duplex font (see the library's NOTICE).
+ */
+ZARNU_API void ZARNU_CALL FONTDEF(uint8_t* FONT) ZARNU_NOEXCEPT;
+
+/*
  * Binary files: block-buffered writing and reading, unbuffered handle calls, value
  * packing, byte-order reversal and plot-vector records.
  */
@@ -376,6 +791,130 @@ ZARNU_API int32_t ZARNU_CALL FINDFILEINPATH(const char* NAME, int32_t NAME_LEN, 
  * Facet response: the gravity and magnetic term of one plane polygonal facet at a list
  * of stations, added into a caller-owned result matrix.
  */
+/* ===================================================================================
+ * Seismic traces: IBM hexadecimal floating point
+ * =================================================================================== */
+
+/*
+ * IBMTOSINGLE - decode N IBM System/360 hexadecimal floating-point words to IEEE single
+ * precision.
+ *
+ *   N     in   number of words; N <= 0 converts nothing
+ *   IBM   in   N words of 4 bytes (any alignment), each taken byte by byte: byte 0
+ *              holds the sign (top bit) and the excess-64 exponent e, bytes 1..3 the
+ *              24-bit fraction F, most significant byte first (the order of a SEG-Y
+ *              file, whatever the host's byte order)
+ *   X     out  N floats
+ *
+ * For e in 1..126 the result is the exact value F * 16^(e - 70), rounded once to the
+ * nearest single (ties to even), negated when the sign is set: values beyond the single
+ * range give infinity, values at or below half the smallest subnormal give zero (of the
+ * word's sign); unnormalised words decode by the same formula. A zero fraction gives
+ * +0.0 whatever the sign and exponent. Words with e = 0 or 127 are not decoded as
+ * floats: the result is the integer F, less 16777216 when the sign is set, so a 32-bit
+ * big-endian integer from -16777216 to 16777215 comes out as its own value (00 00 00 01
+ * gives 1.0, FF FF FF FF gives -1.0, 80 00 00 00 gives -16777216.0, 7F 00 00 05 gives
+ * 5.0). The decode never produces a NaN.
+ *
+ * IBM and X may be the same array (conversion in place); arrays that overlap in any
+ * other way are converted element by element in index order. No status.
+ */
+ZARNU_API void ZARNU_CALL IBMTOSINGLE(const int32_t* N, const void* IBM, float* X) ZARNU_NOEXCEPT;
+
+/*
+ * SINGLETOIBM - encode N IEEE single-precision floats as IBM hexadecimal floating-point
+ * words.
+ *
+ *   N     in   number of values; N <= 0 converts nothing
+ *   X     in   N floats
+ *   IBM   out  N words of 4 bytes, byte 0 (sign and exponent) first, fraction most
+ *              significant byte first, whatever the host's byte order
+ *
+ * +0.0 and -0.0 give four zero bytes. Otherwise the exponent X is chosen so that
+ * 1/16 <= |x| / 16^(X-64) < 1 and the fraction F = floor(|x| / 16^(X-64) * 2^24) is
+ * truncated, never rounded, so up to three low-order bits are lost (1.0 gives
+ * 41 10 00 00, 3.1415927 gives 41 32 43 F6). Subnormals, infinities and NaNs are
+ * encoded as if their significand had the hidden bit: a subnormal lands between 2^-127
+ * and 2^-126 (the smallest gives 21 20 00 00), +infinity gives 61 10 00 00, -infinity
+ * E1 10 00 00, the default quiet NaN 61 18 00 00. Integer arithmetic on the float's bit
+ * pattern. X and IBM may be the same array (conversion in place). No status.
+ */
+ZARNU_API void ZARNU_CALL SINGLETOIBM(const int32_t* N, const float* X, void* IBM) ZARNU_NOEXCEPT;
+
+/*
+ * SINGLETOIBM_OLD - the same encoding as SINGLETOIBM, reached through the classic
+ * single-precision arithmetic (every step exact). It gives the same word as SINGLETOIBM
+ * for every one of the 2^32 float bit patterns. Arguments as for SINGLETOIBM.
+ */
+ZARNU_API void ZARNU_CALL SINGLETOIBM_OLD(const int32_t* N, const float* X, void* IBM) ZARNU_NOEXCEPT;
+
+/* ===================================================================================
+ * Seismic traces: SEG-Y trace reader
+ * =================================================================================== */
+
+/*
+ * READ_SEGY_TRACES - read NTR traces of NS samples each from a SEG-Y-style file into a
+ * sample matrix, with the minimum and maximum of every trace. No header field is
+ * interpreted: the caller gives the sample format and every length.
+ *
+ *   FNAME, FNAME_LEN  in  file name; it ends at the first NUL within FNAME_LEN bytes,
+ *                         trailing blanks are dropped, nothing past FNAME_LEN is read
+ *   FMT   in   sample format code:
+ *                1  IBM float, 4 bytes, sign/exponent byte first      -> float
+ *                7  IBM float, 4 bytes, each word reversed            -> float
+ *                2 / -2  32-bit two's-complement integer, big / little-endian
+ *                                                  -> float (nearest single)
+ *                3 / -3  16-bit two's-complement integer, big / little-endian
+ *                                                  -> float, or int16 when KIND = 3
+ *                4 / -4  unsigned byte 0..255      -> float, or int16 0..255 when KIND = 3
+ *                5 / -5  IEEE single float, big / little-endian -> float, bits unchanged
+ *   KIND  in   3 selects the 16-bit output IX for codes +-3 and +-4; any other value,
+ *              and every other code, fills the float output X. Only the selected
+ *              matrix is written; the other may be a dummy.
+ *   H     in   file header length, bytes. When H > 0 the first trace starts at byte
+ *              2*(A+Z) + H (the file header counts as two blocks wrapped like a trace)
+ *              and every trace header of T bytes is skipped; when H <= 0 reading starts
+ *              at byte 0 and no trace header is skipped, whatever T is.
+ *   T     in   trace header length, bytes (skipped only when H > 0)
+ *   A     in   bytes skipped before each trace (when A > 0)
+ *   Z     in   bytes skipped after each trace's samples (when Z > 0)
+ *   NS    in   samples per trace
+ *   NTR   in   number of traces to read
+ *   X     out  NS x NTR floats, column-major with leading dimension NS: trace k in
+ *              column k
+ *   IX    out  NS x NTR 16-bit integers, as X (KIND = 3 with codes +-3, +-4 only)
+ *   RANGE out  2 x NTR floats: row 1 of column k the minimum of trace k, row 2 its
+ *              maximum, scanned in sample order (a NaN first sample gives NaN for both;
+ *              a later NaN is ignored). With the 16-bit output the values are read as
+ *              unsigned, so -1 counts as 65535.
+ *   STATUS out written only on failure; set it to 0 before the call:
+ *               -1  NS < 2 or NTR < 2; nothing opened or written
+ *               -2  the work buffer cannot be had; nothing opened or written
+ *               -3  a positioning or skip fails (a position before the start of the
+ *                   file); traces before the failing one are complete; when a trailing
+ *                   skip fails, that trace's samples are stored but not its range
+ *               -4  format code not in the list above (0, -1, +-6, -7, |code| >= 8);
+ *                   checked after the counts, before anything is opened or written
+ *
+ * Outcomes left in the data, status unchanged: all NTR traces read; the end of the file
+ * or a read error before NTR traces (earlier traces complete, a trace cut short is
+ * dropped whole, later columns and ranges untouched; the number read is not reported);
+ * a file that does not exist or cannot be opened (nothing written).
+ *
+ * File offsets are 64-bit, so files beyond 2 GiB are read in full. Each call opens the
+ * file, reads forward from the start and closes it before it returns.
+ *
+ * Departures from the classic routine: codes 5 and -5 read IEEE floats (the IEEE
+ * format of the SEG-Y standard), where the classic routine stored nothing; codes -1,
+ * -7 and every code it did not know, which it read without storing samples and then
+ * ranged over whatever X held, are rejected with status -4.
+ */
+ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN, const int32_t* FMT,
+                                           const int32_t* KIND, const int32_t* H, const int32_t* T,
+                                           const int32_t* A, const int32_t* Z, const int32_t* NS,
+                                           const int32_t* NTR, float* X, int16_t* IX, float* RANGE,
+                                           int32_t* STATUS) ZARNU_NOEXCEPT;
+
 /* ===================================================================================
  * Potential-field modelling: facet response
  * =================================================================================== */
@@ -871,7 +1410,7 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * Nonlinear least squares: the damped SVD solver.
  *
  * NLSQ fits N parameters to M residuals from the same residual callback and bounded
- * parameter array as LMDIF1 (see SLMDIF/slmdif_api.h). Each iteration linearises the
+ * parameter array as LMDIF1 (above). Each iteration linearises the
  * residuals with a forward-difference Jacobian J = U diag(W) V^T and searches a damping
  * added to every singular value, judging trials by their residual norm and by the
  * angle between the trial step and a strongly damped reference step. All arithmetic is
@@ -935,7 +1474,7 @@ ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int
 
 /*
  * Interpolation: cubic splines in piecewise-polynomial form, interval searches and
- * splines under tension. (Fragment of the public header; double precision throughout.)
+ * splines under tension. (Double precision throughout.)
  */
 /* ===================================================================================
  * Interpolation: cubic splines and interval search
@@ -1057,7 +1596,7 @@ ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X, const dou
 
 /*
  * Time series: running-mean conversion of 16-bit channels, block-wise trend removal and
- * telluric estimates from control points. (Fragment of the public header.)
+ * telluric estimates from control points.
  *
  * Channel arrays hold one row per channel and one column per sample, column by column
  * with leading dimension NCH: sample i of channel CH is element (i-1)*NCH + (CH-1).
@@ -1215,6 +1754,9 @@ ZARNU_API void ZARNU_CALL EVALUATE_TELLURIC(const int32_t* MODE, const void* UNU
                                             const int32_t* END, const int32_t* NC, double* TAU, double* C,
                                             const float* CTRL, double* STORE, float* OUT) ZARNU_NOEXCEPT;
 
+/*
+ * Seismic traces: IBM hexadecimal floating point and the SEG-Y trace reader.
+ */
 #ifdef __cplusplus
 }
 #endif

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "projection_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::disputil {

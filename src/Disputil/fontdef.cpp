@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "display.h"
-#include "display_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::disputil {
 namespace {

@@ -12,8 +12,7 @@
 // search with its current estimate rather than correcting it by a stale output.
 #include <cmath>
 
-#include "display_api.h"
-#include "projection_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::disputil {

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::disputil {

@@ -6,8 +6,7 @@
 // is used for all later ones. Departure: a vertex whose conversion is rejected keeps its
 // input values (the classic routines stored whatever the projection had left in its
 // outputs, the previous vertex's result).
-#include "display_api.h"
-#include "projection_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 extern "C" ZARNU_API void ZARNU_CALL LL2EN_LINE(const int32_t* N, float* X, float* Y, int32_t* ZONE,

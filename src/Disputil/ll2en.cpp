@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "projection.h"
-#include "projection_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::disputil {

@@ -8,7 +8,7 @@
 // search never ended on it).
 #include <cmath>
 
-#include "display_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::disputil {
 namespace {

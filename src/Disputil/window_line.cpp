@@ -16,8 +16,7 @@
 #include <cmath>
 
 #include "display.h"
-#include "display_api.h"
-#include "projection_api.h"
+#include "zarnutil32.h"
 #include "../boundary/args.h"
 
 namespace zarnu::disputil {

@@ -20,7 +20,7 @@
 #include <initializer_list>
 
 #include "ibm.h"
-#include "segy_api.h"
+#include "zarnutil32.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

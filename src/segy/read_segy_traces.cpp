@@ -26,7 +26,7 @@
 #include "boundary/args.h"
 #include "ibm.h"
 #include "platform/platform.h"
-#include "segy_api.h"
+#include "zarnutil32.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "ibm.h"
-#include "segy_api.h"
+#include "zarnutil32.h"
 
 namespace zarnu::segy {
 namespace {

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Disputil/display_api.h"
-#include "Disputil/projection_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Disputil/projection_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

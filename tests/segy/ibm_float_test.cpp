@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "segy/ibm.h"
-#include "segy/segy_api.h"
+#include "zarnutil32.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "segy/segy_api.h"
+#include "zarnutil32.h"
 
 namespace {
 
