@@ -41,10 +41,10 @@ void setup(CLI::App& app) {
 
 void demo(std::ostream& out) {
   const Derived d = derive(20);
-  out << "CRDPRM, ellipsoid 20: a = " << d.pb[7] << " m, e^2 = ";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", d.pb[10]);
-  out << buf << "\n";
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "CRDPRM, ellipsoid 20: a = %.3f m, 1/f = %.9f, e^2 = %.17g\n", d.pb[7],
+                1.0 / d.pb[12], d.pb[10]);
+  out << buf;
   int32_t ell = 3;
   const int32_t proj = 3, host = 0;
   const double cm = -96.0, lat0 = 23.0, sp1 = 33.0, sp2 = 45.0, zero = 0.0, one = 1.0;
