@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/cli_run.h"
+
 #include "zarnutil32.h"
 
 namespace {
@@ -427,24 +429,10 @@ TEST(Merid, ClosedFormsAndTheMeridianQuadrant) {
 // zarnu project and zarnu datum: results, rejected points, bad input.
 #if !defined(_WIN32) && defined(ZARNU_CLI_PATH)
 
-struct Output {
-  int status;
-  std::string text;
-};
+using Output = zarnu_test::CliOutput;
 
-// Runs zarnu with args (and optional standard input), capturing stdout and stderr.
 Output run(const std::string& args, const std::string& input = "") {
-  std::string cmd = std::string("'") + ZARNU_CLI_PATH + "' " + args + " 2>&1";
-  if (!input.empty()) cmd = "printf '" + input + "' | " + cmd;
-  else cmd += " < /dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  Output out{-1, {}};
-  if (p == nullptr) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out.text += buf;
-  const int st = pclose(p);
-  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  return zarnu_test::run_cli(args, input);
 }
 
 TEST(ProjectCli, ForwardInverseAndStandardInput) {

@@ -13,25 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include "common/cli_run.h"
+
 namespace {
 
 #if !defined(_WIN32) && defined(ZARNU_CLI_PATH)
 
-struct Output {
-  int status;
-  std::string text;
-};
+using Output = zarnu_test::CliOutput;
 
-Output run(const std::string& args) {
-  const std::string cmd = std::string(ZARNU_CLI_PATH) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  Output out{-1, {}};
-  if (p == nullptr) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out.text += buf;
-  const int st = pclose(p);
-  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+Output run(const std::string& args, const std::string& input = "") {
+  return zarnu_test::run_cli(args, input);
 }
 
 // The value printed as "  NAME = value", or NaN when missing.
