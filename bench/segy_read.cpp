@@ -2,12 +2,7 @@
 // the page cache, beside plain read() of the same file (in 1 MiB pieces into one buffer,
 // and into a buffer the size of the file, which is where the samples must end up) and,
 // when installed, segyio's reader (segy_readtrace and segy_to_native per trace). The
-// reader runs both ways it can get at the file: decoding from mapped views (what the
-// routine does with a regular file) and through its read-ahead buffer (its fallback).
-// Two floors show where the mapped reader's time goes: decoding cache-resident traces
-// into the same 1 GB matrix (the output side alone), and mapping the file and touching
-// every page (the input side alone). The file is written to a temporary folder and
-// removed at the end.
+// file is written to a temporary folder and removed at the end.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,11 +13,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "segy/reader.h"
 #include "zarnutil32.h"
 
 #ifdef ZARNU_HAVE_SEGYIO
@@ -88,8 +80,7 @@ void warm(const std::string& path) {
   ::close(fd);
 }
 
-// Through the exported routine (access nullptr), or the reader with the access given.
-void read_all(benchmark::State& state, const zarnu::segy::FileAccess* access) {
+void BM_READ_SEGY_TRACES(benchmark::State& state) {
   const std::string path = fixture().file.string();
   warm(path);
   std::vector<float>& x = samples();
@@ -98,75 +89,15 @@ void read_all(benchmark::State& state, const zarnu::segy::FileAccess* access) {
   const int32_t fmt = 1, kind = 0, h = 3600, t = 240, a = 0, z = 0, ns = kSamples, ntr = kTraces;
   for (auto _ : state) {
     int32_t status = 0;
-    if (access == nullptr) {
-      READ_SEGY_TRACES(path.data(), static_cast<int32_t>(path.size()), &fmt, &kind, &h, &t, &a, &z, &ns, &ntr,
-                       x.data(), &dummy, range.data(), &status);
-    } else {
-      zarnu::segy::read_segy_traces(path.data(), static_cast<int32_t>(path.size()), &fmt, &kind, &h, &t, &a, &z, &ns,
-                                    &ntr, x.data(), &dummy, range.data(), &status, *access);
-    }
+    READ_SEGY_TRACES(path.data(), static_cast<int32_t>(path.size()), &fmt, &kind, &h, &t, &a, &z, &ns, &ntr, x.data(),
+                     &dummy, range.data(), &status);
     if (status != 0) state.SkipWithError("READ_SEGY_TRACES failed");
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
-
-void BM_READ_SEGY_TRACES(benchmark::State& state) { read_all(state, nullptr); }
 BENCHMARK(BM_READ_SEGY_TRACES)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_READ_SEGY_TRACES_buffered(benchmark::State& state) {
-  const zarnu::segy::FileAccess buffered{false, 0};
-  read_all(state, &buffered);
-}
-BENCHMARK(BM_READ_SEGY_TRACES_buffered)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Output floor: 64 traces that stay in the cache, decoded into every column of the matrix.
-void BM_floor_decode_cached_into_matrix(benchmark::State& state) {
-  const std::string path = fixture().file.string();
-  std::vector<unsigned char> traces(64 * static_cast<std::size_t>(kTraceBytes));
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  const bool ok = fd >= 0 && ::pread(fd, traces.data(), traces.size(), 3600) == static_cast<ssize_t>(traces.size());
-  if (fd >= 0) ::close(fd);
-  if (!ok) {
-    state.SkipWithError("cannot read the traces");
-    return;
-  }
-  std::vector<float>& x = samples();
-  const int32_t n = kSamples;
-  for (auto _ : state) {
-    for (int32_t k = 0; k < kTraces; ++k) {
-      IBMTOSINGLE(&n, traces.data() + (k % 64) * kTraceBytes + 240, x.data() + static_cast<std::size_t>(k) * kSamples);
-    }
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kFileBytes);
-}
-BENCHMARK(BM_floor_decode_cached_into_matrix)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Input floor: the whole file mapped read-only and one byte of every page read.
-void BM_floor_map_and_touch_pages(benchmark::State& state) {
-  const std::string path = fixture().file.string();
-  warm(path);
-  for (auto _ : state) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    void* m = ::mmap(nullptr, static_cast<std::size_t>(kFileBytes), PROT_READ, MAP_SHARED, fd, 0);
-    if (m == MAP_FAILED) {
-      ::close(fd);
-      state.SkipWithError("mmap failed");
-      break;
-    }
-    ::posix_madvise(m, static_cast<std::size_t>(kFileBytes), POSIX_MADV_SEQUENTIAL);
-    unsigned sum = 0;
-    for (std::int64_t i = 0; i < kFileBytes; i += 4096) sum += static_cast<const unsigned char*>(m)[i];
-    benchmark::DoNotOptimize(sum);
-    ::munmap(m, static_cast<std::size_t>(kFileBytes));
-    ::close(fd);
-  }
-  state.SetBytesProcessed(state.iterations() * kFileBytes);
-}
-BENCHMARK(BM_floor_map_and_touch_pages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_read_1MiB_pieces(benchmark::State& state) {
   const std::string path = fixture().file.string();

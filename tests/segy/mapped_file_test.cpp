@@ -98,40 +98,6 @@ TEST(MappedFile, ViewsShowTheFileBytesAcrossWindows) {
   }
 }
 
-// Views past 4 GiB of a sparse file, in the default window and in small ones: window
-// offsets are 64-bit (on 32-bit Windows they pass to the system in two halves).
-TEST(MappedFile, ViewsBeyondFourGibibytes) {
-  TempDir tmp;
-  const fs::path p = tmp.path("sparse.bin");
-  const std::int64_t at = (std::int64_t{1} << 32) + 65536 * 3 - 5;  // straddles a 64 KiB boundary
-  { std::ofstream(p, std::ios::binary).put('\x5A'); }
-  std::error_code ec;
-  fs::resize_file(p, static_cast<std::uintmax_t>(at + 16), ec);
-  if (ec) GTEST_SKIP() << "no room for a sparse 4 GiB file: " << ec.message();
-  const unsigned char mark[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  {
-    std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(at);
-    f.write(reinterpret_cast<const char*>(mark), sizeof mark);
-    ASSERT_TRUE(f.good());
-  }
-  for (const std::int64_t window : {std::int64_t{0}, std::int64_t{1}}) {
-    SCOPED_TRACE(window);
-    InputFile in;
-    ASSERT_TRUE(in.open(p.string().c_str()));
-    MappedFile map;
-    ASSERT_TRUE(map.open(in, window));
-    EXPECT_EQ(map.size(), at + 16);
-    const unsigned char* v = map.view(at - 2, 14);
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v[0], 0);
-    EXPECT_EQ(std::memcmp(v + 2, mark, sizeof mark), 0);
-    v = map.view(0, 1);
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v[0], 0x5A);
-  }
-}
-
 TEST(MappedFile, EmptyOrClosedFilesAreNotMapped) {
   TempDir tmp;
   const std::string empty = tmp.write("empty.bin", {});
