@@ -6,9 +6,7 @@
 // own calls; posix.cpp gives the same contract on Linux over open/read/write/close, with
 // handles that are always > 0.
 //
-// The SEG-Y reader needs a read-only byte stream with 64-bit positioning, and read-only
-// mapped views of the same file so that it can decode straight from the page cache; the
-// command
+// The SEG-Y reader needs a read-only byte stream with 64-bit positioning; the command
 // and path helpers need to run a command through the command interpreter and to search
 // the PATH.
 //
@@ -75,56 +73,7 @@ class InputFile {
   std::int64_t size() noexcept;  // -1 on failure
 
  private:
-  friend class MappedFile;
   std::intptr_t fd_ = -1;  // a descriptor on Linux, a HANDLE value on Windows
-};
-
-// --- Read-only mapped views of an open file ------------------------------------------
-//
-// Views of a regular file opened as an InputFile, taken one window at a time: view()
-// hands out a pointer to a requested byte range, remapping when the range leaves the
-// current window. With 64-bit pointers the default window is the whole file; with 32-bit
-// pointers it is kDefaultWindow32 bytes, so that files far beyond the address space can
-// be walked. Windows start at multiples of the system's mapping granularity and end at
-// the end of the file.
-//
-// The file size is taken when the mapping is opened: bytes appended later are not seen.
-// Shortening the file while views are in use is not supported (on Linux, touching a
-// mapped page past the new end raises SIGBUS; Windows refuses to shorten a mapped file).
-class MappedFile {
- public:
-  static constexpr std::int64_t kDefaultWindow32 = std::int64_t{64} << 20;
-
-  MappedFile() noexcept = default;
-  ~MappedFile();
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-
-  // Prepares views of the file that `file` has open, which must stay open while views are
-  // taken. window is the least window length in bytes, 0 for the default. False, with
-  // nothing held, when the file cannot be mapped: not a regular file (a pipe, a device),
-  // an empty file, or a system refusal; the caller then reads the file instead.
-  bool open(const InputFile& file, std::int64_t window = 0) noexcept;
-  void close() noexcept;
-  bool is_open() const noexcept { return size_ > 0; }
-  std::int64_t size() const noexcept { return size_; }
-
-  // The n bytes from offset (0 <= offset, n >= 0, offset + n <= size()), valid until the
-  // next view() or close(). nullptr for a range outside the file or when the system
-  // cannot map it (address space exhausted); earlier views are then released too.
-  const unsigned char* view(std::int64_t offset, std::int64_t n) noexcept;
-
- private:
-  void unmap() noexcept;
-
-  std::intptr_t fd_ = -1;       // the InputFile's descriptor or HANDLE
-  std::intptr_t mapping_ = 0;   // the file-mapping object on Windows, unused on Linux
-  std::int64_t size_ = 0;
-  std::int64_t window_ = 0;
-  std::int64_t granularity_ = 0;
-  const unsigned char* base_ = nullptr;  // the current window
-  std::int64_t base_offset_ = 0;         // its offset in the file
-  std::int64_t base_len_ = 0;            // and its length
 };
 
 // --- Processes and the search path ----------------------------------------------------

@@ -1,15 +1,12 @@
 // Linux side of the platform layer (see platform.h).
 #ifndef _WIN32
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,56 +172,6 @@ std::int64_t InputFile::size() noexcept {
   struct stat st;
   if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
-}
-
-MappedFile::~MappedFile() { close(); }
-
-bool MappedFile::open(const InputFile& file, std::int64_t window) noexcept {
-  close();
-  struct stat st;
-  if (file.fd_ < 0 || window < 0 || ::fstat(static_cast<int>(file.fd_), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size <= 0) {
-    return false;
-  }
-  const long page = ::sysconf(_SC_PAGESIZE);
-  if (page <= 0) return false;
-  fd_ = file.fd_;
-  size_ = static_cast<std::int64_t>(st.st_size);
-  granularity_ = page;
-  window_ = window > 0 ? window : (sizeof(void*) >= 8 ? size_ : kDefaultWindow32);
-  return true;
-}
-
-void MappedFile::unmap() noexcept {
-  if (base_ != nullptr) ::munmap(const_cast<unsigned char*>(base_), static_cast<std::size_t>(base_len_));
-  base_ = nullptr;
-  base_offset_ = base_len_ = 0;
-}
-
-void MappedFile::close() noexcept {
-  unmap();
-  fd_ = -1;
-  size_ = window_ = granularity_ = 0;
-}
-
-const unsigned char* MappedFile::view(std::int64_t offset, std::int64_t n) noexcept {
-  if (size_ <= 0 || offset < 0 || n < 0 || n > size_ - offset) return nullptr;
-  if (base_ != nullptr && offset >= base_offset_ && offset - base_offset_ <= base_len_ - n) {
-    return base_ + (offset - base_offset_);
-  }
-  unmap();
-  const std::int64_t start = offset - offset % granularity_;
-  const std::int64_t len = std::min(size_ - start, std::max(window_, offset + n - start));
-  if (static_cast<std::uint64_t>(len) > SIZE_MAX || len <= 0) return nullptr;
-  void* p = ::mmap(nullptr, static_cast<std::size_t>(len), PROT_READ, MAP_SHARED, static_cast<int>(fd_),
-                   static_cast<off_t>(start));
-  if (p == MAP_FAILED) return nullptr;
-  // The reader walks forward: ask for read-ahead rather than read-around on page faults.
-  ::posix_madvise(p, static_cast<std::size_t>(len), POSIX_MADV_SEQUENTIAL);
-  base_ = static_cast<const unsigned char*>(p);
-  base_offset_ = start;
-  base_len_ = len;
-  return base_ + (offset - start);
 }
 
 std::int32_t run_command(const char* command) noexcept {

@@ -2,16 +2,13 @@
 //
 // The handle-based file calls are the system's own _lcreat/_lopen/_lread/_lwrite/
 // _lclose, whose handles are > 0 and whose failure value is -1. The byte stream uses the
-// 64-bit file calls; its mapped views come from a read-only file-mapping object, each at
-// a multiple of the allocation granularity. A command runs as "%COMSPEC% /c <command>"
-// through CreateProcessA; a start failure leaves a code in the thread's last-error
-// value, marked with the bits 0x2FFF0000 so that the host can tell it from the system's
-// own codes: 2 the interpreter or path does not exist (also an overlong COMSPEC), 8 not
-// an executable, 12 anything else.
+// 64-bit file calls. A command runs as "%COMSPEC% /c <command>" through CreateProcessA;
+// a start failure leaves a code in the thread's last-error value, marked with the bits
+// 0x2FFF0000 so that the host can tell it from the system's own codes: 2 the interpreter
+// or path does not exist (also an overlong COMSPEC), 8 not an executable, 12 anything else.
 #ifdef _WIN32
 #include <windows.h>
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -124,64 +121,6 @@ std::int64_t InputFile::size() noexcept {
   LARGE_INTEGER li;
   if (fd_ < 0 || !GetFileSizeEx(as_win_handle(fd_), &li)) return -1;
   return li.QuadPart;
-}
-
-MappedFile::~MappedFile() { close(); }
-
-bool MappedFile::open(const InputFile& file, std::int64_t window) noexcept {
-  close();
-  if (file.fd_ < 0 || window < 0) return false;
-  const HANDLE h = as_win_handle(file.fd_);
-  // Only disk files map; a pipe or a device is read instead.
-  if (GetFileType(h) != FILE_TYPE_DISK) return false;
-  LARGE_INTEGER li;
-  if (!GetFileSizeEx(h, &li) || li.QuadPart <= 0) return false;
-  // The mapping object covers the file as it is now and keeps it from being shortened.
-  const HANDLE m = CreateFileMappingA(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (m == nullptr) return false;
-  SYSTEM_INFO si;
-  GetSystemInfo(&si);
-  mapping_ = reinterpret_cast<std::intptr_t>(m);
-  fd_ = file.fd_;
-  size_ = li.QuadPart;
-  granularity_ = si.dwAllocationGranularity > 0 ? si.dwAllocationGranularity : 65536;
-  window_ = window > 0 ? window : (sizeof(void*) >= 8 ? size_ : kDefaultWindow32);
-  return true;
-}
-
-void MappedFile::unmap() noexcept {
-  if (base_ != nullptr) UnmapViewOfFile(base_);
-  base_ = nullptr;
-  base_offset_ = base_len_ = 0;
-}
-
-void MappedFile::close() noexcept {
-  unmap();
-  if (mapping_ != 0) CloseHandle(as_win_handle(mapping_));
-  mapping_ = 0;
-  fd_ = -1;
-  size_ = window_ = granularity_ = 0;
-}
-
-const unsigned char* MappedFile::view(std::int64_t offset, std::int64_t n) noexcept {
-  if (size_ <= 0 || offset < 0 || n < 0 || n > size_ - offset) return nullptr;
-  if (base_ != nullptr && offset >= base_offset_ && offset - base_offset_ <= base_len_ - n) {
-    return base_ + (offset - base_offset_);
-  }
-  unmap();
-  const std::int64_t start = offset - offset % granularity_;
-  std::int64_t len = size_ - start;
-  const std::int64_t want = offset + n - start > window_ ? offset + n - start : window_;
-  if (want < len) len = want;
-  if (static_cast<std::uint64_t>(len) > SIZE_MAX || len <= 0) return nullptr;
-  const auto off = static_cast<std::uint64_t>(start);
-  void* p = MapViewOfFile(as_win_handle(mapping_), FILE_MAP_READ, static_cast<DWORD>(off >> 32),
-                          static_cast<DWORD>(off & 0xFFFFFFFFu), static_cast<SIZE_T>(len));
-  if (p == nullptr) return nullptr;
-  base_ = static_cast<const unsigned char*>(p);
-  base_offset_ = start;
-  base_len_ = len;
-  return base_ + (offset - start);
 }
 
 std::int32_t run_command(const char* command) noexcept {

@@ -6,16 +6,10 @@
 // skip of A bytes, a trace header of T bytes (skipped only when H > 0), the samples and a
 // trailing skip of Z bytes. No header field is interpreted.
 //
-// A regular file is decoded straight from read-only mapped views of it, so that the
-// samples go from the page cache into their columns without a copy through a buffer.
-// A file that cannot be mapped (a pipe, a device) is read through one buffer of at least
-// kChunk bytes: skips inside it move a cursor, skips past it reposition the file, and a
-// trace's samples are converted from the buffer once all of them are there. Either way a
-// trace cut short by the end of the file leaves its column untouched, and file positions
-// are 64-bit. The buffer is obtained up front in both cases, so that a request whose
-// buffer cannot be had gets the same status whichever way the file is read, and so that
-// a view refused part-way (address space exhausted on a 32-bit system) can carry on
-// reading from the same position.
+// The file is read through one buffer of at least kChunk bytes: skips inside it move a
+// cursor, skips past it reposition the file, and a trace's samples are converted straight
+// from the buffer into their column once all of them are there, so a trace cut short by
+// the end of the file leaves its column untouched. File positions are 64-bit.
 //
 // Departures from the classic routine: codes 5 and -5 read IEEE single floats, big- and
 // little-endian; codes -1, -7 and every code outside the table are rejected with status
@@ -31,7 +25,6 @@
 
 #include "boundary/args.h"
 #include "ibm.h"
-#include "reader.h"
 #include "platform/platform.h"
 #include "zarnutil32.h"
 
@@ -71,28 +64,19 @@ inline std::uint16_t load16(const unsigned char* p, bool big_endian) noexcept {
   return static_cast<std::uint16_t>(big_endian ? (b0 << 8 | b1) : (b1 << 8 | b0));
 }
 
-// The read-only file, through mapped views or a read-ahead buffer. pos() is the logical
-// position in the file.
+// The read-only file with a read-ahead buffer. pos() is the logical position in the file.
 class TraceStream {
  public:
   TraceStream(unsigned char* buf, std::int64_t capacity) noexcept : buf_(buf), cap_(capacity) {}
 
-  bool open(const char* path, FileAccess access) noexcept {
-    if (!file_.open(path)) return false;
-    mapped_ = access.mapped && map_.open(file_, access.window);
-    return true;
-  }
+  bool open(const char* path) noexcept { return file_.open(path); }
 
-  std::int64_t pos() const noexcept { return mapped_ ? mpos_ : base_ + cur_; }
+  std::int64_t pos() const noexcept { return base_ + cur_; }
 
   // Positions the stream at an absolute offset; false for an offset before the start or
   // when the file cannot be positioned. Offsets past the end are allowed.
   bool seek_to(std::int64_t offset) noexcept {
     if (offset < 0) return false;
-    if (mapped_) {
-      mpos_ = offset;
-      return true;
-    }
     if (offset >= base_ && offset <= base_ + len_) {
       cur_ = offset - base_;
       return true;
@@ -105,20 +89,9 @@ class TraceStream {
 
   bool skip(std::int64_t n) noexcept { return seek_to(pos() + n); }
 
-  // The next n bytes (n <= capacity), consumed; nullptr at the end of the file or on a
-  // read error, which ends the walk.
+  // The next n bytes (n <= capacity) in the buffer, consumed; nullptr at the end of the
+  // file or on a read error, which ends the walk.
   const unsigned char* take(std::int64_t n) noexcept {
-    if (mapped_) {
-      if (n > map_.size() - mpos_) return nullptr;
-      if (const unsigned char* p = map_.view(mpos_, n)) {
-        mpos_ += n;
-        return p;
-      }
-      // No view to be had: read on from here. The file itself has not been moved yet.
-      mapped_ = false;
-      map_.close();
-      if (!seek_to(mpos_)) return nullptr;
-    }
     if (len_ - cur_ < n) {
       const std::int64_t keep = len_ - cur_;
       if (keep > 0 && cur_ > 0) std::memmove(buf_, buf_ + cur_, static_cast<std::size_t>(keep));
@@ -137,9 +110,6 @@ class TraceStream {
 
  private:
   plat::InputFile file_;
-  plat::MappedFile map_;  // declared after file_: released first
-  bool mapped_ = false;
-  std::int64_t mpos_ = 0;  // position while mapped
   unsigned char* buf_;
   std::int64_t cap_;
   std::int64_t base_ = 0;  // file offset of buf_[0]
@@ -249,11 +219,14 @@ void range_unsigned16(const std::int16_t* v, std::int64_t n, float& lo, float& h
 }
 
 }  // namespace
+}  // namespace zarnu::segy
 
-void read_segy_traces(const char* FNAME, std::int32_t FNAME_LEN, const std::int32_t* FMT, const std::int32_t* KIND,
-                      const std::int32_t* H, const std::int32_t* T, const std::int32_t* A, const std::int32_t* Z,
-                      const std::int32_t* NS, const std::int32_t* NTR, float* X, std::int16_t* IX, float* RANGE,
-                      std::int32_t* STATUS, FileAccess access) noexcept {
+extern "C" ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN, const int32_t* FMT,
+                                                      const int32_t* KIND, const int32_t* H, const int32_t* T,
+                                                      const int32_t* A, const int32_t* Z, const int32_t* NS,
+                                                      const int32_t* NTR, float* X, int16_t* IX, float* RANGE,
+                                                      int32_t* STATUS) noexcept {
+  using namespace zarnu::segy;
   const std::int32_t ns = *NS;
   const std::int32_t ntr = *NTR;
   if (ns < 2 || ntr < 2) {
@@ -277,22 +250,22 @@ void read_segy_traces(const char* FNAME, std::int32_t FNAME_LEN, const std::int3
   }
   std::unique_ptr<unsigned char[]> buf(new (std::nothrow) unsigned char[static_cast<std::size_t>(capacity)]);
   std::string name;
-  if (!buf || !arg_to_name(FNAME, FNAME_LEN, name)) {
+  if (!buf || !zarnu::arg_to_name(FNAME, FNAME_LEN, name)) {
     *STATUS = kNoBuffer;
     return;
   }
 
   TraceStream in(buf.get(), capacity);
-  if (!in.open(name.c_str(), access)) return;
+  if (!in.open(name.c_str())) return;
 
   const std::int32_t h = *H, t = *T, a = *A, z = *Z;
   if (h > 0 && !in.seek_to(2 * (static_cast<std::int64_t>(a) + z) + h)) {
     *STATUS = kSeekFailed;
     return;
   }
-  const Mat1<float> x(X, ns);
-  const Mat1<std::int16_t> ix(IX, ns);
-  const Mat1<float> range(RANGE, 2);
+  const zarnu::Mat1<float> x(X, ns);
+  const zarnu::Mat1<std::int16_t> ix(IX, ns);
+  const zarnu::Mat1<float> range(RANGE, 2);
   for (std::int32_t k = 1; k <= ntr; ++k) {
     if (a > 0 && !in.skip(a)) {
       *STATUS = kSeekFailed;
@@ -322,15 +295,4 @@ void read_segy_traces(const char* FNAME, std::int32_t FNAME_LEN, const std::int3
     range(1, k) = lo;
     range(2, k) = hi;
   }
-}
-
-}  // namespace zarnu::segy
-
-extern "C" ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN, const int32_t* FMT,
-                                                      const int32_t* KIND, const int32_t* H, const int32_t* T,
-                                                      const int32_t* A, const int32_t* Z, const int32_t* NS,
-                                                      const int32_t* NTR, float* X, int16_t* IX, float* RANGE,
-                                                      int32_t* STATUS) noexcept {
-  zarnu::segy::read_segy_traces(FNAME, FNAME_LEN, FMT, KIND, H, T, A, Z, NS, NTR, X, IX, RANGE, STATUS,
-                                zarnu::segy::FileAccess{});
 }

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "segy/reader.h"
 #include "zarnutil32.h"
 
 namespace {
@@ -115,43 +114,15 @@ struct Result {
   std::vector<float> range;
   int32_t status = kStatusPreset;
 };
-Result read_with(const std::string& path, const Call& c, std::size_t ns_alloc, std::size_t ntr_alloc,
-                 const zarnu::segy::FileAccess* access) {
+Result read(const std::string& path, const Call& c, std::size_t ns_alloc = 0, std::size_t ntr_alloc = 0) {
   const std::size_t ns = ns_alloc ? ns_alloc : static_cast<std::size_t>(std::max(c.ns, 1));
   const std::size_t ntr = ntr_alloc ? ntr_alloc : static_cast<std::size_t>(std::max(c.ntr, 1));
   Result r;
   r.x.assign(ns * ntr, kSentinel);
   r.ix.assign(ns * ntr, kSentinel16);
   r.range.assign(2 * ntr, kSentinel);
-  if (access == nullptr) {
-    READ_SEGY_TRACES(path.data(), static_cast<int32_t>(path.size()), &c.fmt, &c.kind, &c.h, &c.t, &c.a, &c.z, &c.ns,
-                     &c.ntr, r.x.data(), r.ix.data(), r.range.data(), &r.status);
-  } else {
-    zarnu::segy::read_segy_traces(path.data(), static_cast<int32_t>(path.size()), &c.fmt, &c.kind, &c.h, &c.t, &c.a,
-                                  &c.z, &c.ns, &c.ntr, r.x.data(), r.ix.data(), r.range.data(), &r.status, *access);
-  }
-  return r;
-}
-
-template <typename T>
-bool same_bits(const std::vector<T>& u, const std::vector<T>& v) {
-  return u.size() == v.size() && std::memcmp(u.data(), v.data(), u.size() * sizeof(T)) == 0;
-}
-
-// The exported routine, checked against the same call through the read-ahead buffer
-// only and through mapped views one trace long (every trace remaps, and traces straddle
-// view boundaries): all three must leave the same bits everywhere.
-Result read(const std::string& path, const Call& c, std::size_t ns_alloc = 0, std::size_t ntr_alloc = 0) {
-  Result r = read_with(path, c, ns_alloc, ntr_alloc, nullptr);
-  const zarnu::segy::FileAccess others[] = {{false, 0}, {true, 1}};
-  for (const auto& access : others) {
-    SCOPED_TRACE(access.mapped ? "tiny mapped views" : "buffered");
-    const Result o = read_with(path, c, ns_alloc, ntr_alloc, &access);
-    EXPECT_EQ(o.status, r.status);
-    EXPECT_TRUE(same_bits(o.x, r.x));
-    EXPECT_TRUE(same_bits(o.ix, r.ix));
-    EXPECT_TRUE(same_bits(o.range, r.range));
-  }
+  READ_SEGY_TRACES(path.data(), static_cast<int32_t>(path.size()), &c.fmt, &c.kind, &c.h, &c.t, &c.a, &c.z, &c.ns,
+                   &c.ntr, r.x.data(), r.ix.data(), r.range.data(), &r.status);
   return r;
 }
 
