@@ -42,9 +42,9 @@ static_assert(double(float(kConicTol)) == kConicTol);
 constexpr double kFootTol = 9.999999974752427e-07;  // 1.0e-6f
 static_assert(double(float(kFootTol)) == kFootTol);
 
-// Reciprocals of the series denominators.
-constexpr double k1_6 = 1.0 / 6.0, k1_12 = 1.0 / 12.0, k1_20 = 1.0 / 20.0, k1_30 = 1.0 / 30.0,
-                 k1_42 = 1.0 / 42.0, k1_56 = 1.0 / 56.0;
+// Reciprocals of the series denominators: 6, 6*20, 6*20*42 and 12, 12*30, 12*30*56.
+constexpr double k1_6 = 1.0 / 6.0, k1_120 = 1.0 / 120.0, k1_5040 = 1.0 / 5040.0, k1_12 = 1.0 / 12.0,
+                 k1_360 = 1.0 / 360.0, k1_20160 = 1.0 / 20160.0;
 
 constexpr int kConicPasses = 100;  // at most this many latitude passes
 constexpr int kFootPasses = 100;   // the counter starts at 1: at most 99 passes
@@ -81,24 +81,28 @@ double q_of(double phi, double e, double esq) noexcept {
 // Moves sin and cos of an angle on to the angle + step (the angle being now new_angle):
 // by sin(x + d) = s cos d + c sin d and cos(x + d) = c cos d - s sin d with the series of
 // sin d and cos d for a step below 0.01 radians (their first omitted terms, d^7/5040
-// and d^8/40320, are below 2e-18), and by the library functions otherwise.
+// and d^8/40320, are below 2e-18), and by the library functions otherwise. Below 1e-8
+// radians, where the foot-point passes after the first land, sin d rounds to d and cos d
+// to 1 (d^2/2 is below half an ulp of 1), so those steps take the two products alone.
 void advance_sin_cos(double new_angle, double step, double& s, double& c) noexcept {
-  const double d2 = step * step;
-  double sd, cd;
-  if (std::fabs(step) < 1.0e-4) {
-    // First omitted terms d^5/120 and d^6/720 below 1e-22.
-    sd = step * (1.0 - d2 * (1.0 / 6.0));
-    cd = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0));
-  } else if (std::fabs(step) < 0.01) {
-    sd = step * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
-    cd = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0)));
-  } else {
+  const double as = std::fabs(step);
+  if (as < 1.0e-8) [[likely]] {
+    const double s_new = s + c * step;
+    c = c - s * step;
+    s = s_new;
+    return;
+  }
+  if (!(as < 0.01)) {
     s = std::sin(new_angle);
     c = std::cos(new_angle);
     return;
   }
-  const double s_new = s * cd + c * sd;
-  c = c * cd - s * sd;
+  // sin d - d and cos d - 1, added to the products with d and 1 last.
+  const double d2 = step * step;
+  const double sm = (step * d2) * (-1.0 / 6.0 + d2 * (1.0 / 120.0));
+  const double cm = d2 * (-0.5 + d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0)));
+  const double s_new = s + (c * step + (c * sm + s * cm));
+  c = c - (s * step - (c * cm - s * sm));
   s = s_new;
 }
 
@@ -236,34 +240,35 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
   const double a = pb(8), esq = pb(11), k0 = pb(14);
   const double inv_1mesq = 1.0 / (1.0 - esq);
   const double omega = (lon - cm1 - (zone - 1) * zw) / d;
-  const double s = std::sin(phi);
-  const double c = std::cos(phi);
+  double s, c;
+  sin_cos(phi, s, c);
   const double w = 1.0 - esq * s * s;
   const double nu = a / std::sqrt(w);
   const double psi = w * inv_1mesq;
   const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
   const double tc = s / c;
   const double t = tc * tc;
-  const double t2 = t * t, t3 = t2 * t;
+  const double t2 = t * t;
   const double om2 = omega * omega;
   const double q = om2 * c * c;
 
-  // The nested factors Q/6, Q/20, Q/42 (easting) and Q/12, Q/30, Q/56 (northing) are
-  // taken as products with the reciprocals, which only moves the last bit of terms that
-  // are themselves corrections.
+  // The nested brackets in Q are summed as their powers, Q/6, Q^2/(6*20), Q^3/(6*20*42)
+  // for the easting and Q/12, Q^2/(12*30), Q^3/(12*30*56) for the northing, smallest
+  // first: the polynomials in t and psi are then formed side by side instead of one
+  // inside the other, which moves only the last bits of terms that are corrections.
+  const double q2 = q * q, q3 = q2 * q;
+  const double g1 = psi - t;
+  const double g2 = (4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t)) + t * (t - 2.0 * psi);
+  const double g3 = (61.0 - 479.0 * t) + t2 * (179.0 - t);
   const double e_prime =
-      nu * c * omega *
-      (1.0 + (q * k1_6) * (psi - t +
-                           (q * k1_20) * ((q * k1_42) * (61.0 - 479.0 * t + 179.0 * t2 - t3) +
-                                          4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t) -
-                                          2.0 * psi * t + t2)));
+      nu * c * omega * (1.0 + (((q3 * k1_5040) * g3 + (q2 * k1_120) * g2) + (q * k1_6) * g1));
+  const double n1 = 4.0 * psi2 + psi - t;
+  const double n2 = (8.0 * psi4 * (11.0 - 24.0 * t) - 28.0 * psi3 * (1.0 - 6.0 * t)) +
+                    (psi2 * (1.0 - 32.0 * t) + t * (t - 2.0 * psi));
+  const double n3 = (1385.0 - 3111.0 * t) + t2 * (543.0 - t);
   const double n_prime =
       MeridianSeries(a, esq)(phi, s, c) - origin_meridian_distance(a, esq, pb(7)) +
-      (nu * s * c * om2 * 0.5) *
-          (1.0 + (q * k1_12) * (4.0 * psi2 + psi - t +
-                                (q * k1_30) * ((q * k1_56) * (1385.0 - 3111.0 * t + 543.0 * t2 - t3) +
-                                               8.0 * psi4 * (11.0 - 24.0 * t) - 28.0 * psi3 * (1.0 - 6.0 * t) +
-                                               psi2 * (1.0 - 32.0 * t) - 2.0 * psi * t + t2)));
+      (nu * s * c * om2 * 0.5) * (1.0 + (((q3 * k1_20160) * n3 + (q2 * k1_360) * n2) + (q * k1_12) * n1));
 
   const double east = e_prime * k0 + pb(15);
   const double north = n_prime * k0 + pb(16);
@@ -318,23 +323,34 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
   // rho' = (1 - e2) a r^3, so the step needs no division. The sine and cosine of each new
   // latitude follow from the last ones by the angle-sum formulas (the steps are below
   // 0.005 radians from the first on, where the short series of sin and cos of the step
-  // are exact to the last bit); a larger step takes them afresh.
-  const double inv_a1mesq = 1.0 / ((1.0 - esq) * a);
+  // are exact to the last bit); a larger step takes them afresh. The step needs w^(3/2)
+  // and w for the quadratic form of M from the same s^2; the square root is the longest
+  // link of each pass, so it is started first and multiplied in last.
+  const double inv_1mesq = 1.0 / (1.0 - esq);
+  const double inv_a1mesq = inv_1mesq / a;
   // Constants of the series below, formed while the iteration runs.
   const double inv_ak0 = 1.0 / (a * k0);
   const double inv_a2k02 = inv_ak0 * inv_ak0;
-  const double half_inv_1mesq_a2k02 = 0.5 * inv_a2k02 / (1.0 - esq);
+  const double half_inv_1mesq_a2k02 = 0.5 * inv_a2k02 * inv_1mesq;
   const MeridianSeries merid(a, esq);
   double fp = (*NORTH - pb(16)) / (k0 * b) + phi0;  // y/b + phi0
-  double sf = std::sin(fp), cf = std::cos(fp);
-  int counter = 1;
-  double delta = 1.0;
-  while (counter < kFootPasses && std::fabs(delta) > kFootTol) {
-    const double w = 1.0 - esq * sf * sf;
-    delta = y + m0 - merid(fp, sf, cf);
-    const double step = delta * (w * std::sqrt(w) * inv_a1mesq);
+  double sf, cf;
+  sin_cos(fp, sf, cf);
+  const double target = y + m0;
+  const auto pass = [&]() noexcept {
+    const double u = sf * sf;
+    const double w = 1.0 - esq * u;
+    const double delta = target - merid.at(fp, u, sf * cf);
+    const double step = (delta * (w * inv_a1mesq)) * std::sqrt(w);
     fp = fp + step;
     advance_sin_cos(fp, step, sf, cf);
+    return delta;
+  };
+  // The first pass always runs: the counter starts at 1 and the change at 1.0.
+  double delta = pass();
+  int counter = 2;
+  while (counter < kFootPasses && std::fabs(delta) > kFootTol) {
+    delta = pass();
     ++counter;
   }
   if (counter >= kFootPasses) {
@@ -345,33 +361,33 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
   // nu', rho', t and cos at the foot point. With w = 1 - e2 s^2: nu' = a/sqrt(w),
   // rho' = (1 - e2) a/w^(3/2), so psi = nu'/rho' = w/(1 - e2), x^2/V = x^2 w/(a k0)^2,
   // x^2/(2 rho' nu' k0^2) = x^2 w^2/(2 (1 - e2) a^2 k0^2) and x/(nu' k0) = x sqrt(w)/(a k0):
-  // the series need one square root and one division (by cos phi').
+  // the series need one square root and two divisions (tan phi' and 1/cos phi', side by
+  // side). The nested brackets in x^2/V are summed as their powers x^2/V, (x^2/V)^2 /12/30
+  // and (x^2/V)^3 /12/30/56 (for the longitude 6, 6*20, 6*20*42), smallest first, so that the
+  // three polynomials in t and psi are formed side by side instead of one after another.
   const double w = 1.0 - esq * sf * sf;
   const double inv_cf = 1.0 / cf;
-  const double tn = sf * inv_cf;
+  const double tn = sf / cf;
   const double t = tn * tn;
-  const double t2 = t * t, t3 = t2 * t;
-  const double psi = w / (1.0 - esq);
+  const double t2 = t * t;
+  const double psi = w * inv_1mesq;
   const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
   const double x2 = x * x;
-  const double xv = x2 * w * inv_a2k02;  // x^2/V; the nested x^2/(12V) ... are multiples of it
+  const double xv = x2 * w * inv_a2k02;  // x^2/V
 
-  const double phi =
-      fp - (tn * x2 * w * w * half_inv_1mesq_a2k02) *
-               (1.0 - (xv * k1_12) *
-                          (12.0 * t + 9.0 * psi * (1.0 - t) - 4.0 * psi2 -
-                           (xv * k1_30) *
-                               (360.0 * t2 + 180.0 * psi * t * (5.0 - 3.0 * t) +
-                                15.0 * psi2 * (15.0 - 98.0 * t + 15.0 * t2) - 12.0 * psi3 * (21.0 - 71.0 * t) +
-                                8.0 * psi4 * (11.0 - 24.0 * t) -
-                                (xv * k1_56) * (1385.0 + 3633.0 * t + 4095.0 * t2 + 1575.0 * t3))));
-  const double dlam =
-      (x * std::sqrt(w) * inv_ak0 * inv_cf) *
-      (1.0 - (xv * k1_6) *
-                 (2.0 * t + psi -
-                  (xv * k1_20) * (24.0 * t2 + 72.0 * psi * t + psi2 * (9.0 - 68.0 * t) -
-                                  4.0 * psi3 * (1.0 - 6.0 * t) -
-                                  (xv * k1_42) * (61.0 + 662.0 * t + 1320.0 * t2 + 720.0 * t3))));
+  const double xv2 = xv * xv, xv3 = xv2 * xv;
+  const double h1 = 12.0 * t + 9.0 * psi * (1.0 - t) - 4.0 * psi2;
+  const double h2 = (360.0 * t2 + 180.0 * psi * t * (5.0 - 3.0 * t)) +
+                    (15.0 * psi2 * (15.0 - 98.0 * t + 15.0 * t2) +
+                     (8.0 * psi4 * (11.0 - 24.0 * t) - 12.0 * psi3 * (21.0 - 71.0 * t)));
+  const double h3 = (1385.0 + 3633.0 * t) + t2 * (4095.0 + 1575.0 * t);
+  const double phi = fp - (tn * (x2 * w * w * half_inv_1mesq_a2k02)) *
+                              (1.0 + ((xv3 * k1_20160) * -h3 + (xv2 * k1_360) * h2 - (xv * k1_12) * h1));
+  const double d1 = 2.0 * t + psi;
+  const double d2 = (24.0 * t2 + 72.0 * psi * t) + (psi2 * (9.0 - 68.0 * t) - 4.0 * psi3 * (1.0 - 6.0 * t));
+  const double d3 = (61.0 + 662.0 * t) + t2 * (1320.0 + 720.0 * t);
+  const double dlam = (x * std::sqrt(w) * inv_ak0 * inv_cf) *
+                      (1.0 + ((xv3 * k1_5040) * -d3 + (xv2 * k1_120) * d2 - (xv * k1_6) * d1));
 
   const double lon = (zone - 1) * pb(6) + (dlam * d + pb(5));
   const double lat = phi * d;

@@ -14,6 +14,7 @@
 
 #include "common/cli_run.h"
 
+#include "Disputil/projection.h"
 #include "zarnutil32.h"
 
 namespace {
@@ -424,6 +425,74 @@ TEST(Merid, ClosedFormsAndTheMeridianQuadrant) {
   const double half_pi = 1.5707963267948966;
   MERID(&a, &esq, &half_pi, &d);
   EXPECT_NEAR(d, 10001965.7293, 1e-3);
+}
+
+// Error of v against the long-double value of the same function, in units in the last
+// place of the double result.
+double ulps(double v, long double ref) {
+  const double r = static_cast<double>(ref);
+  const double ulp = std::nextafter(std::fabs(r), 2.0) - std::fabs(r);
+  return static_cast<double>(std::fabs(static_cast<long double>(v) - ref)) / ulp;
+}
+
+// The table-and-series sine and cosine the projections use: within two ulps of the true
+// values over the whole range they serve (the table points, the halfway points between
+// them where the split rounds to even, both signs, the edge at 1.6), a cosine below 1/64
+// (within 0.9 degrees of the pole) within 2^-56 absolute; the library functions beyond.
+TEST(ProjectionKernels, SinCosWithinTwoUlpsAndLibraryBeyondItsRange) {
+  double worst_s = 0.0, worst_c = 0.0, worst_c_abs = 0.0;
+  auto check = [&](double x) {
+    double s = 0.0, c = 0.0;
+    zarnu::disputil::sin_cos(x, s, c);
+    const long double rc = std::cos(static_cast<long double>(x));
+    worst_s = std::fmax(worst_s, ulps(s, std::sin(static_cast<long double>(x))));
+    if (std::fabs(c) >= 1.0 / 64.0) {
+      worst_c = std::fmax(worst_c, ulps(c, rc));
+    } else {
+      worst_c_abs = std::fmax(worst_c_abs, static_cast<double>(std::fabs(static_cast<long double>(c) - rc)));
+    }
+  };
+  for (int i = -1600000; i <= 1600000; ++i) check(i * 1.0e-6 + 3.0e-8);
+  for (int k = 0; k <= 51; ++k) {
+    for (double off : {0.0, 0.5, -0.5}) {
+      const double x = (k + off) / 32.0;
+      for (double v : {x, std::nextafter(x, 0.0), std::nextafter(x, 2.0), -x}) {
+        if (std::fabs(v) < 1.6) check(v);
+      }
+    }
+  }
+  check(std::nextafter(1.6, 0.0));
+  check(1.5707963267948966);
+  check(1.0e-300);
+  EXPECT_LE(worst_s, 2.0);
+  EXPECT_LE(worst_c, 2.0);
+  EXPECT_LE(worst_c_abs, 0x1p-56);
+
+  double s = 1.0, c = 0.0;
+  zarnu::disputil::sin_cos(-0.0, s, c);
+  EXPECT_EQ(s, 0.0);
+  EXPECT_TRUE(std::signbit(s));
+  EXPECT_EQ(c, 1.0);
+  for (double x : {1.6, -1.6, 2.0, -40.0, 1.0e6}) {
+    zarnu::disputil::sin_cos(x, s, c);
+    EXPECT_EQ(s, std::sin(x)) << x;
+    EXPECT_EQ(c, std::cos(x)) << x;
+  }
+  zarnu::disputil::sin_cos(kNaN, s, c);
+  EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+}
+
+// The quadratic-in-sin^2 form of the meridian series agrees with the three-sine form.
+TEST(ProjectionKernels, MeridianSeriesMatchesTheThreeSineForm) {
+  const double a = 6378137.0, esq = 0.00669437999014133;
+  const zarnu::disputil::MeridianSeries m(a, esq);
+  double worst = 0.0;
+  for (int i = -1600; i <= 1600; ++i) {
+    const double phi = i * 1.0e-3;
+    worst = std::fmax(worst, std::fabs(m(phi, std::sin(phi), std::cos(phi)) -
+                                       zarnu::disputil::meridian_distance(a, esq, phi)));
+  }
+  EXPECT_LT(worst, 1.0e-8);  // metres
 }
 
 // zarnu project and zarnu datum: results, rejected points, bad input.
