@@ -314,6 +314,10 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
   }
   const double a = pb(8), b = pb(9), esq = pb(11), k0 = pb(14);
   const double phi0 = pb(7);
+  // The start value and its sine and cosine head the longest chain: they go first.
+  double fp = (*NORTH - pb(16)) / (k0 * b) + phi0;  // y/b + phi0
+  double sf, cf;
+  sin_cos(fp, sf, cf);
   const double x = *EAST - pb(15);
   const double y = (*NORTH - pb(16)) / k0;
   const double m0 = origin_meridian_distance(a, esq, phi0);
@@ -326,16 +330,15 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
   // are exact to the last bit); a larger step takes them afresh. The step needs w^(3/2)
   // and w for the quadratic form of M from the same s^2; the square root is the longest
   // link of each pass, so it is started first and multiplied in last.
-  const double inv_1mesq = 1.0 / (1.0 - esq);
-  const double inv_a1mesq = inv_1mesq / a;
+  // The three reciprocals come from one division.
+  const double inv_all = 1.0 / ((1.0 - esq) * a * k0);
+  const double inv_a1mesq = inv_all * k0;          // 1/((1 - e2) a)
+  const double inv_ak0 = inv_all * (1.0 - esq);    // 1/(a k0)
+  const double inv_1mesq = inv_all * (a * k0);     // 1/(1 - e2)
   // Constants of the series below, formed while the iteration runs.
-  const double inv_ak0 = 1.0 / (a * k0);
   const double inv_a2k02 = inv_ak0 * inv_ak0;
   const double half_inv_1mesq_a2k02 = 0.5 * inv_a2k02 * inv_1mesq;
   const MeridianSeries merid(a, esq);
-  double fp = (*NORTH - pb(16)) / (k0 * b) + phi0;  // y/b + phi0
-  double sf, cf;
-  sin_cos(fp, sf, cf);
   const double target = y + m0;
   const auto pass = [&]() noexcept {
     const double u = sf * sf;
