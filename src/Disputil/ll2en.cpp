@@ -337,7 +337,7 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
   const double inv_1mesq = inv_all * (a * k0);     // 1/(1 - e2)
   // Constants of the series below, formed while the iteration runs.
   const double inv_a2k02 = inv_ak0 * inv_ak0;
-  const double half_inv_1mesq_a2k02 = 0.5 * inv_a2k02 * inv_1mesq;
+  const double half_inv_1mesq = 0.5 * inv_1mesq;
   const MeridianSeries merid(a, esq);
   const double target = y + m0;
   const auto pass = [&]() noexcept {
@@ -363,11 +363,12 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
 
   // nu', rho', t and cos at the foot point. With w = 1 - e2 s^2: nu' = a/sqrt(w),
   // rho' = (1 - e2) a/w^(3/2), so psi = nu'/rho' = w/(1 - e2), x^2/V = x^2 w/(a k0)^2,
-  // x^2/(2 rho' nu' k0^2) = x^2 w^2/(2 (1 - e2) a^2 k0^2) and x/(nu' k0) = x sqrt(w)/(a k0):
+  // x^2/(2 rho' nu' k0^2) = (x^2/V) w/(2 (1 - e2)) and x/(nu' k0) = x sqrt(w)/(a k0):
   // the series need one square root and two divisions (tan phi' and 1/cos phi', side by
-  // side). The nested brackets in x^2/V are summed as their powers x^2/V, (x^2/V)^2 /12/30
-  // and (x^2/V)^3 /12/30/56 (for the longitude 6, 6*20, 6*20*42), smallest first, so that the
-  // three polynomials in t and psi are formed side by side instead of one after another.
+  // side). The nested brackets in x^2/V are summed term by term, with the factors
+  // (x^2/V)/12, (x^2/V)^2/(12*30), (x^2/V)^3/(12*30*56) for the latitude and /6, /(6*20),
+  // /(6*20*42) for the longitude, smallest first, so that the three polynomials in t and
+  // psi are formed side by side instead of one inside the other.
   const double w = 1.0 - esq * sf * sf;
   const double inv_cf = 1.0 / cf;
   const double tn = sf / cf;
@@ -384,7 +385,7 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
                     (15.0 * psi2 * (15.0 - 98.0 * t + 15.0 * t2) +
                      (8.0 * psi4 * (11.0 - 24.0 * t) - 12.0 * psi3 * (21.0 - 71.0 * t)));
   const double h3 = (1385.0 + 3633.0 * t) + t2 * (4095.0 + 1575.0 * t);
-  const double phi = fp - (tn * (x2 * w * w * half_inv_1mesq_a2k02)) *
+  const double phi = fp - (tn * (xv * (w * half_inv_1mesq))) *
                               (1.0 + ((xv3 * k1_20160) * -h3 + (xv2 * k1_360) * h2 - (xv * k1_12) * h1));
   const double d1 = 2.0 * t + psi;
   const double d2 = (24.0 * t2 + 72.0 * psi * t) + (psi2 * (9.0 - 68.0 * t) - 4.0 * psi3 * (1.0 - 6.0 * t));
