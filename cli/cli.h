@@ -42,6 +42,12 @@ double parse_double(const std::string& text, const std::string& what);
 int parse_int(const std::string& text, const std::string& what);
 // Splits a line on blanks, tabs and commas, dropping empty fields.
 std::vector<std::string> split_fields(const std::string& line);
+// The numeric rows of a text table: fields separated by blanks, tabs or commas; blank
+// lines and '#' comments skipped; a first line that is too short or not numeric is a
+// header and skipped too. Each row holds the first `columns` fields of its line.
+// UsageError, naming the file and line, for a file that cannot be read, a short row or a
+// field that is not a number.
+std::vector<std::vector<double>> read_table(const std::string& path, int columns);
 // A comma-separated list of numbers ("1,2.5,3"); UsageError otherwise.
 std::vector<double> parse_list(const std::string& text, const std::string& what);
 

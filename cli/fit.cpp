@@ -85,29 +85,13 @@ void ZARNU_CALL residuals(const int32_t* m, const int32_t*, const float* p, floa
 // --- Data --------------------------------------------------------------------------------
 
 Data read_csv(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw UsageError("cannot open '" + path + "'");
   Data d;
-  std::string line;
-  int lineno = 0;
-  bool first = true;
-  while (std::getline(in, line)) {
-    ++lineno;
-    const auto fields = split_fields(line);
-    if (fields.empty() || fields[0][0] == '#') continue;
-    if (fields.size() < 2) throw UsageError(path + ":" + std::to_string(lineno) + ": two columns x,y are needed");
-    const std::string where = path + ":" + std::to_string(lineno);
-    // A first line that does not start with a number is a header.
-    if (first) {
-      first = false;
-      char* end = nullptr;
-      std::strtod(fields[0].c_str(), &end);
-      if (end == fields[0].c_str()) continue;
+  for (const auto& row : read_table(path, 2)) {
+    if (std::fabs(row[0]) > 1e30 || std::fabs(row[1]) > 1e30) {
+      throw UsageError(path + ": value out of single-precision range");
     }
-    const double x = parse_double(fields[0], where + " x"), y = parse_double(fields[1], where + " y");
-    if (std::fabs(x) > 1e30 || std::fabs(y) > 1e30) throw UsageError(where + ": value out of single-precision range");
-    d.x.push_back(static_cast<float>(x));
-    d.y.push_back(static_cast<float>(y));
+    d.x.push_back(static_cast<float>(row[0]));
+    d.y.push_back(static_cast<float>(row[1]));
   }
   return d;
 }

@@ -91,6 +91,34 @@ std::vector<std::string> split_fields(const std::string& line) {
   return out;
 }
 
+std::vector<std::vector<double>> read_table(const std::string& path, int columns) {
+  std::ifstream in(path);
+  if (!in) throw UsageError("cannot open '" + path + "'");
+  std::vector<std::vector<double>> rows;
+  std::string line;
+  int lineno = 0;
+  bool first = true;
+  while (std::getline(in, line)) {
+    ++lineno;
+    const auto f = split_fields(line);
+    if (f.empty() || f[0][0] == '#') continue;
+    const std::string where = path + " line " + std::to_string(lineno);
+    const bool header = first;
+    first = false;
+    try {
+      if (static_cast<int>(f.size()) < columns) {
+        throw UsageError(where + ": " + std::to_string(columns) + " fields are needed");
+      }
+      std::vector<double> row;
+      for (int c = 0; c < columns; ++c) row.push_back(parse_double(f[static_cast<std::size_t>(c)], where));
+      rows.push_back(std::move(row));
+    } catch (const UsageError&) {
+      if (!header) throw;
+    }
+  }
+  return rows;
+}
+
 std::vector<double> parse_list(const std::string& text, const std::string& what) {
   std::vector<double> out;
   std::string cur;

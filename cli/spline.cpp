@@ -24,31 +24,9 @@ struct Options {
 // x,y rows: blanks, tabs or commas between the fields; blank lines, '#' comments and a
 // first line that is not numeric (a header) are skipped.
 void read_xy(const std::string& path, std::vector<double>& x, std::vector<double>& y) {
-  std::ifstream in(path);
-  if (!in) throw UsageError("cannot open '" + path + "'");
-  std::string line;
-  int lineno = 0;
-  bool first = true;
-  while (std::getline(in, line)) {
-    ++lineno;
-    const auto f = split_fields(line);
-    if (f.empty() || f[0][0] == '#') continue;
-    const std::string where = path + " line " + std::to_string(lineno);
-    if (f.size() < 2) {
-      if (first) {
-        first = false;
-        continue;
-      }
-      throw UsageError(where + ": two fields (x, y) are needed");
-    }
-    try {
-      const double xv = parse_double(f[0], where + " x"), yv = parse_double(f[1], where + " y");
-      x.push_back(xv);
-      y.push_back(yv);
-    } catch (const UsageError&) {
-      if (!first) throw;
-    }
-    first = false;
+  for (const auto& row : read_table(path, 2)) {
+    x.push_back(row[0]);
+    y.push_back(row[1]);
   }
   if (x.size() < 2) throw UsageError(path + ": at least two data rows are needed");
   for (size_t i = 1; i < x.size(); ++i) {

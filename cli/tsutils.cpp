@@ -23,31 +23,8 @@ struct Options {
 
 std::vector<double> read_column(const std::string& path, int column) {
   if (column < 1) throw UsageError("--column counts from 1");
-  std::ifstream in(path);
-  if (!in) throw UsageError("cannot open '" + path + "'");
   std::vector<double> v;
-  std::string line;
-  int lineno = 0;
-  bool first = true;
-  while (std::getline(in, line)) {
-    ++lineno;
-    const auto f = split_fields(line);
-    if (f.empty() || f[0][0] == '#') continue;
-    const std::string where = path + " line " + std::to_string(lineno);
-    if (static_cast<int>(f.size()) < column) {
-      if (first) {
-        first = false;
-        continue;
-      }
-      throw UsageError(where + ": no column " + std::to_string(column));
-    }
-    try {
-      v.push_back(parse_double(f[column - 1], where));
-    } catch (const UsageError&) {
-      if (!first) throw;  // a header line is skipped
-    }
-    first = false;
-  }
+  for (const auto& row : read_table(path, column)) v.push_back(row.back());
   return v;
 }
 
