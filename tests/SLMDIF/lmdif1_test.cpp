@@ -13,6 +13,9 @@
 
 namespace {
 
+using zarnu::test::rec;
+using zarnu::test::Record;
+using zarnu::test::recording;
 using zarnu::test::unbounded;
 
 // One fit's arguments and outputs.
@@ -36,28 +39,6 @@ Fit start(ZarnuResidualFcn f, int32_t m, const std::vector<float>& x0) {
   int32_t n = static_cast<int32_t>(x0.size()), iflag = 1;
   f(&m, &n, s.x.data(), s.fvec.data(), &iflag);
   return s;
-}
-
-// A recording callback: linear residuals x(j) - target(j) for j = 1..n, then zeros, with
-// every call's IFLAG and X kept; it sets IFLAG to stop_flag on call stop_at.
-struct Record {
-  std::vector<int32_t> flags;
-  std::vector<std::vector<float>> xs;
-  std::vector<float> target;
-  bool zero = false;
-  int stop_at = -1;
-  int32_t stop_flag = -3;
-};
-thread_local Record rec;
-
-void ZARNU_CALL recording(const int32_t* m, const int32_t* n, const float* x, float* f, int32_t* iflag) {
-  rec.flags.push_back(*iflag);
-  rec.xs.emplace_back(x, x + *n);
-  for (int32_t i = 0; i < *m; ++i) f[i] = 0.0f;
-  if (!rec.zero) {
-    for (int32_t j = 0; j < *n; ++j) f[j] = x[j] - rec.target[static_cast<std::size_t>(j)];
-  }
-  if (static_cast<int>(rec.flags.size()) == rec.stop_at) *iflag = rec.stop_flag;
 }
 
 TEST(Lmdif1, ImproperInputIsRejectedWithoutCallingTheCallback) {

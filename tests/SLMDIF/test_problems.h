@@ -88,6 +88,30 @@ inline std::vector<float> unbounded(const std::vector<float>& start) {
   return x;
 }
 
+// A recording callback for both solvers: linear residuals x(j) - target(j) for
+// j = 1..N, then zeros (all zeros when zero is set), with every call's IFLAG and X kept;
+// it sets IFLAG to stop_flag on call stop_at.
+struct Record {
+  std::vector<int32_t> flags;
+  std::vector<std::vector<float>> xs;
+  std::vector<float> target;
+  bool zero = false;
+  int stop_at = -1;
+  int32_t stop_flag = -3;
+};
+inline thread_local Record rec;
+
+inline void ZARNU_CALL recording(const int32_t* m, const int32_t* n, const float* x, float* f,
+                                 int32_t* iflag) {
+  rec.flags.push_back(*iflag);
+  rec.xs.emplace_back(x, x + *n);
+  for (int32_t i = 0; i < *m; ++i) f[i] = 0.0f;
+  if (!rec.zero) {
+    for (int32_t j = 0; j < *n; ++j) f[j] = x[j] - rec.target[static_cast<std::size_t>(j)];
+  }
+  if (static_cast<int>(rec.flags.size()) == rec.stop_at) *iflag = rec.stop_flag;
+}
+
 }  // namespace zarnu::test
 
 #endif

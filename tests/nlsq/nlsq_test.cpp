@@ -12,6 +12,9 @@
 
 namespace {
 
+using zarnu::test::rec;
+using zarnu::test::Record;
+using zarnu::test::recording;
 using zarnu::test::unbounded;
 
 struct NlsqRun {
@@ -29,24 +32,6 @@ NlsqRun run_from(const std::vector<float>& x0, int32_t m) {
   r.x = unbounded(x0);
   r.fvec.assign(static_cast<std::size_t>(m), 0.0f);
   return r;
-}
-
-// A recording callback: residuals x(j) - target(j), or zeros; stops with -4 on call
-// stop_at.
-struct Record {
-  std::vector<int32_t> flags;
-  std::vector<std::vector<float>> xs;
-  std::vector<float> target;
-  bool zero = false;
-  int stop_at = -1;
-};
-thread_local Record rec;
-
-void ZARNU_CALL recording(const int32_t* m, const int32_t* n, const float* x, float* f, int32_t* iflag) {
-  rec.flags.push_back(*iflag);
-  rec.xs.emplace_back(x, x + *n);
-  for (int32_t i = 0; i < *m; ++i) f[i] = rec.zero ? 0.0f : x[i] - rec.target[static_cast<std::size_t>(i)];
-  if (static_cast<int>(rec.flags.size()) == rec.stop_at) *iflag = -4;
 }
 
 TEST(Nlsq, ImproperInputIsRejectedWithoutCallingTheCallback) {
@@ -148,6 +133,7 @@ TEST(Nlsq, AStopAtATrialKeepsTheLastAcceptedIteration) {
   rec.flags.clear();
   rec.xs.clear();
   rec.stop_at = static_cast<int>(second) + 3;  // a trial of iteration 2
+  rec.stop_flag = -4;
   NlsqRun s = run_from({0.0f, 0.0f}, 2);
   nlsq(recording, 2, 2, s);
   EXPECT_EQ(s.iter, 2);
