@@ -15,6 +15,9 @@
 
 namespace zarnu::cli {
 
+// Runs the tool on a command line as main() receives it; returns the exit status.
+int run(int argc, char** argv);
+
 // Bad input from the user: the tool prints "zarnu: <what>" and exits with status 2.
 class UsageError : public std::runtime_error {
  public:
