@@ -25,6 +25,79 @@
  * On 32-bit Windows the routines use the __stdcall convention and are exported both as
  * NAME and as _NAME@bytes (bytes = 4 x argument slots). On other platforms they use the
  * platform's C convention under the plain name.
+ *
+ * Index, in the order of this header (family: section, then one line per routine):
+ *
+ * Map coordinates: ellipsoids and projection set-up
+ *   CRDPRM                      fill a coordinate parameter block for an ellipsoid and a projection
+ * Map coordinates: projection forward and inverse
+ *   LL2EN                       longitude and latitude to easting and northing
+ *   EN2LL                       easting and northing back to longitude and latitude
+ *   MERID                       meridian distance from the equator to a latitude
+ * Map coordinates: datum shifts
+ *   DEFINE_DATUM                fill a datum parameter block for a seven-parameter shift
+ *   CONVERT_DATUM               move one point from one datum to the other
+ * Display geometry: grid intervals and grid-line searches
+ *   SETGRT                      grid interval and the first and last grid values of a range
+ *   CLCEST, CLCNTH              where a grid line of easting or northing meets the window's edges
+ *   CLCLAT, CLCLON              where a grid line of latitude or longitude meets the window's edges
+ * Display geometry: line densification and conversion
+ *   INTERP_LINE, INTERP_LINE8   resample a line at an even spacing along a smooth curve
+ *   LL2EN_LINE, EN2LL_LINE      project or unproject every vertex of a line
+ * Display geometry: window clipping
+ *   INWIN                       outcode of a point against a window
+ *   WINDOW_LINE                 cut a polyline into the pieces inside a window
+ * Display geometry: stroke font
+ *   FONTDEF                     copy the built-in stroke font
+ * Binary files: block-buffered I/O
+ *   OPENBUFF                    open or create a file for buffered I/O
+ *   PUTBUF, GETBUF              append bytes to, or take bytes from, a buffered file
+ *   CLOSBUFF                    write what waits in the buffer and close the file
+ *   FCREAT, FOPEN, FCLOSE       create, open and close a file handle
+ * Binary files: value packing and byte order
+ *   BUF2VAL, VAL2BUF            take or append the bytes of a value at a running position
+ *   REVBYT, REVBYT8             reverse the bytes of one 4- or 8-byte value
+ *   CHREVARR, CHREVARR8         reverse the bytes of every item of an array
+ *   CPYBYT                      copy four bytes unchanged
+ * Binary files: plot-vector records
+ *   RDPLTVEC                    decode plot-vector records into point and pen arrays
+ * Binary files: command and path helpers
+ *   FSYSTEM                     run a command and wait for its exit code
+ *   FINDFILEINPATH              find a file in the directories of PATH
+ * Seismic traces: IBM hexadecimal floating point
+ *   IBMTOSINGLE                 IBM floating-point words to IEEE singles
+ *   SINGLETOIBM, SINGLETOIBM_OLD  IEEE singles to IBM floating-point words
+ * Seismic traces: SEG-Y trace reader
+ *   READ_SEGY_TRACES            read traces into a sample matrix with per-trace ranges
+ * Potential-field modelling: facet response
+ *   CALCULATE_FACET_RESPONSE    one facet's gravity and magnetic term at stations
+ *   CALCULATE_FACET_RESPONSE_V2 the same, the facet taken from vertex and facet lists
+ * Potential-field modelling: magnetic body model
+ *   TESKMAGNET                  magnetic and gravity anomaly of triangulated bodies
+ * Reference models: geomagnetic field, earth tide and spherical cap
+ *   IGRF10                      IGRF-10 geomagnetic elements and their yearly rates
+ *   IGRF_GEO                    field synthesis from the caller's coefficients
+ *   ETIDE                       vertical tidal acceleration of the Moon and the Sun
+ *   GSCAP                       attraction of a spherical cap (curved Bouguer correction)
+ * Fitting: Levenberg-Marquardt solver and its kernels
+ *   ZarnuResidualFcn            the caller's residual callback (a type)
+ *   LMDIF1                      resumable Levenberg-Marquardt fit
+ *   LMPAR                       the Levenberg-Marquardt parameter for a step bound
+ *   QRFAC, QRSOLV               QR factorisation; the damped least-squares solve
+ *   ENORM                       Euclidean norm of a float vector
+ * Fitting: damped SVD solver
+ *   NLSQ                        damped-SVD least-squares fit in one call
+ * Interpolation: cubic splines and interval search
+ *   CUBSPL, CUBVAL              build a cubic spline; evaluate it
+ *   INTERV, RINTERV             interval search in a non-decreasing or non-increasing sequence
+ * Interpolation: splines under tension
+ *   TCUBSPL, TCUBVAL            build a spline under tension; evaluate it
+ * Time series: channel filtering and detrending
+ *   FILTER_DATA_CHANNEL         a 16-bit channel to floats, optionally smoothed
+ *   DETREND_DATA_CHANNEL        remove a block-wise trend from a channel
+ * Time series: telluric evaluation
+ *   EVALUATE_TELLURIC_QUADRATIC the quadratic through three control points
+ *   EVALUATE_TELLURIC           telluric estimate from control points per block
  */
 #ifndef ZARNUTIL32_H
 #define ZARNUTIL32_H
@@ -90,12 +163,11 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
                                  const double* SP2, const double* FE, const double* FN,
                                  const double* K0, const double* ZW, double* PB) ZARNU_NOEXCEPT;
 
-/*
- * Map coordinates: projection forward and inverse, meridian distance, datum shifts.
- * The routines compute in double precision.
- */
 /* ===================================================================================
  * Map coordinates: projection forward and inverse
+ *
+ * Projection forward and inverse and the meridian distance; the datum shifts follow.
+ * The routines compute in double precision.
  * =================================================================================== */
 
 /*
@@ -505,12 +577,11 @@ ZARNU_API void ZARNU_CALL WINDOW_LINE(const int32_t* N, float* X, float* Y, cons
  */
 ZARNU_API void ZARNU_CALL FONTDEF(uint8_t* FONT) ZARNU_NOEXCEPT;
 
-/*
- * Binary files: block-buffered writing and reading, unbuffered handle calls, value
- * packing, byte-order reversal and plot-vector records.
- */
 /* ===================================================================================
  * Binary files: block-buffered I/O
+ *
+ * The binary-file routines: block-buffered writing and reading, unbuffered handle calls,
+ * value packing, byte-order reversal and plot-vector records.
  *
  * A buffered file is a caller-owned state block: HANDLE, POS, FILL (reading only),
  * COUNT and an 8192-byte staging buffer BUF, passed to every call of one file. The
@@ -745,7 +816,7 @@ ZARNU_API void ZARNU_CALL RDPLTVEC(int32_t* POS, const void* BUF, const int32_t*
  * on the search path.
  */
 /* ===================================================================================
- * Command and path helpers
+ * Binary files: command and path helpers
  * =================================================================================== */
 
 /*
@@ -1083,11 +1154,14 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
                                      const int32_t* NOBS, const float* SX, const float* SY, const float* SZ,
                                      float* RES, int32_t* STATUS) ZARNU_NOEXCEPT;
 
-/*
+/* ===================================================================================
+ * Reference models: geomagnetic field, earth tide and spherical cap
+ *
  * Geomagnetic field and gravity reference models: IGRF-10 elements, field synthesis from
  * caller-supplied coefficients, earth-tide and spherical-cap gravity corrections.
  * All four routines compute in double precision and keep nothing between calls.
- */
+ * =================================================================================== */
+
 /*
  * IGRF10 - geomagnetic elements and their yearly rates from the International
  * Geomagnetic Reference Field, 10th generation (built-in coefficients 1900.0 .. 2005.0
@@ -1216,8 +1290,8 @@ ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* IMONTH, con
  */
 ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* H, double* GCAP) ZARNU_NOEXCEPT;
 
-/*
- * Nonlinear least squares: the Levenberg-Marquardt solver and its kernels.
+/* ===================================================================================
+ * Fitting: Levenberg-Marquardt solver and its kernels
  *
  * Moré's trust-region form of the Levenberg-Marquardt method (MINPACK's lmdif, lmpar,
  * qrfac, qrsolv, enorm) with a forward-difference Jacobian. Every real is a 32-bit
@@ -1231,7 +1305,8 @@ ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* 
  *
  * Working values are per call: several fits may run at once in different threads, each
  * with its own storage. A callback must not re-enter the fit that is calling it.
- */
+ * =================================================================================== */
+
 /*
  * ZarnuResidualFcn - the caller's residual routine, called by LMDIF1 and NLSQ as
  * FCN(M, N, X, FVEC, IFLAG), all five arguments by address, in the library's calling
@@ -1406,8 +1481,8 @@ ZARNU_API void ZARNU_CALL QRSOLV(const int32_t* N, float* R, const int32_t* LDR,
  */
 ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEPT;
 
-/*
- * Nonlinear least squares: the damped SVD solver.
+/* ===================================================================================
+ * Fitting: damped SVD solver
  *
  * NLSQ fits N parameters to M residuals from the same residual callback and bounded
  * parameter array as LMDIF1 (above). Each iteration linearises the
@@ -1416,7 +1491,8 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * angle between the trial step and a strongly damped reference step. All arithmetic is
  * in 32-bit floats. Working values are per call, so fits may run in several threads at
  * once; the callback must not re-enter the solver that is calling it.
- */
+ * =================================================================================== */
+
 /*
  * NLSQ - minimise the sum of squares of M residuals in N parameters with a damped SVD
  * step, in one call that runs the whole fit.
@@ -1472,12 +1548,11 @@ ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int
                                const float* TOL, int32_t* ITER, const void* UNUSED1, float* LAMBDA,
                                float* FNORM, const void* UNUSED2, int32_t* INFO) ZARNU_NOEXCEPT;
 
-/*
- * Interpolation: cubic splines in piecewise-polynomial form, interval searches and
- * splines under tension. (Double precision throughout.)
- */
 /* ===================================================================================
  * Interpolation: cubic splines and interval search
+ *
+ * Cubic splines in piecewise-polynomial form and interval searches; splines under
+ * tension follow. Double precision throughout.
  * =================================================================================== */
 
 /*
@@ -1594,7 +1669,9 @@ ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, 
 ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X, const double* C,
                                     const double* T) ZARNU_NOEXCEPT;
 
-/*
+/* ===================================================================================
+ * Time series: channel filtering and detrending
+ *
  * Time series: running-mean conversion of 16-bit channels, block-wise trend removal and
  * telluric estimates from control points.
  *
@@ -1603,9 +1680,6 @@ ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X, const dou
  * Block tables (start, split, end, flag) are int32_t [LDB, 256], element (CH, j) for
  * block j at (j-1)*LDB + (CH-1). Only row CH of any channel array is ever written.
  * No routine reports an error; each states the conditions the caller guarantees.
- */
-/* ===================================================================================
- * Time series: channel filtering and detrending
  * =================================================================================== */
 
 /*

@@ -1,7 +1,11 @@
 // Argument conventions: 1-based accessors, character arguments, logicals; the public
 // header from C.
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,51 @@ TEST(Boundary, CharacterArgumentIsNeverReadPastItsLength) {
   EXPECT_TRUE(zarnu::arg_to_name(exact, 4, out));
   EXPECT_EQ(out, "abcd");
   delete[] exact;
+}
+
+// The index at the top of the public header names every routine and section once, in the
+// order in which the header documents them, so that a reader can trust it as a map.
+TEST(Boundary, HeaderIndexFollowsTheHeader) {
+  std::ifstream in(std::string(ZARNU_SOURCE_DIR) + "/include/zarnutil32.h");
+  ASSERT_TRUE(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  const auto index_end = text.find("#ifndef ZARNUTIL32_H");
+  ASSERT_NE(index_end, std::string::npos);
+  const auto index_start = text.find(" * Index,");
+  ASSERT_LT(index_start, index_end);
+  const std::string index = text.substr(index_start, index_end - index_start), body = text.substr(index_end);
+
+  // Names in the index: "  NAME" or "  NAME, NAME" after " *", one section per line
+  // without indentation.
+  std::vector<std::string> index_names, index_sections;
+  std::istringstream lines(index);
+  std::string line;
+  const std::regex entry(R"(^ \*   ([A-Za-z0-9_]+(, [A-Za-z0-9_]+)*) )");
+  const std::regex section(R"(^ \* ([A-Z][a-z-]+( [a-z-]+)*: .+)$)");
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, m, entry)) {
+      std::stringstream names(m[1].str());
+      std::string n;
+      while (std::getline(names, n, ',')) index_names.push_back(n.substr(n.find_first_not_of(' ')));
+    } else if (std::regex_match(line, m, section)) {
+      index_sections.push_back(m[1].str());
+    }
+  }
+
+  // Sections are the banners; routines are the declarations, in order of appearance.
+  std::vector<std::string> body_names, body_sections;
+  const std::regex banner(R"(/\* =+\n \* ([^\n]+)\n)");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), banner); it != std::sregex_iterator(); ++it)
+    body_sections.push_back((*it)[1].str());
+  const std::regex decl(R"(\n(?:ZARNU_API [a-z0-9_ ]+ ZARNU_CALL ([A-Z][A-Z0-9_]+)\(|typedef [^(]+\(ZARNU_CALL\* ([A-Za-z]+)\)))");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), decl); it != std::sregex_iterator(); ++it)
+    body_names.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+
+  EXPECT_EQ(index_sections, body_sections);
+  EXPECT_EQ(index_names, body_names);
 }
 
 }  // namespace
