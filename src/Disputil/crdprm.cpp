@@ -17,11 +17,12 @@
 #include "disputil.h"
 #include "zarnutil32.h"
 #include "../boundary/args.h"
+#include "../boundary/constants.h"
 
 namespace zarnu::disputil {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using constants::kPi;
 
 // Codes 1 and 16, and 2 and 13, carry identical values.
 constexpr Ellipsoid kEllipsoids[kEllipsoidCount] = {

@@ -16,6 +16,7 @@
 
 #include "zarnutil32.h"
 #include "../boundary/args.h"
+#include "../boundary/constants.h"
 
 namespace zarnu::disputil {
 namespace {
@@ -23,8 +24,7 @@ namespace {
 // Radians per arc-second.
 constexpr double kArcSecond = 4.84813681109536e-06;
 // The ppm factor of the scale: the single-precision 1.0e-6f widened.
-constexpr double kPpm = 9.999999974752427e-07;  // 1.0e-6f
-static_assert(double(float(kPpm)) == kPpm);
+constexpr double kPpm = constants::kMillionthSingle;  // 1.0e-6f
 
 struct Xyz {
   double x, y, z;
@@ -48,7 +48,7 @@ void to_geodetic(const Xyz& g, Vec1<const double> pb, double& phi, double& lam, 
   const double r = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z);
   if (r == 0.0) {
     // The centre: no direction; take the limit along the polar axis from the north.
-    phi = 3.141592653589793 / 2.0;
+    phi = constants::kHalfPi;
     lam = 0.0;
     h = -a * std::sqrt(1.0 - esq);
     return;

@@ -20,6 +20,7 @@
 
 #include "zarnutil32.h"
 #include "../boundary/args.h"
+#include "../boundary/constants.h"
 
 namespace zarnu::disputil {
 namespace {
@@ -37,14 +38,11 @@ struct LineConstants<float> {
 
 template <>
 struct LineConstants<double> {
-  static constexpr double kHundredth = 0.009999999776482582;    // 0.01f
-  static constexpr double kThousandth = 0.0010000000474974513;  // 0.001f
+  static constexpr double kHundredth = constants::kHundredthSingle;    // 0.01f
+  static constexpr double kThousandth = constants::kThousandthSingle;  // 0.001f
   static constexpr double kMinSegment = 0.0001;
-  static constexpr double kBefore = -9.999999747378752e-05;     // -1.0e-4f
+  static constexpr double kBefore = -constants::kTenThousandthSingle;  // -1.0e-4f
 };
-static_assert(double(float(LineConstants<double>::kHundredth)) == LineConstants<double>::kHundredth);
-static_assert(double(float(LineConstants<double>::kThousandth)) == LineConstants<double>::kThousandth);
-static_assert(double(float(LineConstants<double>::kBefore)) == LineConstants<double>::kBefore);
 
 constexpr int32_t kMaxPoints = 4095;
 constexpr int kContinuationMark = -99999;

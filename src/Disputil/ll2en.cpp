@@ -28,19 +28,18 @@
 #include "projection.h"
 #include "zarnutil32.h"
 #include "../boundary/args.h"
+#include "../boundary/constants.h"
 
 namespace zarnu::disputil {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using constants::kPi;
 
 // Latitude tolerance of the Lambert and Albers inverse iterations, radians: the
 // single-precision 1.0e-4f widened.
-constexpr double kConicTol = 9.999999747378752e-05;  // 1.0e-4f
-static_assert(double(float(kConicTol)) == kConicTol);
+constexpr double kConicTol = constants::kTenThousandthSingle;  // 1.0e-4f
 // Foot-point tolerance of the transverse Mercator inverse, length units: 1.0e-6f widened.
-constexpr double kFootTol = 9.999999974752427e-07;  // 1.0e-6f
-static_assert(double(float(kFootTol)) == kFootTol);
+constexpr double kFootTol = constants::kMillionthSingle;  // 1.0e-6f
 
 // Reciprocals of the series denominators: 6, 6*20, 6*20*42 and 12, 12*30, 12*30*56.
 constexpr double k1_6 = 1.0 / 6.0, k1_120 = 1.0 / 120.0, k1_5040 = 1.0 / 5040.0, k1_12 = 1.0 / 12.0,

@@ -9,13 +9,13 @@
 #include <cmath>
 
 #include "zarnutil32.h"
+#include "../boundary/constants.h"
 
 namespace zarnu::disputil {
 namespace {
 
-constexpr double kMinScale = 0.0010000000474974513;  // 0.001f
-constexpr double kAuto = 0.009999999776482582;       // 0.01f
-static_assert(double(float(kMinScale)) == kMinScale && double(float(kAuto)) == kAuto);
+constexpr double kMinScale = constants::kThousandthSingle;  // 0.001f
+constexpr double kAuto = constants::kHundredthSingle;       // 0.01f
 
 // Nearest integer, halves away from zero, kept in double so that huge quotients do not
 // overflow an integer.

@@ -22,14 +22,14 @@
 #include <cstdint>
 
 #include "../boundary/args.h"
+#include "../boundary/constants.h"
 #include "../spline/spline.h"
 #include "zarnutil32.h"
 
 namespace {
 
 // A determinant at or below this magnitude marks a singular drift fit; 1e-6 as a float.
-constexpr double kSingular = 9.999999974752427e-07;  // 1e-6f
-static_assert(double(float(kSingular)) == kSingular);
+constexpr double kSingular = zarnu::constants::kMillionthSingle;  // 1e-6f
 
 struct Stats {
   double sum = 0.0, sum2 = 0.0;

@@ -17,11 +17,14 @@
 
 #include "igrf.h"
 #include "zarnutil32.h"
+#include "../boundary/constants.h"
 
 namespace {
 
-constexpr double kDtr = 0.0174532925199433;
-constexpr double kTwoPi = 6.28318530717958;
+// The tide formulas are defined with their own 15-digit decimals of pi/180 and 2 pi
+// (not the double pi/180 nor the float one of the geomagnetic synthesis).
+constexpr double kDtr = zarnu::constants::kDegreeTide;
+constexpr double kTwoPi = zarnu::constants::kTwoPiTide;
 constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // Remainder of a divided by 360, with the sign of a.

@@ -10,10 +10,11 @@
 #include <cmath>
 
 #include "zarnutil32.h"
+#include "../boundary/constants.h"
 
 extern "C" ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* H, double* GCAP) noexcept {
-  constexpr double kTwoPi = 6.28318530717958;
-  constexpr double kG = 6.673;
+  constexpr double kTwoPi = zarnu::constants::kTwoPiTide;
+  constexpr double kG = zarnu::constants::kGravityCap;
   constexpr double kDensity = 2.67;
 
   double r = *R;

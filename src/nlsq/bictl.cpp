@@ -14,6 +14,8 @@
 namespace zarnu::nlsq {
 namespace {
 
+// 180 / pi as the decimal 57.29578 in float: one float step above the float nearest
+// 180 / pi that the geomagnetic synthesis uses; the angle test is defined with this one.
 constexpr float kRadToDeg = 57.29578f;
 
 // 1 rising, 4 falling, otherwise 3 when the second slope is smaller than the first in
