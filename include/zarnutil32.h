@@ -191,9 +191,10 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
  * type <= 2; a conic block whose cone constant is 0 or whose constants are not finite;
  * a chosen zone outside 0..60. On rejection EAST, NORTH and ZONE keep the caller's values.
  * Longitudes are not reduced: a conic takes theta = n (lambda - lambda0) as it stands.
- * Transverse Mercator: the classical series to the 6th (easting) and 8th (northing)
- * power of the longitude difference from the zone's central meridian
- * CM1 + (ZONE - 1) ZW, times k0, plus the false origin.
+ * Transverse Mercator: the classical (Redfearn) series in the longitude difference w from
+ * the zone's central meridian CM1 + (ZONE - 1) ZW: the easting to the 7th power of w
+ * (w times a bracket to the 6th power) and the northing to the 8th, times k0, plus the
+ * false origin.
  *
  * Departures from the classic routine: a latitude or longitude that is NaN fails the
  * range checks (it was accepted before); a zone to be chosen with a zone width of 0
@@ -1395,7 +1396,15 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  * starts them again from the column norms of its first Jacobian, so a fit resumed every
  * NRET iterations can take a slightly different path from one long call (it converges
  * to the same minimum within TOL). NRET < 1 and a null FCN are rejected as improper
- * input instead of failing.
+ * input instead of failing. *
+ * A limit of the design's fixed settings: the first step bound is DELTA = 1.0 x |DIAG * X|
+ * (factor 1.0, where MINPACK's default is 100), so the first step can be no longer than
+ * the start vector itself. On a problem whose first Gauss-Newton step is exactly -X that
+ * step lands on the origin and the fit can stop there: on the linear full-rank test
+ * problem started from x = (1, ..., 1) it ends at a residual norm of 3.0 instead of the
+ * minimum sqrt(5) (the same happens with MINPACK's own code at factor 1.0; with 100 it
+ * converges). That run has typical magnitudes X(.,4) = 0; with magnitudes of 1 the same
+ * start converges to sqrt(5), because the start's difference steps differ.
  */
 ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                  const float* TOL, int32_t* INFO, int32_t* ITER, const int32_t* NRET, float* PAR,

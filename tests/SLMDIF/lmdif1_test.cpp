@@ -184,6 +184,33 @@ TEST(Lmdif1, ConvergesOnClassicProblems) {
   }
 }
 
+// The linear full-rank problem of Moré, Garbow and Hillstrom (N = 5, M = 10; minimum
+// sqrt(M - N) at x = -1): f(i) = x(i) - 2/M sum(x) - 1 for i <= N, -2/M sum(x) - 1 beyond.
+void ZARNU_CALL linear_full_rank(const int32_t* m, const int32_t* n, const float* x, float* f, int32_t*) {
+  float s = 0.0f;
+  for (int32_t j = 0; j < *n; ++j) s += x[j];
+  const float t = 2.0f * s / static_cast<float>(*m) + 1.0f;
+  for (int32_t i = 0; i < *m; ++i) f[i] = -t;
+  for (int32_t j = 0; j < *n; ++j) f[j] += x[j];
+}
+
+// The first step bound is 1.0 x |DIAG X| (a fixed factor of 1.0): from x = (1, ..., 1)
+// the Gauss-Newton step -2 is cut back to -1 per parameter and lands on the origin, where
+// the fit stops at norm 3.0 short of sqrt(5). The header documents this limit; with
+// typical magnitudes of 1 the start's differences lead past it to the minimum.
+TEST(Lmdif1, TheFixedFirstStepBoundCanStopALinearFitAtTheOrigin) {
+  Fit at_origin = start(linear_full_rank, 10, std::vector<float>(5, 1.0f));
+  lmdif1(linear_full_rank, 10, 5, at_origin);
+  EXPECT_EQ(at_origin.info, 1);
+  EXPECT_NEAR(at_origin.fnorm, 3.0f, 1.0e-5f);
+  EXPECT_NEAR(at_origin.x[0], 0.0f, 1.0e-6f);
+
+  Fit converged = start(linear_full_rank, 10, std::vector<float>(5, 1.0f));
+  for (int j = 0; j < 5; ++j) converged.x[15 + static_cast<std::size_t>(j)] = 1.0f;  // typical magnitudes
+  lmdif1(linear_full_rank, 10, 5, converged);
+  EXPECT_NEAR(converged.fnorm, std::sqrt(5.0f), 1.0e-5f);
+}
+
 TEST(Lmdif1, ResumingEveryIterationReachesTheSameMinimumAsOneCall) {
   for (const auto& p : zarnu::test::classic_problems()) {
     SCOPED_TRACE(p.name);
