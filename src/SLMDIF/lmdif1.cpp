@@ -20,6 +20,7 @@
 
 #include "SLMDIF/slmdif.h"
 #include "boundary/args.h"
+#include "boundary/work.h"
 
 namespace zarnu::slmdif {
 namespace {
@@ -27,27 +28,18 @@ namespace {
 // Work storage of one call: ipvt(n); diag, qtf, wa1, wa2, wa3, wa5 (n each); wa4 (m);
 // fjac (m x n, leading dimension m).
 struct Work {
-  std::vector<std::int32_t> ipvt;
-  std::vector<float> real;
+  WorkBlock<std::int32_t> ints;
+  WorkBlock<float> reals;
+  std::int32_t* ipvt = nullptr;
   float *diag = nullptr, *qtf = nullptr, *wa1 = nullptr, *wa2 = nullptr, *wa3 = nullptr, *wa5 = nullptr;
   float *wa4 = nullptr, *fjac = nullptr;
 
   bool obtain(std::int32_t m, std::int32_t n) noexcept {
-    const std::int64_t count = 6 * std::int64_t{n} + std::int64_t{m} + std::int64_t{m} * n;
-    if (count > static_cast<std::int64_t>(PTRDIFF_MAX / static_cast<std::ptrdiff_t>(sizeof(float)))) return false;
-    try {
-      ipvt.resize(static_cast<std::size_t>(n));
-      real.resize(static_cast<std::size_t>(count));
-    } catch (...) {
-      return false;
-    }
-    float* p = real.data();
-    for (float** v : {&diag, &qtf, &wa1, &wa2, &wa3, &wa5}) {
-      *v = p;
-      p += n;
-    }
-    wa4 = p;
-    fjac = p + m;
+    if (!ints.obtain(n) || !reals.obtain(6 * std::int64_t{n} + std::int64_t{m} + std::int64_t{m} * n)) return false;
+    ipvt = ints.take(n);
+    for (float** v : {&diag, &qtf, &wa1, &wa2, &wa3, &wa5}) *v = reals.take(n);
+    wa4 = reals.take(m);
+    fjac = reals.take(std::int64_t{m} * n);
     return true;
   }
 };
@@ -82,7 +74,7 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
   const int32_t nret = *NRET;
 
   Mat1<float> x(X, n), fjac(w.fjac, m);
-  Vec1<int32_t> ipvt(w.ipvt.data());
+  Vec1<int32_t> ipvt(w.ipvt);
   Vec1<float> fvec(FVEC), diag(w.diag), qtf(w.qtf), wa1(w.wa1), wa2(w.wa2), wa3(w.wa3), wa4(w.wa4);
 
   int64_t nfev = 0;
@@ -101,7 +93,7 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
     fdjac2(FCN, m, n, X, FVEC, w.fjac, m, iflag, epsfcn, w.wa4);
     nfev += n;
     if (iflag < 0) return;
-    qrfac(m, n, w.fjac, m, true, w.ipvt.data(), w.wa1, w.wa2, w.wa3);
+    qrfac(m, n, w.fjac, m, true, w.ipvt, w.wa1, w.wa2, w.wa3);
 
     // Weights from the column norms on the first Jacobian of each call; step bound and
     // scaled parameter norm on the first iteration of a new fit.
@@ -150,7 +142,7 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
     // Inner iteration: shrink the step bound until a step succeeds or a test holds.
     float ratio = 0.0f;
     do {
-      lmpar(n, w.fjac, m, w.ipvt.data(), w.diag, w.qtf, delta, par, w.wa1, w.wa2, w.wa3, w.wa5);
+      lmpar(n, w.fjac, m, w.ipvt, w.diag, w.qtf, delta, par, w.wa1, w.wa2, w.wa3, w.wa5);
 
       // The step, the trial point and the scaled step length.
       for (int32_t j = 1; j <= n; ++j) {

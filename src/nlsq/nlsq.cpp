@@ -22,6 +22,7 @@
 #include "nlsq/nlsq.h"
 #include "SLMDIF/slmdif.h"
 #include "boundary/args.h"
+#include "boundary/work.h"
 
 namespace zarnu::nlsq {
 namespace {
@@ -35,30 +36,20 @@ constexpr float kSmallStep = 1.0e-10f;  // smallest trial step norm
 
 // Work storage of one call.
 struct Work {
-  std::vector<float> real;
+  WorkBlock<float> real;
   float *fjac = nullptr, *u = nullptr, *v = nullptr, *w = nullptr, *utf = nullptr, *z = nullptr;
   float *dx0 = nullptr, *dxt = nullptr, *xt = nullptr, *wa = nullptr, *work = nullptr;
 
   bool obtain(std::int32_t m, std::int32_t n) noexcept {
     // n <= m, so the whole is at most 3 m n plus a few vectors; bounding m n first keeps
     // the sum itself from overflowing.
-    const std::int64_t limit = static_cast<std::int64_t>(PTRDIFF_MAX / static_cast<std::ptrdiff_t>(sizeof(float)));
+    const std::int64_t limit = WorkBlock<float>::kMaxCount;
     const std::int64_t mn = std::int64_t{m} * n, nn = std::int64_t{n} * n;
     if (mn > limit / 4) return false;
     const std::int64_t lw = std::max(std::int64_t{m}, 3 * std::int64_t{n});
     const std::int64_t count = 2 * mn + nn + 5 * std::int64_t{n} + 4 * std::int64_t{n} + m + lw;
-    if (count > limit) return false;
-    try {
-      real.resize(static_cast<std::size_t>(count));
-    } catch (...) {
-      return false;
-    }
-    float* p = real.data();
-    auto take = [&p](std::int64_t k) {
-      float* q = p;
-      p += k;
-      return q;
-    };
+    if (!real.obtain(count)) return false;
+    auto take = [this](std::int64_t k) { return real.take(k); };
     fjac = take(mn);
     u = take(mn);
     v = take(nn);

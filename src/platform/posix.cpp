@@ -39,6 +39,39 @@ int open_retrying(const char* path, int flags, mode_t perm) noexcept {
   return fd;
 }
 
+// Opens an existing file, never a directory: a directory opens read-only on Linux but is
+// not a file that can be read by handle. -1 with errno set on failure.
+int open_existing_file(const char* path, int flags) noexcept {
+  const int fd = open_retrying(path, flags | O_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+// Moves all n bytes by repeated calls of op (read or write), retrying interrupted and
+// short transfers; stops early at the end of a file (a transfer of 0). Returns the bytes
+// moved, or -1 when an error came before any byte moved.
+template <class Op>
+std::int32_t transfer_all(std::int32_t handle, std::int32_t n, Op op) noexcept {
+  if (handle <= 0 || n < 0) return -1;
+  std::int32_t done = 0;
+  while (done < n) {
+    const ssize_t r = op(done, static_cast<std::size_t>(n - done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : -1;
+    }
+    if (r == 0) break;
+    done += static_cast<std::int32_t>(r);
+  }
+  return done;
+}
+
 }  // namespace
 
 std::int32_t file_create(const char* path, std::int32_t attr) noexcept {
@@ -64,48 +97,17 @@ std::int32_t file_open(const char* path, std::int32_t mode) noexcept {
     case 2: flags = O_RDWR; break;
     default: return -1;
   }
-  const int fd = open_retrying(path, flags | O_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  // A directory opens read-only on Linux but is not a file that can be read by handle.
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return -1;
-  }
-  return as_handle(fd);
+  return as_handle(open_existing_file(path, flags));
 }
 
 std::int32_t file_read(std::int32_t handle, void* buf, std::int32_t n) noexcept {
-  if (handle <= 0 || n < 0) return -1;
   auto* p = static_cast<char*>(buf);
-  std::int32_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::read(handle, p + done, static_cast<std::size_t>(n - done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : -1;
-    }
-    if (r == 0) break;
-    done += static_cast<std::int32_t>(r);
-  }
-  return done;
+  return transfer_all(handle, n, [&](std::int32_t at, std::size_t len) { return ::read(handle, p + at, len); });
 }
 
 std::int32_t file_write(std::int32_t handle, const void* buf, std::int32_t n) noexcept {
-  if (handle <= 0 || n < 0) return -1;
   const auto* p = static_cast<const char*>(buf);
-  std::int32_t done = 0;
-  while (done < n) {
-    const ssize_t w = ::write(handle, p + done, static_cast<std::size_t>(n - done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : -1;
-    }
-    if (w == 0) break;
-    done += static_cast<std::int32_t>(w);
-  }
-  return done;
+  return transfer_all(handle, n, [&](std::int32_t at, std::size_t len) { return ::write(handle, p + at, len); });
 }
 
 std::int32_t file_close(std::int32_t handle) noexcept {
@@ -124,16 +126,8 @@ InputFile::~InputFile() { close(); }
 bool InputFile::open(const char* path) noexcept {
   close();
   if (path == nullptr) return false;
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_existing_file(path, O_RDONLY);
   if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   fd_ = fd;
   return true;
 }
