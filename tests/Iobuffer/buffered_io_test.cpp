@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "zarnutil32.h"
-#include "temp_dir.h"
+#include "common/temp_dir.h"
 
 #ifndef _WIN32
 #include <csignal>

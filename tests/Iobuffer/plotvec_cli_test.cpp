@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace {
 

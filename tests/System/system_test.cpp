@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/temp_dir.h"
+
 #include "zarnutil32.h"
 
 #ifndef _WIN32
@@ -78,8 +80,7 @@ TEST(Fsystem, ReturnsTheExitCodeOfTheCommand) {
 class PathSearch : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zarnu-system-" + std::to_string(std::random_device{}()) + "-" + std::to_string(std::rand()));
+    dir_ = tmp_.path();
     std::filesystem::create_directories(dir_ / "a" / "tool.dat");  // a directory, not a match
     std::filesystem::create_directories(dir_ / "b");
     std::ofstream(dir_ / "b" / "tool.dat") << "x";
@@ -96,8 +97,6 @@ class PathSearch : public testing::Test {
   }
   void TearDown() override {
     if (had_path_) set_path(old_path_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   static void set_path(const std::string& value) {
 #ifdef _WIN32
@@ -110,6 +109,7 @@ class PathSearch : public testing::Test {
     return FINDFILEINPATH(name.data(), static_cast<int32_t>(name.size()), out, len);
   }
 
+  zarnu::test::TempDir tmp_;
   std::filesystem::path dir_;
   std::string old_path_;
   bool had_path_ = false;
