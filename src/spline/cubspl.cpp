@@ -109,8 +109,10 @@ double cubval(std::int32_t n, const double* tau_p, const double* c_p, double x) 
   const Mat1<const double> c(c_p, 4);
   if (x <= tau(1)) return c(1, 1);
   if (x >= tau(n)) return c(1, n);
-  std::int32_t left = 1, mflag = 0;
-  interv(tau_p, n - 1, x, left, mflag);
+  // The piece INTERV gives over tau(1..n-1): tau(left) <= x < tau(left+1), or n-1 from
+  // tau(n-1) on. Here tau(1) < x < tau(n), so that is the piece of tau(1..n) holding x.
+  const std::int64_t left = find_piece(tau_p, 1, n, x, interv_start);
+  interv_start = left;
   const double h = x - tau(left);
   return ((h * c(4, left) / 3.0 + c(3, left)) * 0.5 * h + c(2, left)) * h + c(1, left);
 }

@@ -13,10 +13,12 @@
 #include "zarnutil32.h"
 
 namespace zarnu::spline {
+
+constinit thread_local std::int64_t interv_start ZARNU_FAST_TLS = 1;
+
 namespace {
 
-thread_local std::int64_t interv_start = 1;
-thread_local std::int64_t rinterv_start = 1;
+constinit thread_local std::int64_t rinterv_start ZARNU_FAST_TLS = 1;
 
 // The search over a non-decreasing sequence xt(1..lxt), indices 64-bit so that the
 // doubling steps cannot wrap. ilo is the remembered index, updated in place.

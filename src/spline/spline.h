@@ -13,6 +13,58 @@ namespace zarnu::spline {
 // thread's remembered start index of INTERV.
 void interv(const double* xs, std::int32_t lxt, double x, std::int32_t& left, std::int32_t& mflag) noexcept;
 
+// Thread-local interval memories are placed in the static TLS block where the platform
+// has one (ELF): a library loaded at start-up, or dlopen'ed into the static TLS reserve,
+// then reaches them with a plain thread-pointer offset instead of a call per access.
+#if defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define ZARNU_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define ZARNU_FAST_TLS
+#endif
+
+// The piece of a sorted sequence that holds x: the largest i in [lo, hi) with
+// xs(i) <= x, for xs(i) = xs[i - 1] non-decreasing and xs(lo) <= x < xs(hi). hint is
+// the piece found last; the piece at the hint and its two neighbours are tried first
+// (ordered and reversed sweeps), and any other x is found by bisection over the
+// remaining part, so that a point far from the hint costs no more than a plain search.
+// Only xs(lo .. hi) are read, whatever the sequence holds; for a NaN x, or a sequence
+// that is not sorted, the result is some index in [lo, hi) (lo when hi <= lo).
+inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t hi, double x,
+                               std::int64_t hint) noexcept {
+  auto at = [xs](std::int64_t i) { return xs[i - 1]; };
+  if (hint >= lo && hint < hi) {
+    if (at(hint) <= x) {
+      if (x < at(hint + 1)) return hint;
+      const std::int64_t next = hint + 1;
+      if (next < hi) {
+        if (x < at(next + 1)) return next;
+        lo = next + 1;
+      }
+    } else if (x < at(hint)) {
+      hi = hint;
+      if (hint - 1 >= lo && at(hint - 1) <= x) return hint - 1;
+    }
+  }
+  // Branch-free bisection over [lo, hi): base stays at or below the answer, which lies
+  // in [base, base + len). The two probes of the next step are fetched ahead.
+  std::int64_t base = lo;
+  std::int64_t len = hi - lo;
+  if (len <= 1) return lo;
+  while (len > 1) {
+    const std::int64_t half = len / 2;
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(xs + (base + half / 2 - 1));
+    __builtin_prefetch(xs + (base + half + half / 2 - 1));
+#endif
+    base = at(base + half) <= x ? base + half : base;
+    len -= half;
+  }
+  return base;
+}
+
+// The calling thread's remembered start of INTERV, which CUBVAL shares.
+extern constinit thread_local std::int64_t interv_start ZARNU_FAST_TLS;
+
 // The cubic spline set-up of CUBSPL (n breaks, 4 x n coefficients).
 void cubspl(std::int32_t n, const double* tau, double* c, std::int32_t ibcbeg, std::int32_t ibcend) noexcept;
 
@@ -35,8 +87,9 @@ void terms(double& diag, double& sdiag, double sigmap, double del) noexcept;
 // distances del1, del2 (two-point secant when n = 2, c3 then left alone).
 void ceez(double del1, double del2, double sigmap, double& c1, double& c2, double& c3, std::int32_t n) noexcept;
 
-// Interval of x[0..n-1] (1-based result i, 1 <= i <= n-1, x(i) <= t <= x(i+1) inside the
-// range, the end intervals outside it). Uses the calling thread's remembered index.
+// Interval of x[0..n-1], n >= 2: the 1-based i in 1..n-1 with x(i) <= t < x(i+1), 1 below
+// x(2) and n-1 from x(n-1) on (the end pieces extrapolate). The calling thread's
+// remembered index shortens the search only. Reads x(1..n) only, for any t and any x.
 std::int32_t intrvl(double t, const double* x, std::int32_t n) noexcept;
 
 // The large-tension forms that TERMS, CEEZ and TCUBVAL fall back on where the direct

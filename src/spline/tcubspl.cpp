@@ -82,7 +82,7 @@ double sinh_ratio(double b, double a) {
   return b < 0.0 ? -r : r;
 }
 
-thread_local std::int32_t intrvl_last = 1;
+constinit thread_local std::int64_t intrvl_last ZARNU_FAST_TLS = 1;
 
 }  // namespace
 
@@ -191,43 +191,15 @@ void ceez(double del1, double del2, double sigmap, double& c1, double& c2, doubl
 }
 
 std::int32_t intrvl(double t, const double* x_p, std::int32_t n) noexcept {
+  // The piece i in 1..n-1 with x(i) <= t < x(i+1), the first piece below x(2) and the
+  // last from x(n-1) on; a point on an interior abscissa belongs to the piece that starts
+  // there, so the piece, and with it the value, never depends on the calls before.
   const Vec1<const double> x(x_p);
-  std::int32_t& r = intrvl_last;
-  if (r >= n || r < 1) r = n / 2;
-  if (r < 1) r = 1;
-  std::int32_t lo = 0, hi = 0;
-  if (t >= x(r)) {
-    if (t <= x(r + 1)) return r;
-    if (t >= x(n - 1)) {
-      r = n - 1;
-      return r;
-    }
-    lo = r + 1;
-    hi = n - 1;
-  } else {
-    if (t <= x(2)) {
-      r = 1;
-      return 1;
-    }
-    lo = 2;
-    hi = r;
-  }
-  // Bisection; the guards only matter for a sequence that is not increasing.
-  std::int32_t i = lo;
-  for (;;) {
-    i = lo + (hi - lo) / 2;
-    if (t < x(i)) {
-      if (hi == i) break;
-      hi = i;
-    } else if (t > x(i + 1)) {
-      if (lo == i + 1 || i + 1 > hi) break;
-      lo = i + 1;
-    } else {
-      break;
-    }
-  }
-  r = i;
-  return i;
+  if (n <= 2 || !(t >= x(2))) return 1;
+  if (t >= x(n - 1)) return n - 1;
+  const std::int64_t i = find_piece(x_p, 2, n - 1, t, intrvl_last);
+  intrvl_last = i;
+  return static_cast<std::int32_t>(i);
 }
 
 double tension_term_large(double u1, double u2, double del1, double del2, double h, double sigmap) noexcept {
@@ -254,7 +226,8 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
   const zarnu::Vec1<const double> x(X);
   const zarnu::Mat1<double> c(C, 3);
   auto y = [&c](std::int64_t i) -> double { return c(1, i); };
-  if (x(n) <= x(1)) {
+  // The ordering tests are written as "not greater" so that a NaN abscissa fails them.
+  if (!(x(n) > x(1))) {
     *IERR = 2;
     return;
   }
@@ -268,7 +241,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
   } else {
     const double del1 = x(2) - x(1);
     const double del2 = n > 2 ? x(3) - x(1) : del1 + del1;
-    if (del1 <= 0.0 || del2 <= del1) {
+    if (!(del1 > 0.0) || !(del2 > del1)) {
       *IERR = 2;
       return;
     }
@@ -283,7 +256,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
   } else {
     const double del1 = x(n) - x(n - 1);
     const double del2 = n > 2 ? x(n) - x(n - 2) : del1 + del1;
-    if (del1 <= 0.0 || del2 <= del1) {
+    if (!(del1 > 0.0) || !(del2 > del1)) {
       *IERR = 2;
       return;
     }
@@ -295,7 +268,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
 
   // Forward elimination for the second derivatives u(i) = C(2,i), w(i) = C(3,i).
   double dels = x(2) - x(1);
-  if (dels <= 0.0) {
+  if (!(dels > 0.0)) {
     *IERR = 2;
     return;
   }
@@ -306,7 +279,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
   c(3, 1) = sdiag1 / diag1;
   for (std::int64_t i = 2; i <= n - 1; ++i) {
     dels = x(i + 1) - x(i);
-    if (dels <= 0.0) {
+    if (!(dels > 0.0)) {
       *IERR = 2;
       return;
     }
@@ -334,6 +307,7 @@ extern "C" ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X
   using namespace zarnu::spline;
   const std::int32_t n = *N;
   const double t = *T;
+  if (std::isnan(t)) return t;  // no piece to look up
   const zarnu::Vec1<const double> x(X);
   const zarnu::Mat1<const double> c(C, 3);
   const std::int32_t i1 = intrvl(t, X, n);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -226,6 +227,53 @@ TEST(Interv, OrderedShuffledAndInterleavedCallsAgreeWithBruteForce) {
       ASSERT_EQ(left, want_left) << "x=" << x;
       ASSERT_EQ(mflag, want_mflag) << "x=" << x;
       if (k % 7 == 0) INTERV(other.data(), &lo, &x, &left, &mflag);  // moves the shared start
+    }
+  }
+}
+
+// The value never depends on the calls before: ordered, reversed and random sweeps of
+// the same points give the same bits, each the piece INTERV picks over TAU(1..N-1)
+// evaluated as documented. The points include every break, the ends and beyond.
+TEST(Cubval, OrderedReversedAndRandomSweepsAgreeBitForBitWithTheIntervPiece) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> step(0.01, 1.0);
+  const int32_t n = 3000;
+  std::vector<double> tau(n), c(4 * n);
+  double acc = -100.0;
+  for (int32_t i = 0; i < n; ++i) {
+    tau[i] = acc += step(rng);
+    c[4 * i] = std::sin(0.01 * i) + step(rng);
+  }
+  const int32_t nat = 2;
+  c[1] = 0.0;
+  c[4 * (n - 1) + 1] = 0.0;
+  CUBSPL(&n, tau.data(), c.data(), &nat, &nat);
+  std::vector<double> pts(tau);
+  for (int32_t i = 0; i + 1 < n; i += 3) pts.push_back(0.5 * (tau[i] + tau[i + 1]));
+  for (double v : {tau[0] - 1.0, tau[n - 1] + 1.0, std::nextafter(tau[n - 1], 0.0), std::nextafter(tau[0], 1e9)})
+    pts.push_back(v);
+  std::sort(pts.begin(), pts.end());
+
+  const int32_t nm1 = n - 1;
+  auto piece = [&](double x) {  // the documented value from INTERV's piece
+    if (x <= tau[0]) return c[0];
+    if (x >= tau[n - 1]) return c[4 * (n - 1)];
+    int32_t left = 0, mflag = 0;
+    INTERV(tau.data(), &nm1, &x, &left, &mflag);
+    const double* k = &c[4 * (left - 1)];
+    const double h = x - tau[left - 1];
+    return ((h * k[3] / 3.0 + k[2]) * 0.5 * h + k[1]) * h + k[0];
+  };
+  std::vector<std::size_t> order(pts.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::vector<std::size_t> reversed(order.rbegin(), order.rend()), shuffled(order);
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  for (const auto* seq : {&order, &reversed, &shuffled}) {
+    for (std::size_t k : *seq) {
+      const double x = pts[k];
+      const double want = piece(x);
+      const double got = CUBVAL(&n, tau.data(), c.data(), &x);
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "x=" << x << " got " << got << " want " << want;
     }
   }
 }

@@ -2,7 +2,11 @@
 // against the broken line, the error flags, SNHCSH's switches and range bounds, and the
 // large-tension forms that replace the overflowing hyperbolic formulas.
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,8 @@ double broken_line(const Curve& k, double t) {
   const double w = (t - k.x[i]) / (k.x[i + 1] - k.x[i]);
   return k.c[3 * i] + w * (k.c[3 * (i + 1)] - k.c[3 * i]);
 }
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const std::vector<double> kX{0.0, 0.7, 1.5, 3.0, 3.4, 5.0};
 const std::vector<double> kY{1.0, -0.5, 2.0, 2.5, 0.0, 1.0};
@@ -116,6 +122,13 @@ TEST(Tcubspl, ErrorFlags) {
       {{0.0, 2.0, 1.0, 3.0}, 3, 2},  // rejected by the end-slope estimate
       {{0.0, 1.0, 3.0, 2.5, 4.0}, 0, 2},
       {{0.0, 1.0, 2.0}, 3, 0},
+      // NaN abscissae are not increasing either, wherever they stand.
+      {{11.0, kNaN}, 0, 2},
+      {{11.0, kNaN}, 3, 2},
+      {{kNaN, 11.0}, 0, 2},
+      {{0.0, kNaN, 2.0}, 0, 2},
+      {{0.0, 1.0, kNaN, 3.0}, 1, 2},
+      {{0.0, 1.0, kNaN, 3.0}, 3, 2},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.x.size() << " points, switch " << r.sw);
@@ -295,6 +308,62 @@ TEST(Tcubspl, OverflowingTensionStaysFiniteAndNearTheBrokenLine) {
   for (double t : {0.5, 2.25, 4.9}) {
     const double gap = std::fabs(lo.at(t) - broken_line(lo, t));
     EXPECT_NEAR(hi.at(t), lo.at(t), gap * 0.1) << t;
+  }
+}
+
+// A NaN abscissa gives NaN and reads nothing outside X and C (run under
+// AddressSanitizer, with exact-size arrays): with N = 2 the search once read X(3).
+TEST(Tcubval, NaNAbscissaGivesNaNWithinTheArrays) {
+  for (int32_t sw : {0, 3}) {
+    SCOPED_TRACE(sw);
+    for (std::size_t n : {2u, 3u, 7u}) {
+      std::vector<double> x(n), y(n, 0.0);
+      for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i) / static_cast<double>(n - 1);
+      y[n / 2] = 1.0;
+      const Curve k = fit(x, y, 1.0, sw);
+      ASSERT_EQ(k.ierr, 0);
+      // Before and after ordinary calls, so that every remembered piece is tried.
+      for (double t : {kNaN, 0.5, kNaN, 1.0, kNaN, -3.0, kNaN}) {
+        const double v = k.at(t);
+        EXPECT_EQ(std::isnan(v), std::isnan(t)) << t;
+      }
+    }
+  }
+}
+
+// The value never depends on the calls before: ordered, reversed and random sweeps,
+// points on every abscissa included, give the same bits.
+TEST(Tcubval, OrderedReversedAndRandomSweepsAgreeBitForBit) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u(0.05, 1.0);
+  const std::size_t n = 400;
+  std::vector<double> x(n), y(n);
+  double acc = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = acc += u(rng);
+    y[i] = u(rng);
+  }
+  for (double sigma : {0.0, 2.0, 900.0}) {
+    SCOPED_TRACE(sigma);
+    const Curve k = fit(x, y, sigma, 3);
+    ASSERT_EQ(k.ierr, 0);
+    std::vector<double> pts(x);
+    for (std::size_t i = 0; i + 1 < n; ++i) pts.push_back(x[i] + 0.3 * (x[i + 1] - x[i]));
+    pts.push_back(x[0] - 2.0);
+    pts.push_back(x[n - 1] + 2.0);
+    std::sort(pts.begin(), pts.end());
+    std::vector<double> first;
+    for (double t : pts) first.push_back(k.at(t));
+    std::vector<std::size_t> idx(pts.size());
+    for (std::size_t j = 0; j < idx.size(); ++j) idx[j] = j;
+    std::vector<std::size_t> rev(idx.rbegin(), idx.rend()), shuffled(idx);
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    for (const auto* seq : {&rev, &shuffled}) {
+      for (std::size_t j : *seq) {
+        const double v = k.at(pts[j]);
+        ASSERT_EQ(std::memcmp(&v, &first[j], sizeof v), 0) << "t=" << pts[j];
+      }
+    }
   }
 }
 
