@@ -6,8 +6,14 @@
 // secular variation), a geodetic position is turned into a geocentric one on the
 // spheroid A^2, B^2, Schmidt quasi-normalised Legendre functions and their colatitude
 // derivatives are built by the usual recursion, and the field is rotated back into the
-// frame of the input. IGRF10 checks the input, calls the synthesis for the field and for
-// its secular variation, and forms declination, inclination, intensity and their rates.
+// frame of the input. IGRF10 checks the input, synthesises the field and its secular
+// variation together, and forms declination, inclination, intensity and their rates.
+//
+// For speed the recursion's constant factors come from a table formed once, each set's
+// time-weighted coefficients are formed once per call, and IGRF10 runs one pass of the
+// Legendre recursion for both syntheses, summing the two coefficient sets side by side.
+// Every value is formed with the operations, in the order, of the term-by-term
+// synthesis, so the results are the same to the bit.
 //
 // Departure: the interval of five years is taken from the date itself (the last epoch
 // not after the date). The classic routine truncated u = 0.2 (date - 1900), with 0.2 in
@@ -87,38 +93,60 @@ Sets choose_sets(std::int32_t isv, double date) noexcept {
   return s;
 }
 
-}  // namespace
+// The constant factors of the Legendre recursion, by k = n(n+1)/2 + m + 1: on the diagonal
+// a(k) = sqrt(1 - 1/(2m)) (P(m,m) from P(m-1,m-1)), below it a(k) = (2n-1)/sqrt(n^2 - m^2)
+// and b(k) = sqrt((n-1)^2 - m^2)/sqrt(n^2 - m^2) (P(n,m) from P(n-1,m) and P(n-2,m)).
+// Formed once, with exactly the operations that give them term by term.
+struct Recursion {
+  double a[kLegendreCount + 1];
+  double b[kLegendreCount + 1];
+};
 
-void IGRF10SYN(std::int32_t isv, double date, std::int32_t itype, double alt, double colat, double elong,
-               double& x, double& y, double& z, double& f) noexcept {
-  const Vec1<const double> gh(kIgrf10Coeffs);  // gh(p) is position p
-  x = 0.0;
-  y = 0.0;
-  z = 0.0;
+Recursion make_recursion() noexcept {
+  Recursion r{};
+  for (int n = 1; n <= kMaxDegree; ++n) {
+    const double fn = n;
+    const double gn = n - 1;
+    for (int m = 0; m <= n; ++m) {
+      const int k = n * (n + 1) / 2 + m + 1;
+      if (m == n) {
+        const double fm = m;
+        r.a[k] = std::sqrt(1.0 - 0.5 / fm);
+      } else {
+        const double gmm = static_cast<double>(m) * m;
+        const double w = std::sqrt(fn * fn - gmm);
+        r.a[k] = (fn + gn) / w;
+        r.b[k] = m == n - 1 ? 0.0 : std::sqrt(gn * gn - gmm) / w;
+      }
+    }
+  }
+  return r;
+}
 
-  const Sets sets = choose_sets(isv, date);
-  const int ll = sets.base;
-  const int nc = sets.nc;
-  const int nmx = sets.nmx;
-  const double t = sets.t;
-  const double tc = sets.tc;
-  const int kmx = (nmx + 1) * (nmx + 2) / 2;
+const Recursion& recursion() noexcept {
+  static const Recursion r = make_recursion();  // thread-safe initialisation
+  return r;
+}
 
-  double p[kLegendreCount + 1];   // P(n,m) at k = n(n+1)/2 + m + 1
-  double q[kLegendreCount + 1];   // dP(n,m)/dtheta
-  double cl[kMaxDegree + 1];      // cos(m phi)
-  double sl[kMaxDegree + 1];      // sin(m phi)
+// The place in geocentric terms: colatitude cosine and sine, the rotation (cd, sd) from
+// the frame of the input, a/r, and cos(m phi), sin(m phi).
+struct Place {
+  double ct, st, cd, sd, ratio;
+  double cl[kMaxDegree + 1];
+  double sl[kMaxDegree + 1];
+};
 
+Place make_place(std::int32_t itype, double alt, double colat, double elong) noexcept {
+  Place pl{};
   const double theta = colat * kDtr;
   double ct = std::cos(theta);
   double st = std::sin(theta);
   const double phi = elong * kDtr;
-  cl[1] = std::cos(phi);
-  sl[1] = std::sin(phi);
+  pl.cl[1] = std::cos(phi);
+  pl.sl[1] = std::sin(phi);
   double r = alt;
   double cd = 1.0;
   double sd = 0.0;
-
   if (itype == 1) {
     // Geodetic to geocentric: colatitude and radius on the spheroid.
     const double h = alt;
@@ -133,80 +161,165 @@ void IGRF10SYN(std::int32_t isv, double date, std::int32_t itype, double alt, do
     ct = ct * cd - st * sd;
     st = st * cd + old_ct * sd;
   }
+  pl.ct = ct;
+  pl.st = st;
+  pl.cd = cd;
+  pl.sd = sd;
+  pl.ratio = kRefRadius / r;
+  return pl;
+}
 
-  const double ratio = kRefRadius / r;
-  double rr = ratio * ratio;  // (a/r)^(n+2), advanced with the degree
+// The time-weighted coefficients of one set: coefficient l (from 1) is
+// tc gh(base + l) + t gh(base + l + nc).
+template <class T>
+void weigh(const Sets& s, T t, T tc, T* coef) noexcept {
+  const Vec1<const double> gh(kIgrf10Coeffs);
+  const int count = s.nmx * (s.nmx + 2);
+  for (int l = 1; l <= count; ++l) coef[l] = tc * gh(s.base + l) + t * gh(s.base + l + s.nc);
+}
 
+template <class T>
+struct Components {
+  T x, y, z;
+};
+
+// The field sums of the synthesis over degrees 1..nmx at one place, for the weighted
+// coefficients coef; T is double for one coefficient set or a pair of doubles for two
+// sets summed side by side (each lane with the same operations in the same order as
+// a single set). The Legendre functions and their colatitude derivatives are formed once
+// for all sets.
+template <class T>
+Components<T> field_sums(const Place& pl, int nmx, const T* coef) noexcept {
+  const Recursion& rec = recursion();
+  const double ct = pl.ct;
+  const double st = pl.st;
+  const double ratio = pl.ratio;
+  double cl[kMaxDegree + 1];
+  double sl[kMaxDegree + 1];
+  cl[1] = pl.cl[1];
+  sl[1] = pl.sl[1];
+  double p[kLegendreCount + 1];  // P(n,m) at k = n(n+1)/2 + m + 1
+  double q[kLegendreCount + 1];  // dP(n,m)/dtheta
   p[1] = 1.0;
   q[1] = 0.0;
   p[3] = st;
   q[3] = ct;
-  int l = 1;  // slot within the set
-  int n = 0;
-  int m = 1;
-  for (int k = 2; k <= kmx; ++k) {
-    if (n < m) {
-      m = 0;
-      n = n + 1;
-      rr = rr * ratio;
-    }
+
+  T x{}, y{}, z{};  // +0 in every lane
+  const bool on_axis = st == 0.0;
+  double rr = ratio * ratio;  // (a/r)^(n+2)
+  int l = 1;                  // slot within the set
+  for (int n = 1; n <= nmx; ++n) {
+    rr = rr * ratio;
     const double fn = n;
-    if (m == n) {
-      if (k != 3) {
+    const double fn1 = fn + 1.0;
+    const int k0 = n * (n + 1) / 2 + 1;  // k of (n, 0)
+    for (int m = 0; m <= n; ++m) {
+      const int k = k0 + m;
+      if (m == n) {
+        if (k != 3) {
+          const double one = rec.a[k];
+          const int j = k - n - 1;  // (n-1, n-1)
+          p[k] = one * st * p[j];
+          q[k] = one * (st * q[j] + ct * p[j]);
+          cl[m] = cl[m - 1] * cl[1] - sl[m - 1] * sl[1];
+          sl[m] = sl[m - 1] * cl[1] + cl[m - 1] * sl[1];
+        }
+      } else {
+        const double alpha = rec.a[k];
+        const int i = k - n;  // (n-1, m)
+        if (m == n - 1) {
+          // beta = 0: there is no P(n-2, m).
+          p[k] = alpha * ct * p[i];
+          q[k] = alpha * (ct * q[i] - st * p[i]);
+        } else {
+          const double beta = rec.b[k];
+          const int j = i - n + 1;  // (n-2, m)
+          p[k] = alpha * ct * p[i] - beta * p[j];
+          q[k] = alpha * (ct * q[i] - st * p[i]) - beta * q[j];
+        }
+      }
+
+      const T g = coef[l] * rr;
+      if (m == 0) {
+        x = x + g * q[k];
+        z = z - fn1 * g * p[k];
+        l = l + 1;
+      } else {
         const double fm = m;
-        const double one = std::sqrt(1.0 - 0.5 / fm);
-        const int j = k - n - 1;  // (n-1, n-1)
-        p[k] = one * st * p[j];
-        q[k] = one * (st * q[j] + ct * p[j]);
-        cl[m] = cl[m - 1] * cl[1] - sl[m - 1] * sl[1];
-        sl[m] = sl[m - 1] * cl[1] + cl[m - 1] * sl[1];
-      }
-    } else {
-      const double gn = n - 1;
-      const double gmm = static_cast<double>(m) * m;
-      const double w = std::sqrt(fn * fn - gmm);
-      const double alpha = (fn + gn) / w;
-      const int i = k - n;  // (n-1, m)
-      if (m == n - 1) {
-        // beta = 0: there is no P(n-2, m).
-        p[k] = alpha * ct * p[i];
-        q[k] = alpha * (ct * q[i] - st * p[i]);
-      } else {
-        const double beta = std::sqrt(gn * gn - gmm) / w;
-        const int j = i - n + 1;  // (n-2, m)
-        p[k] = alpha * ct * p[i] - beta * p[j];
-        q[k] = alpha * (ct * q[i] - st * p[i]) - beta * q[j];
+        const T hk = coef[l + 1] * rr;
+        const T tt = g * cl[m] + hk * sl[m];
+        x = x + tt * q[k];
+        z = z - fn1 * tt * p[k];
+        if (!on_axis) {
+          y = y + (g * sl[m] - hk * cl[m]) * fm * p[k] / st;
+        } else {
+          // On the pole m P / sin(theta) tends to dP cos(theta) (non-zero for m = 1 only).
+          y = y + (g * sl[m] - hk * cl[m]) * q[k] * ct;
+        }
+        l = l + 2;
       }
     }
-
-    const int lm = ll + l;
-    const double g = (tc * gh(lm) + t * gh(lm + nc)) * rr;
-    if (m == 0) {
-      x = x + g * q[k];
-      z = z - (fn + 1.0) * g * p[k];
-      l = l + 1;
-    } else {
-      const double fm = m;
-      const double hk = (tc * gh(lm + 1) + t * gh(lm + nc + 1)) * rr;
-      const double tt = g * cl[m] + hk * sl[m];
-      x = x + tt * q[k];
-      z = z - (fn + 1.0) * tt * p[k];
-      if (st != 0.0) {
-        y = y + (g * sl[m] - hk * cl[m]) * fm * p[k] / st;
-      } else {
-        // On the pole m P / sin(theta) tends to dP cos(theta) (non-zero for m = 1 only).
-        y = y + (g * sl[m] - hk * cl[m]) * q[k] * ct;
-      }
-      l = l + 2;
-    }
-    m = m + 1;
   }
+  return {x, y, z};
+}
 
-  // Back into the frame of the input.
+struct Field {
+  double x, y, z, f;
+};
+
+// Back into the frame of the input.
+Field rotate_back(const Place& pl, double x, double y, double z) noexcept {
   const double xs = x;
-  x = x * cd + z * sd;
-  z = z * cd - xs * sd;
-  f = std::sqrt(x * x + y * y + z * z);
+  x = x * pl.cd + z * pl.sd;
+  z = z * pl.cd - xs * pl.sd;
+  return {x, y, z, std::sqrt(x * x + y * y + z * z)};
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+using Pair = double __attribute__((vector_size(16)));
+#endif
+
+// Main field and secular variation at one place and date: one place, one pass of the
+// Legendre recursion, both coefficient sets weighted once.
+void main_and_rate(double date, std::int32_t itype, double alt, double colat, double elong, Field& main,
+                   Field& rate) noexcept {
+  const Place pl = make_place(itype, alt, colat, elong);
+  const Sets sm = choose_sets(0, date);
+  const Sets sv = choose_sets(1, date);  // same interval, other weights
+#if defined(__GNUC__) || defined(__clang__)
+  Pair coef[kLegendreCount * 2 + 1];
+  const Pair t = {sm.t, sv.t};
+  const Pair tc = {sm.tc, sv.tc};
+  weigh(sm, t, tc, coef);
+  const Components<Pair> c = field_sums(pl, sm.nmx, coef);
+  main = rotate_back(pl, c.x[0], c.y[0], c.z[0]);
+  rate = rotate_back(pl, c.x[1], c.y[1], c.z[1]);
+#else
+  double cm[kLegendreCount * 2 + 1], cv[kLegendreCount * 2 + 1];
+  weigh(sm, sm.t, sm.tc, cm);
+  weigh(sv, sv.t, sv.tc, cv);
+  const Components<double> a = field_sums(pl, sm.nmx, cm);
+  const Components<double> b = field_sums(pl, sv.nmx, cv);
+  main = rotate_back(pl, a.x, a.y, a.z);
+  rate = rotate_back(pl, b.x, b.y, b.z);
+#endif
+}
+
+}  // namespace
+
+void IGRF10SYN(std::int32_t isv, double date, std::int32_t itype, double alt, double colat, double elong,
+               double& x, double& y, double& z, double& f) noexcept {
+  const Place pl = make_place(itype, alt, colat, elong);
+  const Sets s = choose_sets(isv, date);
+  double coef[kLegendreCount * 2 + 1];
+  weigh(s, s.t, s.tc, coef);
+  const Components<double> c = field_sums(pl, s.nmx, coef);
+  const Field fd = rotate_back(pl, c.x, c.y, c.z);
+  x = fd.x;
+  y = fd.y;
+  z = fd.z;
+  f = fd.f;
 }
 
 }  // namespace zarnu::igrf
@@ -215,7 +328,6 @@ extern "C" ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* 
                                             const double* ELONG, double* ALT, double* DEC, double* DIP,
                                             double* FINT, double* DDEC, double* DDIP, double* DFINT,
                                             int32_t* STATUS) noexcept {
-  using zarnu::igrf::IGRF10SYN;
   const std::int32_t itype = *ITYPE;
   const double date = *DATE;
   if (itype != 1 && itype != 2) {
@@ -250,15 +362,15 @@ extern "C" ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* 
   }
   const double colat = 90.0 - lat;
 
-  double x, y, z, f;
-  IGRF10SYN(0, date, itype, alt, colat, elong, x, y, z, f);
+  zarnu::igrf::Field fm{}, fr{};
+  zarnu::igrf::main_and_rate(date, itype, alt, colat, elong, fm, fr);
+  const double x = fm.x, y = fm.y, z = fm.z, f = fm.f;
+  const double xdot = fr.x, ydot = fr.y, zdot = fr.z;
   constexpr double q = 57.2957763671875;  // float(180/pi), as in the synthesis
   const double d = std::atan2(y, x) * q;
   const double h = std::sqrt(x * x + y * y);
   const double i = std::atan2(z, h) * q;
 
-  double xdot, ydot, zdot, fdot;
-  IGRF10SYN(1, date, itype, alt, colat, elong, xdot, ydot, zdot, fdot);
   const double ddot = 60.0 * q * (x * ydot - y * xdot) / (h * h);
   const double hdot = (x * xdot + y * ydot) / h;
   const double idot = 60.0 * q * (h * zdot - z * hdot) / (f * f);
