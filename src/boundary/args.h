@@ -4,6 +4,16 @@
 // character argument), count indices from 1 and store two-dimensional arrays column by
 // column with a separate leading dimension. These helpers let the routines read like the
 // algorithms they implement: v(i) and a(i, j) with the caller's 1-based indices.
+//
+// How the library names things, in every unit:
+//   - exported routines: the upper-case names of the public header, defined extern "C"
+//     in the unit's file; their bodies check and convert the arguments and call the
+//     unit's C++ function, which holds the algorithm;
+//   - internal routines that the design names (CROSS, SOLID_ANGLE, MAGNETISE, DEMAG,
+//     FDJAC2, SVD, BICTL, SNHCSH, IGRF10SYN, MOVE_POINT, ...): those names, upper case,
+//     in the unit's namespace zarnu::<unit>;
+//   - everything else internal: lower-case C++ names (snake_case), constants kName;
+//   - status codes that a unit returns from more than one place: named constants.
 #ifndef ZARNU_BOUNDARY_ARGS_H
 #define ZARNU_BOUNDARY_ARGS_H
 
