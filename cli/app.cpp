@@ -1,13 +1,22 @@
 // zarnu: the registry of subcommands, the shared helpers and the tool's entry, run().
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <utility>
 
 #include "cli.h"
+#include "progress.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace zarnu::cli {
 namespace {
@@ -91,18 +100,17 @@ std::vector<std::string> split_fields(const std::string& line) {
   return out;
 }
 
-std::vector<std::vector<double>> read_table(const std::string& path, int columns) {
-  std::ifstream in(path);
-  if (!in) throw UsageError("cannot open '" + path + "'");
+std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns) {
+  if (columns < 1) throw UsageError(name + ": at least one column must be read");
   std::vector<std::vector<double>> rows;
   std::string line;
-  int lineno = 0;
+  long long lineno = 0;
   bool first = true;
   while (std::getline(in, line)) {
     ++lineno;
     const auto f = split_fields(line);
     if (f.empty() || f[0][0] == '#') continue;
-    const std::string where = path + " line " + std::to_string(lineno);
+    const std::string where = name + " line " + std::to_string(lineno);
     const bool header = first;
     first = false;
     try {
@@ -110,13 +118,22 @@ std::vector<std::vector<double>> read_table(const std::string& path, int columns
         throw UsageError(where + ": " + std::to_string(columns) + " fields are needed");
       }
       std::vector<double> row;
+      row.reserve(static_cast<std::size_t>(columns));
       for (int c = 0; c < columns; ++c) row.push_back(parse_double(f[static_cast<std::size_t>(c)], where));
       rows.push_back(std::move(row));
     } catch (const UsageError&) {
       if (!header) throw;
     }
   }
+  if (in.bad()) throw UsageError("cannot read '" + name + "'");
   return rows;
+}
+
+std::vector<std::vector<double>> read_table(const std::string& path, int columns) {
+  check_input_file(path, "input");
+  std::ifstream in(path);
+  if (!in) throw UsageError("cannot open '" + path + "'");
+  return read_table(in, path, columns);
 }
 
 std::vector<double> parse_list(const std::string& text, const std::string& what) {
@@ -126,6 +143,112 @@ std::vector<double> parse_list(const std::string& text, const std::string& what)
   while (std::getline(in, cur, ',')) out.push_back(parse_double(cur, what));
   if (out.empty()) throw UsageError(what + ": a list of numbers is needed");
   return out;
+}
+
+// --- Checked numbers and paths --------------------------------------------------------------
+
+std::string number_text(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string printf_string(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  char small[256];
+  const int n = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  std::string out;
+  if (n < 0) {
+    out = "";
+  } else if (static_cast<std::size_t>(n) < sizeof small) {
+    out.assign(small, static_cast<std::size_t>(n));
+  } else {
+    out.resize(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), format, again);
+    out.resize(static_cast<std::size_t>(n));
+  }
+  va_end(again);
+  return out;
+}
+
+namespace {
+[[noreturn]] void out_of_range(double v, const std::string& what, const std::string& range) {
+  throw UsageError(what + ": " + number_text(v) + " is out of range; it must lie in " + range);
+}
+}  // namespace
+
+double check_range(double v, const std::string& what, double lo, double hi) {
+  if (!std::isfinite(v)) throw UsageError(what + ": '" + number_text(v) + "' is not a finite number");
+  if (!(v >= lo && v <= hi)) out_of_range(v, what, "[" + number_text(lo) + ", " + number_text(hi) + "]");
+  return v;
+}
+
+double check_above(double v, const std::string& what, double lo, double hi) {
+  if (!std::isfinite(v)) throw UsageError(what + ": '" + number_text(v) + "' is not a finite number");
+  if (!(v > lo && v <= hi)) out_of_range(v, what, "(" + number_text(lo) + ", " + number_text(hi) + "]");
+  return v;
+}
+
+int check_range(int v, const std::string& what, int lo, int hi) {
+  if (v < lo || v > hi) {
+    throw UsageError(what + ": " + std::to_string(v) + " is out of range; it must lie in " + std::to_string(lo) +
+                     " to " + std::to_string(hi));
+  }
+  return v;
+}
+
+double parse_range(const std::string& text, const std::string& what, double lo, double hi) {
+  return check_range(parse_double(text, what), what, lo, hi);
+}
+double parse_above(const std::string& text, const std::string& what, double lo, double hi) {
+  return check_above(parse_double(text, what), what, lo, hi);
+}
+int parse_int_range(const std::string& text, const std::string& what, int lo, int hi) {
+  return check_range(parse_int(text, what), what, lo, hi);
+}
+
+void check_output_path(const std::string& path, const std::string& what) {
+  namespace fs = std::filesystem;
+  if (path == "-") return;
+  if (path.empty()) throw UsageError(what + ": an output file name is needed");
+  std::error_code ec;
+  const fs::path p(path);
+  const auto st = fs::status(p, ec);
+  if (fs::is_directory(st)) throw UsageError(what + ": '" + path + "' is a directory, not a file to write");
+  if (fs::exists(st)) {
+#ifndef _WIN32
+    if (::access(path.c_str(), W_OK) != 0) throw UsageError(what + ": cannot write '" + path + "': permission denied");
+#endif
+    return;
+  }
+  fs::path folder = p.parent_path();
+  if (folder.empty()) folder = ".";
+  const auto fst = fs::status(folder, ec);
+  if (!fs::exists(fst)) {
+    throw UsageError(what + ": cannot write '" + path + "': the folder '" + folder.string() + "' does not exist");
+  }
+  if (!fs::is_directory(fst)) {
+    throw UsageError(what + ": cannot write '" + path + "': '" + folder.string() + "' is not a folder");
+  }
+#ifndef _WIN32
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    throw UsageError(what + ": cannot write '" + path + "': the folder '" + folder.string() + "' is not writable");
+  }
+#endif
+}
+
+void check_input_file(const std::string& path, const std::string& what) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto st = fs::status(fs::path(path), ec);
+  if (!fs::exists(st)) throw UsageError(what + ": cannot open '" + path + "': no such file");
+  if (fs::is_directory(st)) throw UsageError(what + ": '" + path + "' is a directory, not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError(what + ": cannot open '" + path + "': permission denied");
 }
 
 std::string xml_escape(const std::string& s) {
@@ -144,7 +267,11 @@ std::string xml_escape(const std::string& s) {
 }
 
 namespace {
+// A coordinate as written into the document: two decimals, clamped to +-1e6 so that the
+// text stays short, non-finite values as 0.
 std::string num(double v) {
+  if (!std::isfinite(v)) v = 0.0;
+  v = std::clamp(v, -1.0e6, 1.0e6);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
@@ -179,6 +306,18 @@ void Svg::rect(double x, double y, double w, double h, const std::string& stroke
            "\" stroke=\"" + xml_escape(stroke) + "\" fill=\"" + xml_escape(fill) + "\"/>\n";
 }
 
+void Svg::text_rotated(double x, double y, const std::string& s, double degrees, double size,
+                       const std::string& anchor, const std::string& fill) {
+  body_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" transform=\"rotate(" + num(degrees) + " " + num(x) + " " +
+           num(y) + ")\" font-family=\"sans-serif\" font-size=\"" + num(size) + "\" text-anchor=\"" +
+           xml_escape(anchor) + "\" fill=\"" + xml_escape(fill) + "\">" + xml_escape(s) + "</text>\n";
+}
+
+void Svg::circle(double cx, double cy, double r, const std::string& fill, const std::string& stroke) {
+  body_ += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(r) + "\" fill=\"" + xml_escape(fill) +
+           "\" stroke=\"" + xml_escape(stroke) + "\"/>\n";
+}
+
 void Svg::raw(const std::string& element) { body_ += element + "\n"; }
 
 std::string Svg::str() const {
@@ -194,17 +333,62 @@ void Svg::save(const std::string& path) const {
   if (!f) throw UsageError("cannot write '" + path + "'");
 }
 
+namespace {
+
+// Edit distance, for the suggestion after a mistyped subcommand.
+std::size_t distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t k = 0; k <= b.size(); ++k) row[k] = k;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diag = row[0];
+    row[0] = i;
+    for (std::size_t k = 1; k <= b.size(); ++k) {
+      const std::size_t up = row[k];
+      row[k] = std::min({row[k] + 1, row[k - 1] + 1, diag + (a[i - 1] == b[k - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The first word of the command line that is not an option must name a subcommand.
+// CLI11 would report it as "A subcommand is required"; this names it instead.
+void check_subcommand(const CLI::App& app, int argc, char** argv) {
+  for (int k = 1; k < argc; ++k) {
+    const std::string word = argv[k];
+    if (word.empty() || word[0] == '-') continue;
+    std::string best;
+    std::size_t best_d = 3;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+      if (sub->get_name() == word) return;
+      const std::size_t d = distance(word, sub->get_name());
+      if (d < best_d) best_d = d, best = sub->get_name();
+    }
+    throw UsageError("unknown subcommand '" + word + "'" + (best.empty() ? "" : "; did you mean '" + best + "'?") +
+                     " (zarnu --help lists them)");
+  }
+}
+
+}  // namespace
+
 int run(int argc, char** argv) {
   CLI::App app{"zarnu: geophysical utilities from the Zarnutil32 library (map projections, SEG-Y,\n"
                "potential-field modelling, IGRF, earth tides, fitting, splines, time series)",
                "zarnu"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "zarnu 0.1.0");
+  bool quiet = false;
+  app.add_flag("--quiet", quiet, "Show no progress line on standard error (also after the subcommand)");
+  set_quiet(false);
   auto list = setups();
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& s : list) s.second(app);
   add_demo(app);
+  // --quiet may follow the subcommand's own options.
+  for (CLI::App* sub : app.get_subcommands({})) sub->fallthrough();
   try {
+    check_subcommand(app, argc, argv);
+    app.parse_complete_callback([&quiet] { set_quiet(quiet); });
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
@@ -216,10 +400,17 @@ int run(int argc, char** argv) {
     app.exit(e);
     return 2;
   } catch (const UsageError& e) {
+    std::cout.flush();
     std::cerr << "zarnu: " << e.what() << "\n";
     return 2;
   } catch (const std::exception& e) {
+    std::cout.flush();
     std::cerr << "zarnu: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "zarnu: cannot write standard output\n";
     return 1;
   }
   return 0;

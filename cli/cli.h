@@ -19,6 +19,8 @@ namespace zarnu::cli {
 int run(int argc, char** argv);
 
 // Bad input from the user: the tool prints "zarnu: <what>" and exits with status 2.
+// Any other exception a callback throws (a fit that did not converge, rejected points)
+// prints "zarnu: <what>" and exits with status 1.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -51,8 +53,52 @@ std::vector<std::string> split_fields(const std::string& line);
 // UsageError, naming the file and line, for a file that cannot be read, a short row or a
 // field that is not a number.
 std::vector<std::vector<double>> read_table(const std::string& path, int columns);
+// The same over a stream already open; `name` is the file name used in messages.
+std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns);
+// The records of a plot-vector text file ("x y pen" per line, blanks or commas between
+// the fields, '#' starting a comment) packed as 12-byte records: x and y as floats, the
+// pen code as a 32-bit integer, in the host's byte order or, with `swap`, the other one.
+// UsageError naming the file and line for anything else (a missing field, a value that
+// is not a finite float, a pen code beyond 32 bits). An empty result is not an error here.
+std::vector<unsigned char> read_plotvec_text(std::istream& in, const std::string& name, bool swap);
 // A comma-separated list of numbers ("1,2.5,3"); UsageError otherwise.
 std::vector<double> parse_list(const std::string& text, const std::string& what);
+
+// --- Checked numbers ----------------------------------------------------------------------
+// Every number a subcommand takes is checked before any work starts. Each helper returns
+// the value when it is finite and inside its range, and throws UsageError otherwise with
+// a message naming `what` (the option or argument, e.g. "--k0"), the value as given and
+// the range, e.g. "--k0: 0 is out of range; it must lie in (0, 10]".
+//
+// Closed range lo <= v <= hi.
+double check_range(double v, const std::string& what, double lo, double hi);
+// Half-open range lo < v <= hi (for example a scale factor that must be positive).
+double check_above(double v, const std::string& what, double lo, double hi);
+int check_range(int v, const std::string& what, int lo, int hi);
+// parse_double / parse_int followed by the range checks above.
+double parse_range(const std::string& text, const std::string& what, double lo, double hi);
+double parse_above(const std::string& text, const std::string& what, double lo, double hi);
+int parse_int_range(const std::string& text, const std::string& what, int lo, int hi);
+// A number as the tool prints it in messages: the shortest text that reads back as the
+// same double ("0.1", "1e+300", "nan").
+std::string number_text(double v);
+// printf into a std::string of whatever length the result needs, so that a large value
+// never cuts a line short.
+std::string printf_string(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// --- Paths ----------------------------------------------------------------------------------
+// Checks, before any work starts, that an output file (an SVG or CSV to write) can be
+// created or replaced: not a directory, its folder exists and may be written, an existing
+// file may be written. UsageError naming `what` (e.g. "--svg") and the path otherwise.
+// Nothing is created. "-" (standard output) passes.
+void check_output_path(const std::string& path, const std::string& what);
+// Checks that an input file exists, is not a directory and can be opened for reading;
+// UsageError with the reason ("is a directory", "no such file", "permission denied").
+void check_input_file(const std::string& path, const std::string& what);
 
 // Minimal SVG writer for the tool's pictures.
 class Svg {
@@ -65,8 +111,15 @@ class Svg {
   void text(double x, double y, const std::string& s, double size = 12.0,
             const std::string& anchor = "start", const std::string& fill = "black");
   void rect(double x, double y, double w, double h, const std::string& stroke, const std::string& fill);
+  // Text turned by `degrees` (clockwise, as SVG turns) about its anchor point (x, y).
+  void text_rotated(double x, double y, const std::string& s, double degrees, double size = 12.0,
+                    const std::string& anchor = "middle", const std::string& fill = "black");
+  // A filled circle (a data marker).
+  void circle(double cx, double cy, double r, const std::string& fill, const std::string& stroke = "none");
   void raw(const std::string& element);
-  // Writes the document; UsageError when the file cannot be written.
+  // Writes the document; UsageError when the file cannot be written. Coordinates are
+  // written with two decimals, clamped to +-1e6 pixels (non-finite ones as 0), so that a
+  // wild data value never yields an unreadable document.
   void save(const std::string& path) const;
   std::string str() const;
 

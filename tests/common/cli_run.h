@@ -5,8 +5,12 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace zarnu_test {
@@ -16,19 +20,86 @@ struct CliOutput {
   std::string text;
 };
 
+// The two streams apart, for checks that standard output holds nothing but the data.
+struct CliStreams {
+  int status;
+  std::string out, err;
+};
+
+namespace detail {
+
+// A file holding `text`, removed when the object goes.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& text) {
+    char name[] = "/tmp/zarnu-cli-input-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return;
+    path_ = name;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  }
+  ~InputFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  // The shell redirection of standard input.
+  std::string redirect() const { return path_.empty() ? " < /dev/null" : " < '" + path_ + "'"; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string slurp_pipe(FILE* p) {
+  std::string text;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  return text;
+}
+
+inline int exit_status(int st) { return WIFEXITED(st) ? WEXITSTATUS(st) : -1; }
+
+}  // namespace detail
+
 // Runs `zarnu ARGS` (ARGS as the shell splits them), with INPUT on standard input (none
 // when empty).
 inline CliOutput run_cli(const std::string& args, const std::string& input = "") {
-  std::string cmd = std::string("'") + ZARNU_CLI_PATH + "' " + args + " 2>&1";
-  if (!input.empty()) cmd = "printf '" + input + "' | " + cmd;
-  else cmd += " < /dev/null";
+  const detail::InputFile in(input);
+  const std::string cmd =
+      std::string("'") + ZARNU_CLI_PATH + "' " + args + (input.empty() ? " < /dev/null" : in.redirect()) + " 2>&1";
   CliOutput out{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out.text += buf;
-  const int st = pclose(p);
-  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  out.text = detail::slurp_pipe(p);
+  out.status = detail::exit_status(pclose(p));
+  return out;
+}
+
+// As run_cli, with standard output and standard error kept apart.
+inline CliStreams run_cli_streams(const std::string& args, const std::string& input = "") {
+  const detail::InputFile in(input);
+  char name[] = "/tmp/zarnu-cli-stderr-XXXXXX";
+  const int fd = ::mkstemp(name);
+  CliStreams out{-1, {}, {}};
+  if (fd < 0) return out;
+  ::close(fd);
+  const std::string cmd = std::string("'") + ZARNU_CLI_PATH + "' " + args +
+                          (input.empty() ? " < /dev/null" : in.redirect()) + " 2>'" + name + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p != nullptr) {
+    out.out = detail::slurp_pipe(p);
+    out.status = detail::exit_status(pclose(p));
+  }
+  std::ifstream err(name, std::ios::binary);
+  out.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+  std::remove(name);
   return out;
 }
 

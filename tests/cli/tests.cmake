@@ -1,0 +1,3 @@
+# The tool's tests run the built zarnu (ZARNU_CLI_PATH) and also call its readers and
+# helpers in-process, so the executable carries the tool's objects as well.
+target_link_libraries(test_cli PRIVATE zarnu_tool)
