@@ -1,0 +1,49 @@
+// Faults that fuzzing found, one case each, so that they stay mended.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "zarnutil32.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A line with an infinite vertex has no length to divide into even steps: it outputs
+// nothing (N = 0, the outputs untouched), like any line too short for four points. It
+// used to output one or two points.
+template <class T>
+void expect_nothing_from_infinite_line(bool continuation) {
+  // X, Y and Z hold max(N + 1, output points) elements.
+  std::vector<T> x(4095, T(0)), y(4095, T(0)), z(4095, T(0));
+  x[1] = y[1] = z[0] = z[1] = T(-kInf);
+  std::vector<T> xo(4095, T(-5)), yo(4095, T(-5)), zo(4095, T(-5));
+  if (continuation) {
+    xo[0] = T(8351.29);
+    zo[0] = T(-99999);
+  }
+  const std::vector<T> xo0 = xo, yo0 = yo, zo0 = zo;
+  int32_t n = 2;
+  const T spacing = T(8352.94), scale = T(83529.4);
+  if constexpr (sizeof(T) == 4) {
+    INTERP_LINE(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
+  } else {
+    INTERP_LINE8(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
+  }
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(xo, xo0);
+  EXPECT_EQ(yo, yo0);
+  EXPECT_EQ(zo, zo0);
+}
+
+TEST(Regressions, InterpLineOfAnInfiniteLineOutputsNothing) {
+  for (bool continuation : {false, true}) {
+    SCOPED_TRACE(continuation);
+    expect_nothing_from_infinite_line<float>(continuation);
+    expect_nothing_from_infinite_line<double>(continuation);
+  }
+}
+
+}  // namespace
