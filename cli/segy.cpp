@@ -1,5 +1,8 @@
-// zarnu segy: summary, samples and a wiggle plot of the traces of a SEG-Y file, read with
+// zarnu segy: summary, samples and a wiggle plot of the traces of a SEG-Y file. The
+// layout comes from the file's own headers (extras/segy_layout.h), the traces from
 // READ_SEGY_TRACES; the demo section writes a small synthetic file and reads it back.
+#include "segy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,146 +13,26 @@
 #include <new>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "plot.h"
+#include "progress.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using extras::SegyLayout;
+using extras::SegyLayoutStatus;
 
-struct Options {
-  std::string file;
-  int ns = 0, dt_us = 0, format = 0, traces = 0;
-  int h = 3600, t = 240, a = 0, z = 0;
-  int from = 1, to = 0;
-  int kind = 0;
-  std::string csv, svg;
-  bool quiet = false;
-  bool write_example = false;
-  CLI::Option *ns_opt = nullptr, *dt_opt = nullptr, *fmt_opt = nullptr, *ntr_opt = nullptr;
-};
-
-int sample_bytes(int code) {
-  switch (code) {
-    case 1: case 7: case 2: case -2: case 5: case -5: return 4;
-    case 3: case -3: return 2;
-    case 4: case -4: return 1;
-    default: return 0;
-  }
-}
-
-const char* format_name(int code) {
-  switch (code) {
-    case 1: return "IBM float, big-endian";
-    case 7: return "IBM float, byte-reversed words";
-    case 2: return "32-bit integer, big-endian";
-    case -2: return "32-bit integer, little-endian";
-    case 3: return "16-bit integer, big-endian";
-    case -3: return "16-bit integer, little-endian";
-    case 4: case -4: return "unsigned byte";
-    case 5: return "IEEE float, big-endian";
-    case -5: return "IEEE float, little-endian";
-    default: return "unsupported";
-  }
-}
-
-unsigned be16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
-
-// Sample count, interval and format from the binary header, where the user gave none.
-void take_binary_header(Options& o) {
-  const bool need = !o.ns_opt->count() || !o.dt_opt->count() || !o.fmt_opt->count();
-  if (!need) return;
-  if (o.h < 3600) {
-    // No standard binary header to read: the sample count and format must be given.
-    if (!o.ns_opt->count() || !o.fmt_opt->count()) {
-      throw UsageError("with a file header of " + std::to_string(o.h) + " bytes there is no binary header; give --ns and --format");
-    }
-    return;
-  }
-  std::ifstream in(o.file, std::ios::binary);
-  unsigned char bin[400];
-  in.seekg(3200);
-  if (!in.read(reinterpret_cast<char*>(bin), sizeof bin)) {
-    throw UsageError("'" + o.file + "' has no 400-byte binary header after 3200 bytes; give --ns, --dt and --format");
-  }
-  if (!o.dt_opt->count()) o.dt_us = static_cast<int>(be16(bin + 16));   // bytes 3217-3218
-  if (!o.ns_opt->count()) o.ns = static_cast<int>(be16(bin + 20));      // bytes 3221-3222
-  if (!o.fmt_opt->count()) {
-    const unsigned code = be16(bin + 24);                                  // bytes 3225-3226
-    if (code != 1 && code != 2 && code != 3 && code != 5) {
-      throw UsageError("the binary header gives sample format " + std::to_string(code) +
-                       ", which cannot be read; give --format (1, 2, 3, 5 or their variants)");
-    }
-    o.format = static_cast<int>(code);
-  }
-}
-
-// Bytes from the start of one trace block to the next, and where trace 1 begins.
-std::int64_t trace_stride(const Options& o) {
-  return std::int64_t(o.a) * (o.a > 0) + (o.h > 0 ? std::int64_t(o.t) : 0) +
-         std::int64_t(o.ns) * sample_bytes(o.format) + std::int64_t(o.z) * (o.z > 0);
-}
-std::int64_t first_trace_offset(const Options& o) { return o.h > 0 ? 2 * (std::int64_t(o.a) + o.z) + o.h : 0; }
-
-struct Traces {
-  int first = 1;  // number of the trace in column 1
-  int count = 0;
-  std::vector<float> x;
-  std::vector<float> range;
-};
-
-// Reads traces from..to. The reader has no start trace, so a later start is reached by
-// lengthening the file header (or, without one, by a header that spans the skipped
-// traces and no trace header); when that does not fit in 32 bits, the traces before
-// are read and dropped.
-Traces read_traces(const Options& o) {
-  const int n = o.to - o.from + 1;
-  int32_t h = o.h, t = o.t, first = o.from;
-  if (o.from > 1) {
-    const std::int64_t start = first_trace_offset(o) + (o.from - 1) * trace_stride(o);
-    const std::int64_t nh = start - 2 * (std::int64_t(o.a) + o.z);
-    if (nh > 0 && nh <= INT32_MAX) {
-      h = static_cast<int32_t>(nh);
-      if (o.h <= 0) t = 0;
-    } else {
-      first = 1;
-    }
-  }
-  const int32_t ntr = o.to - first + 1;
-  Traces tr;
-  tr.first = o.from;
-  try {
-    tr.x.assign(static_cast<std::size_t>(o.ns) * static_cast<std::size_t>(ntr), std::nanf(""));
-    tr.range.assign(2 * static_cast<std::size_t>(ntr), std::nanf(""));
-  } catch (const std::bad_alloc&) {
-    throw UsageError("not enough memory for " + std::to_string(ntr) + " traces; choose fewer with --from/--to");
-  }
-  std::vector<int16_t> dummy(1);
-  int32_t status = 0;
-  const int32_t fmt = o.format, kind = 0, a = o.a, z = o.z, ns = o.ns;
-  // The reader wants at least two traces; a single trace is read as a pair.
-  const int32_t ntr_read = std::max<int32_t>(ntr, 2);
-  if (ntr_read > ntr) {
-    tr.x.resize(static_cast<std::size_t>(o.ns) * 2, std::nanf(""));
-    tr.range.resize(4, std::nanf(""));
-  }
-  READ_SEGY_TRACES(o.file.data(), static_cast<int32_t>(o.file.size()), &fmt, &kind, &h, &t, &a, &z, &ns, &ntr_read,
-                   tr.x.data(), dummy.data(), tr.range.data(), &status);
-  if (status != 0) throw UsageError("READ_SEGY_TRACES failed with status " + std::to_string(status));
-  // Every trace asked for lies whole within the file (run() checks the count against
-  // the file size), so all of them came back.
-  const int skip = o.from - first;
-  tr.count = n;
-  if (skip > 0) {
-    tr.x.erase(tr.x.begin(), tr.x.begin() + static_cast<std::ptrdiff_t>(skip) * o.ns);
-    tr.range.erase(tr.range.begin(), tr.range.begin() + 2 * skip);
-  }
-  return tr;
-}
+// Samples held per call of the reader (16 MiB of floats): large files are read in
+// pieces of whole traces, so that the summary alone keeps little in memory and the
+// progress line has something to count.
+constexpr std::int64_t kChunkSamples = std::int64_t(1) << 22;
 
 std::string fmt_g(double v) {
   char buf[32];
@@ -157,7 +40,151 @@ std::string fmt_g(double v) {
   return buf;
 }
 
-void write_csv(const Options& o, const Traces& tr) {
+// What the user can give to replace a header value that the file lacks.
+std::string hint(SegyLayoutStatus s) {
+  switch (s) {
+    case SegyLayoutStatus::no_binary_header: return "; give --ns and --format";
+    case SegyLayoutStatus::bad_format: return "; give --format";
+    case SegyLayoutStatus::bad_sample_count: return "; give --ns";
+    case SegyLayoutStatus::bad_extended_count:
+    case SegyLayoutStatus::no_end_text: return "; give the file header length with --header";
+    default: return "";
+  }
+}
+
+// Interval to draw and print times with: the header's, or 1 ms where none gives one.
+int interval_or_default(const SegyLayout& l) { return l.interval_us > 0 ? l.interval_us : 1000; }
+
+}  // namespace
+
+SegyRead read_segy(const std::string& path, const extras::SegyOverrides& overrides, int from, int to,
+                   bool keep_samples, const SegyProgress& progress) {
+  SegyRead r;
+  r.layout = extras::segy_layout(path, overrides);
+  const SegyLayout& l = r.layout;
+  if (l.status != SegyLayoutStatus::ok) throw UsageError(l.message + hint(l.status));
+  if (l.traces < 1) {
+    throw UsageError("no whole trace in '" + path + "' (" + std::to_string(l.file_bytes) + " bytes, file header " +
+                     std::to_string(l.header_bytes) + ", traces of " + std::to_string(l.trace_bytes) + " bytes)");
+  }
+  const int traces = static_cast<int>(std::min<std::int64_t>(l.traces, INT32_MAX));
+  if (to == 0) to = traces;
+  if (from < 1 || from > traces || to < from || to > traces) {
+    throw UsageError("trace range " + std::to_string(from) + "-" + std::to_string(to) + " is outside 1-" +
+                     std::to_string(traces));
+  }
+  r.first = from;
+  r.count = to - from + 1;
+  const std::size_t ns = static_cast<std::size_t>(l.samples);
+  const int per_chunk = static_cast<int>(std::clamp<std::int64_t>(kChunkSamples / l.samples, 2, INT32_MAX));
+  const int chunks = std::max(1, r.count / per_chunk);
+
+  std::vector<float> x;
+  try {
+    if (keep_samples) r.samples.assign(ns * static_cast<std::size_t>(r.count), std::nanf(""));
+    r.range.assign(2 * static_cast<std::size_t>(r.count), std::nanf(""));
+  } catch (const std::bad_alloc&) {
+    throw UsageError("not enough memory for " + std::to_string(r.count) + " traces; choose fewer with --from/--to");
+  }
+  const std::int64_t wrap = 2 * (std::int64_t(l.lead_bytes) + l.trail_bytes);
+  for (int c = 0; c < chunks; ++c) {
+    // Traces k0..k1 of the file, columns k0 - from .. k1 - from of the result.
+    const int k0 = from + static_cast<int>(std::int64_t(r.count) * c / chunks);
+    const int k1 = from + static_cast<int>(std::int64_t(r.count) * (c + 1) / chunks) - 1;
+    // The reader starts at trace 1; a later trace is reached by a file header that
+    // ends where it begins (and, for a headerless file, no trace header). Where that
+    // header would not fit in 32 bits, the traces before are read and dropped.
+    std::int32_t h = l.header_bytes, t = l.trace_header_bytes;
+    int start = 1;
+    if (k0 > 1) {
+      const std::int64_t nh = l.first_trace_offset + std::int64_t(k0 - 1) * l.trace_bytes - wrap;
+      if (nh > 0 && nh <= INT32_MAX) {
+        h = static_cast<std::int32_t>(nh);
+        if (l.header_bytes <= 0) t = 0;
+        start = k0;
+      }
+    }
+    // The reader wants at least two traces; a single one is read as a pair, the second
+    // left as it was where the file ends.
+    const std::int32_t ntr = std::max(k1 - start + 1, 2);
+    try {
+      x.assign(ns * static_cast<std::size_t>(ntr), std::nanf(""));
+    } catch (const std::bad_alloc&) {
+      throw UsageError("not enough memory for " + std::to_string(ntr) + " traces; choose fewer with --from/--to");
+    }
+    std::vector<float> range(2 * static_cast<std::size_t>(ntr), std::nanf(""));
+    std::int16_t dummy = 0;
+    std::int32_t status = 0;
+    const std::int32_t fmt = l.format, kind = 0, a = l.lead_bytes, z = l.trail_bytes, nsi = l.samples;
+    READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &fmt, &kind, &h, &t, &a, &z, &nsi, &ntr,
+                     x.data(), &dummy, range.data(), &status);
+    if (status != 0) throw UsageError("READ_SEGY_TRACES failed with status " + std::to_string(status));
+    const std::size_t skip = static_cast<std::size_t>(k0 - start), n = static_cast<std::size_t>(k1 - k0 + 1);
+    const std::size_t col = static_cast<std::size_t>(k0 - from);
+    std::copy_n(range.begin() + 2 * skip, 2 * n, r.range.begin() + 2 * col);
+    if (keep_samples) std::copy_n(x.begin() + skip * ns, n * ns, r.samples.begin() + col * ns);
+    if (progress) progress(k1 - from + 1, r.count);
+  }
+  return r;
+}
+
+std::string segy_partial_note(const std::string& path, const SegyLayout& l) {
+  if (l.partial_bytes <= 0) return "";
+  return "'" + path + "' ends " + std::to_string(l.partial_bytes) + " bytes into trace " +
+         std::to_string(l.traces + 1) + " (of " + std::to_string(l.trace_bytes) +
+         " bytes): that partial trace is not read";
+}
+
+std::string segy_summary(const std::string& path, const SegyRead& r) {
+  const SegyLayout& l = r.layout;
+  std::ostringstream out;
+  const int dt = interval_or_default(l);
+  out << "file      " << path << " (" << l.file_bytes << " bytes)\n";
+  if (l.binary_header) {
+    char rev[32];
+    std::snprintf(rev, sizeof rev, "%d.%d", l.revision >> 8, l.revision & 0xff);
+    out << "header    " << (l.big_endian ? "big" : "little") << "-endian"
+        << (l.order_from_constant ? " (byte-order mark)" : "") << ", revision " << rev << ", "
+        << l.extended_headers << (l.extended_variable ? " (variable)" : "") << " extended textual header"
+        << (l.extended_headers == 1 ? "" : "s") << "\n";
+  }
+  out << "format    " << l.format << " (" << extras::segy_format_name(l.format) << ")\n"
+      << "samples   " << l.samples << " per trace at " << fmt_g(dt / 1000.0) << " ms ("
+      << fmt_g((l.samples - 1) * dt / 1000.0) << " ms long)" << (l.interval_us > 0 ? "" : "; no interval given, 1 ms assumed")
+      << "\n"
+      << "traces    " << l.traces << " (file header " << l.header_bytes << ", trace header "
+      << (l.header_bytes > 0 ? std::to_string(l.trace_header_bytes) : std::string("none")) << ", skips "
+      << l.lead_bytes << "/" << l.trail_bytes << " bytes)\n";
+  if (l.partial_bytes > 0) {
+    out << "partial   trace " << l.traces + 1 << " cut short: " << l.partial_bytes << " of " << l.trace_bytes
+        << " bytes, not read\n";
+  }
+  out << "read      traces " << r.first << "-" << r.first + r.count - 1 << "\n\n"
+      << " trace        minimum        maximum\n";
+  for (int k = 0; k < r.count; ++k) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%6d  %13.6g  %13.6g\n", r.first + k, r.range[2 * std::size_t(k)],
+                  r.range[2 * std::size_t(k) + 1]);
+    out << line;
+  }
+  return out.str();
+}
+
+namespace {
+
+struct Options {
+  std::string file;
+  int ns = 0, dt_us = 0, format = 0;
+  std::int64_t traces = 0;
+  int h = 3600, t = 240, a = 0, z = 0;
+  int from = 1, to = 0;
+  std::string csv, svg;
+  bool quiet = false;
+  bool write_example = false, force = false;
+  CLI::Option *ns_opt = nullptr, *dt_opt = nullptr, *fmt_opt = nullptr, *ntr_opt = nullptr, *h_opt = nullptr;
+};
+
+void write_csv(const Options& o, const SegyRead& r) {
   std::ofstream file;
   std::ostream* out = &std::cout;
   if (o.csv != "-") {
@@ -165,68 +192,17 @@ void write_csv(const Options& o, const Traces& tr) {
     if (!file) throw UsageError("cannot write '" + o.csv + "'");
     out = &file;
   }
+  const int ns = r.layout.samples, dt = interval_or_default(r.layout);
   *out << "time_ms";
-  for (int k = 0; k < tr.count; ++k) *out << ",trace_" << tr.first + k;
+  for (int k = 0; k < r.count; ++k) *out << ",trace_" << r.first + k;
   *out << "\n";
-  for (int i = 0; i < o.ns; ++i) {
-    *out << fmt_g(i * o.dt_us / 1000.0);
-    for (int k = 0; k < tr.count; ++k) *out << "," << fmt_g(tr.x[static_cast<std::size_t>(k) * o.ns + i]);
+  for (int i = 0; i < ns; ++i) {
+    *out << fmt_g(i * double(dt) / 1000.0);
+    for (int k = 0; k < r.count; ++k) *out << "," << fmt_g(r.samples[static_cast<std::size_t>(k) * ns + i]);
     *out << "\n";
   }
+  out->flush();
   if (!*out) throw UsageError("cannot write '" + o.csv + "'");
-}
-
-// Wiggle traces with the positive lobes filled (variable area), time down the page.
-void write_svg(const Options& o, const Traces& tr) {
-  const int n = tr.count;
-  const double left = 70, top = 50, right = 20, bottom = 30;
-  const double spacing = std::clamp(900.0 / n, 6.0, 40.0);
-  const double plot_w = spacing * (n + 1), plot_h = std::clamp(o.ns * 1.0, 300.0, 700.0);
-  Svg svg(left + plot_w + right, top + plot_h + bottom);
-  double amax = 0;
-  for (int k = 0; k < n; ++k)
-    for (int i = 0; i < o.ns; ++i) {
-      const double v = std::fabs(tr.x[static_cast<std::size_t>(k) * o.ns + i]);
-      if (std::isfinite(v)) amax = std::max(amax, v);
-    }
-  const double gain = amax > 0 ? spacing / amax : 0;  // the largest peak spans one trace spacing
-  const double tmax = (o.ns - 1) * o.dt_us / 1000.0;
-  auto y_of = [&](int i) { return top + plot_h * i / (o.ns - 1); };
-  svg.text(left + plot_w / 2, 18, fs::path(o.file).filename().string() + ": traces " + std::to_string(tr.first) +
-                                      "-" + std::to_string(tr.first + n - 1), 13, "middle");
-  svg.rect(left, top, plot_w, plot_h, "#888", "none");
-  // Time axis.
-  const double step_ms = tmax > 0 ? std::pow(10.0, std::floor(std::log10(tmax / 5))) : 1;
-  const double tick = tmax / step_ms > 20 ? 5 * step_ms : (tmax / step_ms > 10 ? 2 * step_ms : step_ms);
-  for (double tm = 0; tm <= tmax + 1e-9 && tmax > 0; tm += tick) {
-    const double y = top + plot_h * tm / tmax;
-    svg.line(left - 5, y, left, y, "#444");
-    svg.line(left, y, left + plot_w, y, "#ddd", 0.5);
-    svg.text(left - 8, y + 4, fmt_g(tm), 10, "end");
-  }
-  svg.text(16, top + plot_h / 2, "ms", 11, "middle");
-  const int label_every = std::max(1, static_cast<int>(std::ceil(30.0 / spacing)));
-  for (int k = 0; k < n; ++k) {
-    const double x0 = left + spacing * (k + 1);
-    const float* s = &tr.x[static_cast<std::size_t>(k) * o.ns];
-    auto v = [&](int i) { return std::isfinite(s[i]) ? static_cast<double>(s[i]) : 0.0; };
-    if (k % label_every == 0) svg.text(x0, top - 6, std::to_string(tr.first + k), 9, "middle");
-    // Filled positive lobes: the wiggle clipped at the baseline, zero crossings interpolated.
-    std::vector<double> fill{x0, y_of(0)};
-    for (int i = 0; i < o.ns; ++i) {
-      if (i > 0 && (v(i - 1) > 0) != (v(i) > 0)) {
-        const double f = v(i - 1) / (v(i - 1) - v(i));
-        fill.insert(fill.end(), {x0, y_of(i - 1) + f * (y_of(i) - y_of(i - 1))});
-      }
-      fill.insert(fill.end(), {x0 + gain * std::max(0.0, v(i)), y_of(i)});
-    }
-    fill.insert(fill.end(), {x0, y_of(o.ns - 1)});
-    svg.polyline(fill, "none", 0, "black");
-    std::vector<double> wiggle;
-    for (int i = 0; i < o.ns; ++i) wiggle.insert(wiggle.end(), {x0 + gain * v(i), y_of(i)});
-    svg.polyline(wiggle, "black", 0.6);
-  }
-  svg.save(o.svg);
 }
 
 // A small synthetic gather: a Ricker wavelet on a hyperbolic reflection and a flat one,
@@ -280,60 +256,129 @@ void write_example_file(const std::string& path, int ntr, int ns, int dt_us) {
   if (!out) throw UsageError("cannot write '" + path + "'");
 }
 
+
+// Wiggle traces with the positive lobes filled (variable area): time down the page on
+// the left, trace numbers along the top, both at round ticks.
+void write_svg(const Options& o, const SegyRead& r) {
+  const int n = r.count, ns = r.layout.samples, dt = interval_or_default(r.layout);
+  const double left = 80, top = 70, right = 30, bottom = 20;
+  const double spacing = std::clamp(900.0 / n, 6.0, 40.0);
+  const double plot_w = spacing * (n + 1), plot_h = std::clamp(ns * 1.0, 300.0, 700.0);
+  Svg svg(left + plot_w + right, top + plot_h + bottom);
+  double amax = 0;
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < ns; ++i) {
+      const double v = std::fabs(r.samples[static_cast<std::size_t>(k) * ns + i]);
+      if (std::isfinite(v)) amax = std::max(amax, v);
+    }
+  const double gain = amax > 0 ? spacing / amax : 0;  // the largest peak spans one trace spacing
+  const plot::Axis time(0, (ns - 1) * dt / 1000.0, "time (ms)");
+  const plot::Axis trace(r.first - 1, r.first + n, "trace (number)", false);
+  auto y_of_t = [&](double t) { return top + plot_h * (t - time.lo()) / (time.hi() - time.lo()); };
+  auto y_of = [&](int i) { return y_of_t(i * dt / 1000.0); };
+  auto x_of = [&](double k) { return left + plot_w * (k - trace.lo()) / (trace.hi() - trace.lo()); };
+  svg.text(left + plot_w / 2, 18, fs::path(o.file).filename().string(), 13, "middle");
+  for (double t : time.ticks()) {
+    const double y = y_of_t(t);
+    svg.line(left - 5, y, left, y, "black");
+    svg.line(left, y, left + plot_w, y, "#e4e4e4", 1);
+    svg.text(left - 8, y + 4, plot::tick_label(t, time.step()), 11, "end");
+  }
+  svg.text_rotated(22, top + plot_h / 2, time.title(), -90, 12, "middle");
+  // Trace numbers are whole: round ticks of at least 1.
+  std::vector<double> trace_ticks;
+  if (trace.step() >= 1) {
+    for (double k : trace.ticks()) {
+      if (k >= r.first && k <= r.first + n - 1) trace_ticks.push_back(k);
+    }
+  } else {
+    for (int k = 0; k < n; ++k) trace_ticks.push_back(r.first + k);
+  }
+  for (double k : trace_ticks) {
+    svg.line(x_of(k), top - 5, x_of(k), top, "black");
+    svg.text(x_of(k), top - 9, plot::tick_label(k, std::max(1.0, trace.step())), 11, "middle");
+  }
+  svg.text(left + plot_w / 2, top - 30, trace.title(), 12, "middle");
+  for (int k = 0; k < n; ++k) {
+    const double x0 = x_of(r.first + k);
+    const float* s = &r.samples[static_cast<std::size_t>(k) * ns];
+    auto v = [&](int i) { return std::isfinite(s[i]) ? static_cast<double>(s[i]) : 0.0; };
+    // Filled positive lobes: the wiggle clipped at the baseline, zero crossings interpolated.
+    std::vector<double> fill{x0, y_of(0)};
+    for (int i = 0; i < ns; ++i) {
+      if (i > 0 && (v(i - 1) > 0) != (v(i) > 0)) {
+        const double f = v(i - 1) / (v(i - 1) - v(i));
+        fill.insert(fill.end(), {x0, y_of(i - 1) + f * (y_of(i) - y_of(i - 1))});
+      }
+      fill.insert(fill.end(), {x0 + gain * std::max(0.0, v(i)), y_of(i)});
+    }
+    fill.insert(fill.end(), {x0, y_of(ns - 1)});
+    svg.polyline(fill, "none", 0, "black");
+    std::vector<double> wiggle;
+    for (int i = 0; i < ns; ++i) wiggle.insert(wiggle.end(), {x0 + gain * v(i), y_of(i)});
+    svg.polyline(wiggle, "black", 0.6);
+  }
+  svg.rect(left, top, plot_w, plot_h, "black", "none");
+  svg.save(o.svg);
+}
+
 void run(Options& o) {
   if (o.write_example) {
-    if (fs::exists(o.file)) throw UsageError("'" + o.file + "' exists; not overwritten");
+    std::error_code ec;
+    if (fs::is_directory(o.file, ec)) throw UsageError("'" + o.file + "' is a directory");
+    if (fs::exists(o.file, ec) && !o.force) {
+      throw UsageError("'" + o.file + "' exists; give --force to overwrite it");
+    }
+    check_output_path(o.file, "FILE");
     write_example_file(o.file, 24, 250, 4000);
     std::cout << "wrote " << o.file << ": 24 traces of 250 IBM samples at 4 ms\n";
     return;
   }
-  std::error_code ec;
-  if (!fs::is_regular_file(o.file, ec)) throw UsageError("'" + o.file + "' is not a readable file");
-  const std::int64_t size = static_cast<std::int64_t>(fs::file_size(o.file, ec));
-  if (ec) throw UsageError("cannot read the size of '" + o.file + "'");
-  take_binary_header(o);
-  if (sample_bytes(o.format) == 0) {
-    throw UsageError("format " + std::to_string(o.format) + " is not one of 1, 7, 2, -2, 3, -3, 4, -4, 5, -5");
-  }
-  if (o.ns < 1) throw UsageError("the sample count is " + std::to_string(o.ns) + "; give --ns");
-  if (o.ns < 2) throw UsageError("traces need at least 2 samples");
-  if (o.dt_us <= 0) o.dt_us = 1000;
-  const std::int64_t stride = trace_stride(o), start = first_trace_offset(o);
-  const std::int64_t whole = stride > 0 && size > start ? std::min<std::int64_t>((size - start) / stride, INT32_MAX) : 0;
-  if (!o.ntr_opt->count()) {
-    o.traces = static_cast<int>(whole);
-  } else if (o.traces > whole) {
-    std::cerr << "zarnu: '" << o.file << "' holds only " << whole << " whole traces of " << stride << " bytes\n";
-    o.traces = static_cast<int>(whole);
-  }
-  if (o.traces < 1) throw UsageError("no whole trace in '" + o.file + "' with these lengths");
-  if (o.to == 0) o.to = o.traces;
-  if (o.from < 1 || o.from > o.traces || o.to < o.from || o.to > o.traces) {
-    throw UsageError("trace range " + std::to_string(o.from) + "-" + std::to_string(o.to) + " is outside 1-" +
-                     std::to_string(o.traces));
-  }
-  const Traces tr = read_traces(o);
-  if (!o.quiet) {
-    std::cout << "file      " << o.file << " (" << size << " bytes)\n"
-              << "format    " << o.format << " (" << format_name(o.format) << ")\n"
-              << "samples   " << o.ns << " per trace at " << fmt_g(o.dt_us / 1000.0) << " ms ("
-              << fmt_g((o.ns - 1) * o.dt_us / 1000.0) << " ms long)\n"
-              << "traces    " << o.traces << " (file header " << o.h << ", trace header "
-              << (o.h > 0 ? std::to_string(o.t) : std::string("none")) << ", skips " << o.a
-              << "/" << o.z << " bytes)\n"
-              << "read      traces " << o.from << "-" << o.from + tr.count - 1 << "\n\n"
-              << " trace        minimum        maximum\n";
-    for (int k = 0; k < tr.count; ++k) {
-      char line[96];
-      std::snprintf(line, sizeof line, "%6d  %13.6g  %13.6g\n", tr.first + k, tr.range[2 * k], tr.range[2 * k + 1]);
-      std::cout << line;
+  if (o.force) throw UsageError("--force applies to --write-example only");
+  // Output files are checked before the input is read.
+  if (!o.csv.empty()) check_output_path(o.csv, "--csv");
+  if (!o.svg.empty()) check_output_path(o.svg, "--svg");
+  if (o.quiet) set_quiet(true);
+
+  extras::SegyOverrides over;
+  if (o.fmt_opt->count()) over.format = o.format;
+  if (o.h_opt->count()) over.header_bytes = o.h;
+  if (o.ns_opt->count()) over.samples = o.ns;
+  if (o.dt_opt->count()) over.interval_us = o.dt_us;
+  over.trace_header_bytes = o.t;
+  over.lead_bytes = o.a;
+  over.trail_bytes = o.z;
+
+  // --traces caps the count the file size gives: lay the file out first.
+  int to = o.to;
+  if (o.ntr_opt->count()) {
+    const SegyLayout l = extras::segy_layout(o.file, over);
+    if (l.status == SegyLayoutStatus::ok && o.traces > l.traces) {
+      std::cerr << "zarnu: '" << o.file << "' holds only " << l.traces << " whole traces of " << l.trace_bytes
+                << " bytes\n";
+    } else if (l.status == SegyLayoutStatus::ok) {
+      if (to == 0 || to > o.traces) to = static_cast<int>(o.traces);
+      if (o.from > o.traces) {
+        throw UsageError("--from " + std::to_string(o.from) + " is past the " + std::to_string(o.traces) +
+                         " traces asked for");
+      }
     }
   }
-  if (!o.csv.empty()) write_csv(o, tr);
-  if (!o.svg.empty()) {
-    if (tr.count < 1) throw UsageError("no trace to draw");
-    write_svg(o, tr);
+  const bool keep = !o.csv.empty() || !o.svg.empty();
+  std::unique_ptr<Progress> progress;
+  const SegyRead r = read_segy(o.file, over, o.from, to, keep, [&](std::int64_t done, std::int64_t total) {
+    if (!progress) progress = std::make_unique<Progress>("segy", "traces", static_cast<std::uint64_t>(total));
+    progress->update(static_cast<std::uint64_t>(done));
+  });
+  progress.reset();
+  const std::string partial = segy_partial_note(o.file, r.layout);
+  if (!partial.empty()) std::cerr << "zarnu: note: " << partial << "\n";
+  if (!o.quiet) {
+    // With the CSV on standard output, the summary goes to standard error.
+    (o.csv == "-" ? std::cerr : std::cout) << segy_summary(o.file, r) << std::flush;
   }
+  if (!o.csv.empty()) write_csv(o, r);
+  if (!o.svg.empty()) write_svg(o, r);
 }
 
 void setup(CLI::App& app) {
@@ -345,25 +390,33 @@ void setup(CLI::App& app) {
   o->dt_opt = sub->add_option("--dt", o->dt_us, "Sample interval in microseconds (default: bytes 3217-3218)")
                   ->check(CLI::Range(1, INT32_MAX));
   o->fmt_opt = sub->add_option("--format", o->format,
-                               "Sample format: 1 IBM float, 7 IBM byte-reversed, 2/-2 int32, 3/-3 int16, "
-                               "4 unsigned byte, 5/-5 IEEE float (negative: little-endian; default: bytes 3225-3226)");
+                               "Sample format: 1 IBM float, 7 IBM little-endian, 2/-2 int32, 3/-3 int16, "
+                               "4 unsigned byte, 5/-5 IEEE float (negative: little-endian; default: the binary "
+                               "header's format in the header's byte order)");
   o->ntr_opt = sub->add_option("--traces", o->traces, "Number of traces (default: from the file size)")
-                   ->check(CLI::Range(1, INT32_MAX));
-  sub->add_option("--header", o->h, "File header bytes (default 3600; 0 for a headerless file)");
-  sub->add_option("--trace-header", o->t, "Trace header bytes, skipped when the file header is > 0 (default 240)");
-  sub->add_option("--lead", o->a, "Bytes skipped before every trace, e.g. 4 for record markers (default 0)");
-  sub->add_option("--trail", o->z, "Bytes skipped after every trace (default 0)");
-  sub->add_option("--from", o->from, "First trace to read (default 1)");
-  sub->add_option("--to", o->to, "Last trace to read (default: the last one)");
+                   ->check(CLI::Range(std::int64_t(1), std::int64_t(INT32_MAX)));
+  o->h_opt = sub->add_option("--header", o->h,
+                             "File header bytes (default 3600 plus 3200 per extended textual header; 0 for a "
+                             "headerless file)")
+                 ->check(CLI::Range(0, INT32_MAX));
+  sub->add_option("--trace-header", o->t, "Trace header bytes, skipped when the file header is > 0 (default 240)")
+      ->check(CLI::Range(0, INT32_MAX));
+  sub->add_option("--lead", o->a, "Bytes skipped before every trace, e.g. 4 for record markers (default 0)")
+      ->check(CLI::Range(0, INT32_MAX / 4));
+  sub->add_option("--trail", o->z, "Bytes skipped after every trace (default 0)")->check(CLI::Range(0, INT32_MAX / 4));
+  sub->add_option("--from", o->from, "First trace to read (default 1)")->check(CLI::Range(1, INT32_MAX));
+  sub->add_option("--to", o->to, "Last trace to read (default: the last one)")->check(CLI::Range(1, INT32_MAX));
   sub->add_option("--csv", o->csv, "Write the samples as CSV (one column per trace, '-' for standard output)");
   sub->add_option("--svg", o->svg, "Draw a wiggle plot with variable-area fill of the traces read");
-  sub->add_flag("-q,--quiet", o->quiet, "No summary, only the files asked for");
+  sub->add_flag("-q,--quiet", o->quiet, "No summary and no progress line, only the files asked for");
   sub->add_flag("--write-example", o->write_example,
                 "Write a small synthetic IBM-float SEG-Y file to FILE instead of reading one");
+  sub->add_flag("--force", o->force, "With --write-example: overwrite FILE if it exists");
   sub->footer(
-      "Sample count, interval and format come from the binary header unless given; the trace\n"
-      "count from the file size. Examples:\n"
-      "  zarnu segy --write-example shot.sgy\n"
+      "Sample count, interval, format and byte order come from the binary header unless given,\n"
+      "the file header length from its count of extended textual headers, the trace count from\n"
+      "the file size. With --csv -, the summary goes to standard error. Examples:\n"
+      "  zarnu segy --write-example shot.sgy --force\n"
       "  zarnu segy shot.sgy\n"
       "  zarnu segy shot.sgy --from 5 --to 12 --csv traces.csv -q\n"
       "  zarnu segy shot.sgy --svg shot.svg\n"
