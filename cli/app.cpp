@@ -130,7 +130,7 @@ std::vector<std::vector<double>> read_table(std::istream& in, const std::string&
 }
 
 std::vector<std::vector<double>> read_table(const std::string& path, int columns) {
-  check_input_file(path, "input");
+  check_input_file(path, "data file");
   std::ifstream in(path);
   if (!in) throw UsageError("cannot open '" + path + "'");
   return read_table(in, path, columns);

@@ -9,22 +9,26 @@
 #include <vector>
 
 #include "cli.h"
+#include "plot.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {
 
 struct Options {
-  std::string file, svg, at, ends, slopes;
-  double tension = 0.0;
-  bool tension_set = false;
-  int points = 21;
+  std::string file, svg, at, ends, slopes, tension, points = "21";
+  std::string x_title = "x (units of the data)", y_title = "y (units of the data)";
 };
+
+// Data beyond this magnitude would overflow the divided differences and the curve.
+constexpr double kDataLimit = 1.0e150;
 
 // x,y rows: blanks, tabs or commas between the fields; blank lines, '#' comments and a
 // first line that is not numeric (a header) are skipped.
 void read_xy(const std::string& path, std::vector<double>& x, std::vector<double>& y) {
   for (const auto& row : read_table(path, 2)) {
+    check_range(row[0], path + " row " + std::to_string(x.size() + 1) + ": x", -kDataLimit, kDataLimit);
+    check_range(row[1], path + " row " + std::to_string(x.size() + 1) + ": y", -kDataLimit, kDataLimit);
     x.push_back(row[0]);
     y.push_back(row[1]);
   }
@@ -35,7 +39,9 @@ void read_xy(const std::string& path, std::vector<double>& x, std::vector<double
 }
 
 int to_code(double v) {
-  if (v != std::floor(v) || std::fabs(v) > 1e6) throw UsageError("--ends: end-condition codes are integers");
+  if (v != std::floor(v) || v < 0 || v > 2) {
+    throw UsageError("--ends: " + number_text(v) + " is not an end-condition code; use 0, 1 or 2");
+  }
   return static_cast<int>(v);
 }
 
@@ -58,7 +64,7 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
     slopes = parse_list(o.slopes, "--slopes");
     if (slopes.size() != 2) throw UsageError("--slopes: two values are needed, as A,B");
   }
-  if (o.tension_set) {
+  if (!o.tension.empty()) {
     if (!o.ends.empty()) throw UsageError("--ends applies to the cubic spline only; with --tension give --slopes");
     k.tension = true;
     k.c.assign(3 * x.size(), 0.0);
@@ -66,12 +72,14 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
     const int32_t sw = slopes.empty() ? 3 : 0;
     const double s1 = slopes.empty() ? 0.0 : slopes[0], sn = slopes.empty() ? 0.0 : slopes[1];
     int32_t ierr = 0;
-    TCUBSPL(&n, k.x.data(), k.c.data(), &s1, &sn, &sw, &o.tension, &ierr);
-    if (ierr != 0) throw UsageError("TCUBSPL failed with error flag " + std::to_string(ierr));
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "tension spline, sigma %g, %s end slopes", o.tension,
-                  slopes.empty() ? "estimated" : "given");
-    what = buf;
+    const double sigma = parse_range(o.tension, "--tension", 0.0, 1.0e6);
+    TCUBSPL(&n, k.x.data(), k.c.data(), &s1, &sn, &sw, &sigma, &ierr);
+    if (ierr != 0) {
+      throw UsageError("TCUBSPL status " + std::to_string(ierr) +
+                       (ierr == 1 ? ": fewer than two points" : ierr == 2 ? ": x is not strictly increasing" : ""));
+    }
+    what = "tension spline, sigma " + number_text(sigma) + ", " + (slopes.empty() ? "estimated" : "given") +
+           " end slopes";
     return k;
   }
   int32_t beg = slopes.empty() ? 0 : 1, end = beg;
@@ -96,67 +104,63 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
   return k;
 }
 
-void plot(const std::string& path, const std::vector<double>& x, const std::vector<double>& y, const Curve& k,
+void plot(const Options& o, const std::vector<double>& x, const std::vector<double>& y, const Curve& k,
           const std::string& title) {
-  const double w = 720, h = 440, l = 60, r = 20, t = 40, b = 40;
   const double x0 = x.front(), x1 = x.back();
   std::vector<double> cx, cy;
   for (int i = 0; i <= 600; ++i) {
     cx.push_back(x0 + (x1 - x0) * i / 600.0);
     cy.push_back(k(cx.back()));
   }
-  double y0 = std::min(*std::min_element(y.begin(), y.end()), *std::min_element(cy.begin(), cy.end()));
-  double y1 = std::max(*std::max_element(y.begin(), y.end()), *std::max_element(cy.begin(), cy.end()));
-  if (y1 == y0) y1 = y0 + 1;
-  const double pad = 0.05 * (y1 - y0);
-  y0 -= pad, y1 += pad;
-  auto px = [&](double v) { return l + (v - x0) / (x1 - x0) * (w - l - r); };
-  auto py = [&](double v) { return h - b - (v - y0) / (y1 - y0) * (h - t - b); };
-  Svg svg(w, h);
-  svg.rect(l, t, w - l - r, h - t - b, "#888", "none");
-  svg.text(w / 2, 24, title, 14, "middle");
-  char buf[64];
-  for (int i = 0; i <= 4; ++i) {
-    const double vx = x0 + (x1 - x0) * i / 4, vy = y0 + (y1 - y0) * i / 4;
-    std::snprintf(buf, sizeof buf, "%.4g", vx);
-    svg.text(px(vx), h - b + 16, buf, 11, "middle");
-    std::snprintf(buf, sizeof buf, "%.4g", vy);
-    svg.text(l - 6, py(vy) + 4, buf, 11, "end");
-  }
-  std::vector<double> data, curve;
-  for (size_t i = 0; i < x.size(); ++i) data.insert(data.end(), {px(x[i]), py(y[i])});
-  for (size_t i = 0; i < cx.size(); ++i) curve.insert(curve.end(), {px(cx[i]), py(cy[i])});
-  svg.polyline(data, "#bbb", 1.0);
-  svg.polyline(curve, "#1f5fbf", 2.0);
-  for (size_t i = 0; i < x.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%.2f", px(x[i]));
-    std::string e = "<circle cx=\"" + std::string(buf);
-    std::snprintf(buf, sizeof buf, "%.2f", py(y[i]));
-    svg.raw(e + "\" cy=\"" + buf + "\" r=\"4\" fill=\"#d62728\"/>");
-  }
-  svg.text(w - r - 8, h - b - 8, "data (red), curve (blue), broken line (grey)", 11, "end");
-  svg.save(path);
+  plot::Extent ey;
+  ey.add(y);
+  ey.add(cy);
+  const plot::Frame frame(80, 40, 620, 330, plot::Axis(x0, x1, o.x_title), plot::Axis(ey, o.y_title));
+  Svg svg(720, 440);
+  frame.draw(svg, title);
+  svg.polyline(frame.path(x, y), "#bbb", 1.0);
+  for (const auto& run : frame.paths(cx, cy)) svg.polyline(run, "#1f5fbf", 2.0);
+  for (std::size_t i = 0; i < x.size(); ++i) svg.circle(frame.px(x[i]), frame.py(y[i]), 4, "#d62728");
+  const double lx = frame.left() + frame.width() - 150, ly = frame.top() + 14;
+  svg.rect(lx - 8, ly - 10, 154, 56, "#bbb", "white");
+  svg.circle(lx + 10, ly, 4, "#d62728");
+  svg.text(lx + 26, ly + 4, "data", 11);
+  svg.line(lx, ly + 16, lx + 20, ly + 16, "#1f5fbf", 2);
+  svg.text(lx + 26, ly + 20, "spline", 11);
+  svg.line(lx, ly + 32, lx + 20, ly + 32, "#bbb", 1);
+  svg.text(lx + 26, ly + 36, "broken line", 11);
+  svg.save(o.svg);
 }
 
 void run(const Options& o) {
+  if (!o.svg.empty()) check_output_path(o.svg, "--svg");
+  std::vector<double> at;
+  if (!o.at.empty()) at = parse_list(o.at, "--at");
+  const int points = parse_int_range(o.points, "--points", 2, 1000000);
   std::vector<double> x, y;
   read_xy(o.file, x, y);
   std::string what;
   const Curve k = build(o, x, y, what);
-  std::vector<double> at;
-  if (!o.at.empty()) {
-    at = parse_list(o.at, "--at");
-  } else {
-    if (o.points < 2) throw UsageError("--points: at least 2");
-    for (int i = 0; i < o.points; ++i) at.push_back(x.front() + (x.back() - x.front()) * i / (o.points - 1));
+  if (o.at.empty()) {
+    for (int i = 0; i < points; ++i) at.push_back(x.front() + (x.back() - x.front()) * i / (points - 1));
   }
   std::cout << "# " << what << ", " << x.size() << " points\nx,y\n";
-  char buf[96];
+  int rejected = 0;
   for (double t : at) {
-    std::snprintf(buf, sizeof buf, "%.10g,%.10g\n", t, k(t));
-    std::cout << buf;
+    const double v = k(t);
+    if (std::isfinite(v)) {
+      std::cout << printf_string("%.10g,%.10g\n", t, v);
+    } else {
+      // Far outside the data the tension spline's end pieces grow beyond any double.
+      std::cout << printf_string("%.10g,rejected (not finite)\n", t);
+      ++rejected;
+    }
   }
-  if (!o.svg.empty()) plot(o.svg, x, y, k, what);
+  if (!o.svg.empty()) plot(o, x, y, k, what);
+  if (rejected > 0) {
+    throw std::runtime_error(std::to_string(rejected) + (rejected == 1 ? " abscissa gives" : " abscissae give") +
+                             " no finite value of the curve (too far outside the data)");
+  }
 }
 
 void setup(CLI::App& app) {
@@ -164,8 +168,8 @@ void setup(CLI::App& app) {
   auto o = std::make_shared<Options>();
   sub->add_option("DATA", o->file, "CSV/whitespace file of x,y rows, x strictly increasing")->required();
   sub->add_option("--tension", o->tension,
-                  "Use a spline under tension with this factor (0: cubic, large: towards the broken line)")
-      ->each([o](const std::string&) { o->tension_set = true; });
+                  "Use a spline under tension with this factor, 0 to 1e6 (0: cubic, large: towards the broken "
+                  "line)");
   sub->add_option("--ends", o->ends,
                   "Cubic end conditions CODE,CODE: 0 not-a-knot, 1 slope given, 2 second derivative given "
                   "(default 0,0, or 1,1 when --slopes is given)");
@@ -173,10 +177,13 @@ void setup(CLI::App& app) {
                   "End values A,B: slopes (code 1), second derivatives (code 2), or the end slopes of the "
                   "tension spline (estimated from three points when omitted)");
   sub->add_option("--at", o->at, "Comma-separated abscissae to evaluate at");
-  sub->add_option("--points", o->points, "Number of evenly spaced abscissae over the data (default 21)");
+  sub->add_option("--points", o->points, "Number of evenly spaced abscissae over the data, 2 to 1e6 (default 21)");
   sub->add_option("--svg", o->svg, "Write a plot of the data and the curve to this SVG file");
+  sub->add_option("--x-title", o->x_title, "Title of the plot's x axis, with its unit")->capture_default_str();
+  sub->add_option("--y-title", o->y_title, "Title of the plot's y axis, with its unit")->capture_default_str();
   sub->footer(
       "The cubic spline is held at its end values outside the data; the tension spline continues its end pieces.\n"
+      "An abscissa where the curve is not finite prints 'rejected (not finite)' and the exit status is 1.\n"
       "Examples:\n"
       "  zarnu spline data.csv --points 11\n"
       "  zarnu spline data.csv --ends 2,2 --slopes 0,0 --at 0.5,1.5   (natural spline)\n"
