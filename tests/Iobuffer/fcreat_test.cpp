@@ -15,9 +15,9 @@
 
 namespace {
 
-using zarnu::test::read_file;
-using zarnu::test::TempDir;
-using zarnu::test::write_file;
+using zarnu_test::read_file;
+using zarnu_test::TempDir;
+using zarnu_test::write_file;
 
 int32_t create(const std::string& name, int32_t attr) {
   return FCREAT(name.data(), static_cast<int32_t>(name.size()), &attr);

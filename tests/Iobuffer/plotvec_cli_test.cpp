@@ -12,8 +12,8 @@
 
 namespace {
 
-using zarnu::test::read_file;
-using zarnu::test::TempDir;
+using zarnu_test::read_file;
+using zarnu_test::TempDir;
 
 int run(const std::string& args, const TempDir& dir) {
   const std::string cmd = std::string("'") + ZARNU_CLI_PATH + "' " + args + " > '" + dir.file("log") + "' 2>&1";

@@ -27,7 +27,7 @@ constexpr float kSentinel = -777.25f;
 constexpr int16_t kSentinel16 = -12345;
 constexpr int32_t kStatusPreset = 99;
 
-using zarnu::test::TempDir;
+using zarnu_test::TempDir;
 
 void append_be(Bytes& b, std::uint32_t v, int n) {
   for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));

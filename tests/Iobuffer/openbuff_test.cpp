@@ -20,10 +20,10 @@
 
 namespace {
 
-using zarnu::test::pattern;
-using zarnu::test::read_file;
-using zarnu::test::TempDir;
-using zarnu::test::write_file;
+using zarnu_test::pattern;
+using zarnu_test::read_file;
+using zarnu_test::TempDir;
+using zarnu_test::write_file;
 
 constexpr int32_t kBlock = 4096;
 
