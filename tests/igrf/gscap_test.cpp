@@ -12,7 +12,10 @@ extern "C" int igrf_api_from_c(double* gcap);
 
 namespace {
 
-constexpr double kSlabPerKm = 6.28318530717958 * 6.673 * 2.67;  // mGal per km
+// The Bouguer slab: 2 pi G rho h. With the textbook 2 pi G = 0.04193 mGal per metre and
+// g/cm^3 (G = 6.673e-11 m^3 kg^-1 s^-2), density 2.67 gives 111.95 mGal per km; the
+// tolerances below are far wider than the 1e-4 this rounded constant carries.
+constexpr double kSlabPerKm = 0.04193 * 2.67 * 1000.0;  // mGal per km
 
 double cap(double r, double s, double h) {
   double g = 0.0;

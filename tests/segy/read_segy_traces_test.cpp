@@ -303,61 +303,53 @@ TEST(ReadSegyTraces, UnsupportedFormatCodesAreRejectedBeforeTheFileIsOpened) {
   }
 }
 
-TEST(ReadSegyTraces, SixteenBitOutputOfBytesKeepsZeroToTwoFiftyFive) {
+// The 16-bit output kind (3) and its neighbours, one row per code and kind: byte
+// samples keep 0..255; the 16-bit output's range reads the values as unsigned (-1
+// counts as 65535) while the float output of the same samples is signed; with four-byte
+// codes kind 3 fills the floats and leaves the 16-bit matrix alone. Expected values are
+// the samples as written.
+TEST(ReadSegyTraces, SixteenBitOutputKind) {
+  struct Row {
+    const char* what;
+    int32_t code, kind;
+    std::vector<int> samples;              // each trace's samples as written
+    std::vector<float> x;                  // float output; empty: untouched
+    std::vector<int16_t> ix;               // 16-bit output; empty: untouched
+    std::vector<float> range;              // per-trace min, max; empty: not checked
+  };
+  const Row rows[] = {
+      {"bytes to 16 bits", 4, 3, {0, 7, 255}, {}, {0, 7, 255, 0, 7, 255}, {0, 255, 0, 255}},
+      {"little-endian bytes to 16 bits", -4, 3, {0, 7, 255}, {}, {0, 7, 255, 0, 7, 255}, {0, 255, 0, 255}},
+      {"16-bit range is unsigned", 3, 3, {-1, 5, 300}, {}, {-1, 5, 300, -1, 5, 300}, {5, 65535, 5, 65535}},
+      {"float output is signed", 3, 1, {-1, 5, 300}, {-1, 5, 300, -1, 5, 300}, {}, {-1, 300, -1, 300}},
+      {"IBM with kind 3 fills floats", 1, 3, {3, -4}, {3, -4, 3, -4}, {}, {}},
+      {"32-bit integers with kind 3 fill floats", 2, 3, {3, -4}, {3, -4, 3, -4}, {}, {}},
+  };
   TempDir tmp;
-  std::vector<Bytes> traces(2);
-  for (auto& tr : traces)
-    for (int v : {0, 7, 255}) append_sample(tr, 4, v);
-  const std::string path = tmp.write("bytes.sgy", build_file({}, traces));
-  for (int32_t code : {4, -4}) {
-    Call c;
-    c.fmt = code;
-    c.kind = 3;
-    c.ns = 3;
-    const Result r = read(path, c);
-    EXPECT_EQ(r.ix, (std::vector<int16_t>{0, 7, 255, 0, 7, 255}));
-    EXPECT_EQ(r.range, (std::vector<float>{0, 255, 0, 255}));
-    EXPECT_TRUE(untouched(r.x));
-  }
-}
-
-// The 16-bit output's range reads the values as unsigned: -1 counts as 65535.
-TEST(ReadSegyTraces, SixteenBitOutputRangeIsUnsigned) {
-  TempDir tmp;
-  std::vector<Bytes> traces(2);
-  for (auto& tr : traces)
-    for (int v : {-1, 5, 300}) append_sample(tr, 3, v);
-  const std::string path = tmp.write("short.sgy", build_file({}, traces));
-  Call c;
-  c.fmt = 3;
-  c.ns = 3;
-  c.kind = 3;
-  Result r = read(path, c);
-  EXPECT_EQ(r.ix, (std::vector<int16_t>{-1, 5, 300, -1, 5, 300}));
-  EXPECT_EQ(r.range, (std::vector<float>{5, 65535, 5, 65535}));
-  EXPECT_TRUE(untouched(r.x));
-  c.kind = 1;
-  r = read(path, c);
-  EXPECT_EQ(r.x, (std::vector<float>{-1, 5, 300, -1, 5, 300}));
-  EXPECT_EQ(r.range, (std::vector<float>{-1, 300, -1, 300}));
-  EXPECT_TRUE(untouched16(r.ix));
-}
-
-TEST(ReadSegyTraces, SixteenBitKindWithFourByteCodesFillsTheFloats) {
-  TempDir tmp;
-  for (int32_t code : {1, 2}) {
-    SCOPED_TRACE(code);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
     std::vector<Bytes> traces(2);
     for (auto& tr : traces)
-      for (int v : {3, -4}) append_sample(tr, code, v);
-    const std::string path = tmp.write("k3", build_file({}, traces));
+      for (int v : row.samples) append_sample(tr, row.code, v);
+    const std::string path = tmp.write("k.sgy", build_file({}, traces));
     Call c;
-    c.fmt = code;
-    c.kind = 3;
-    c.ns = 2;
+    c.fmt = row.code;
+    c.kind = row.kind;
+    c.ns = static_cast<int32_t>(row.samples.size());
     const Result r = read(path, c);
-    EXPECT_EQ(r.x, (std::vector<float>{3, -4, 3, -4}));
-    EXPECT_TRUE(untouched16(r.ix));
+    if (row.x.empty()) {
+      EXPECT_TRUE(untouched(r.x));
+    } else {
+      EXPECT_EQ(r.x, row.x);
+    }
+    if (row.ix.empty()) {
+      EXPECT_TRUE(untouched16(r.ix));
+    } else {
+      EXPECT_EQ(r.ix, row.ix);
+    }
+    if (!row.range.empty()) {
+      EXPECT_EQ(r.range, row.range);
+    }
   }
 }
 
