@@ -9,8 +9,8 @@
 // frame of the input. IGRF10 checks the input, synthesises the field and its secular
 // variation together, and forms declination, inclination, intensity and their rates.
 //
-// For speed the recursion's constant factors come from a table formed once, each set's
-// time-weighted coefficients are formed once per call, and IGRF10 runs one pass of the
+// For speed the recursion's constant factors come from a table formed once, each
+// time-weighted coefficient is formed once per call, and IGRF10 runs one pass of the
 // Legendre recursion for both syntheses, summing the two coefficient sets side by side.
 // Every value is formed with the operations, in the order, of the term-by-term
 // synthesis, so the results are the same to the bit.
@@ -93,41 +93,6 @@ Sets choose_sets(std::int32_t isv, double date) noexcept {
   return s;
 }
 
-// The constant factors of the Legendre recursion, by k = n(n+1)/2 + m + 1: on the diagonal
-// a(k) = sqrt(1 - 1/(2m)) (P(m,m) from P(m-1,m-1)), below it a(k) = (2n-1)/sqrt(n^2 - m^2)
-// and b(k) = sqrt((n-1)^2 - m^2)/sqrt(n^2 - m^2) (P(n,m) from P(n-1,m) and P(n-2,m)).
-// Formed once, with exactly the operations that give them term by term.
-struct Recursion {
-  double a[kLegendreCount + 1];
-  double b[kLegendreCount + 1];
-};
-
-Recursion make_recursion() noexcept {
-  Recursion r{};
-  for (int n = 1; n <= kMaxDegree; ++n) {
-    const double fn = n;
-    const double gn = n - 1;
-    for (int m = 0; m <= n; ++m) {
-      const int k = n * (n + 1) / 2 + m + 1;
-      if (m == n) {
-        const double fm = m;
-        r.a[k] = std::sqrt(1.0 - 0.5 / fm);
-      } else {
-        const double gmm = static_cast<double>(m) * m;
-        const double w = std::sqrt(fn * fn - gmm);
-        r.a[k] = (fn + gn) / w;
-        r.b[k] = m == n - 1 ? 0.0 : std::sqrt(gn * gn - gmm) / w;
-      }
-    }
-  }
-  return r;
-}
-
-const Recursion& recursion() noexcept {
-  static const Recursion r = make_recursion();  // thread-safe initialisation
-  return r;
-}
-
 // The place in geocentric terms: colatitude cosine and sine, the rotation (cd, sd) from
 // the frame of the input, a/r, and cos(m phi), sin(m phi).
 struct Place {
@@ -169,99 +134,153 @@ Place make_place(std::int32_t itype, double alt, double colat, double elong) noe
   return pl;
 }
 
-// The time-weighted coefficients of one set: coefficient l (from 1) is
-// tc gh(base + l) + t gh(base + l + nc).
-template <class T>
-void weigh(const Sets& s, T t, T tc, T* coef) noexcept {
-  const Vec1<const double> gh(kIgrf10Coeffs);
-  const int count = s.nmx * (s.nmx + 2);
-  for (int l = 1; l <= count; ++l) coef[l] = tc * gh(s.base + l) + t * gh(s.base + l + s.nc);
-}
-
 template <class T>
 struct Components {
   T x, y, z;
 };
 
-// The field sums of the synthesis over degrees 1..nmx at one place, for the weighted
-// coefficients coef; T is double for one coefficient set or a pair of doubles for two
-// sets summed side by side (each lane with the same operations in the same order as
-// a single set). The Legendre functions and their colatitude derivatives are formed once
-// for all sets.
+// A double in every lane of T.
 template <class T>
-Components<T> field_sums(const Place& pl, int nmx, const T* coef) noexcept {
-  const Recursion& rec = recursion();
-  const double ct = pl.ct;
-  const double st = pl.st;
-  const double ratio = pl.ratio;
-  double cl[kMaxDegree + 1];
-  double sl[kMaxDegree + 1];
-  cl[1] = pl.cl[1];
-  sl[1] = pl.sl[1];
-  double p[kLegendreCount + 1];  // P(n,m) at k = n(n+1)/2 + m + 1
-  double q[kLegendreCount + 1];  // dP(n,m)/dtheta
-  p[1] = 1.0;
-  q[1] = 0.0;
+T splat(double v) noexcept {
+  if constexpr (sizeof(T) == sizeof(double)) {
+    return v;
+  } else {
+    return T{v, v};
+  }
+}
+
+// The constant factors of the recursion and of the terms by k = n(n+1)/2 + m + 1, in
+// every lane of T: on the diagonal a(k) = sqrt(1 - 1/(2m)) (P(m,m) from P(m-1,m-1)),
+// below it a(k) = (2n-1)/sqrt(n^2 - m^2) and b(k) = sqrt((n-1)^2 - m^2)/sqrt(n^2 - m^2)
+// (P(n,m) from P(n-1,m) and P(n-2,m)); fm(k) = m and fn1(k) = n + 1. Formed once, with
+// exactly the operations that give them term by term.
+template <class T>
+struct Factors {
+  T a[kLegendreCount + 1];
+  T b[kLegendreCount + 1];
+  T fm[kLegendreCount + 1];
+  T fn1[kLegendreCount + 1];
+};
+
+template <class T>
+const Factors<T>& factors() noexcept {
+  static const Factors<T> f = [] {  // thread-safe initialisation
+    Factors<T> t{};
+    for (int n = 1; n <= kMaxDegree; ++n) {
+      const double fn = n;
+      const double gn = n - 1;
+      for (int m = 0; m <= n; ++m) {
+        const int k = n * (n + 1) / 2 + m + 1;
+        const double fm = m;
+        if (m == n) {
+          t.a[k] = splat<T>(std::sqrt(1.0 - 0.5 / fm));
+        } else {
+          const double gmm = static_cast<double>(m) * m;
+          const double w = std::sqrt(fn * fn - gmm);
+          t.a[k] = splat<T>((fn + gn) / w);
+          t.b[k] = splat<T>(m == n - 1 ? 0.0 : std::sqrt(gn * gn - gmm) / w);
+        }
+        t.fm[k] = splat<T>(fm);
+        t.fn1[k] = splat<T>(fn + 1.0);
+      }
+    }
+    return t;
+  }();
+  return f;
+}
+
+// The field sums of the synthesis over degrees 1..nmx at one place for the coefficient
+// set s weighted by t and tc: coefficient l (from 1) is tc gh(base + l) + t gh(base + l
+// + nc), formed where the term uses it, once per call. T is double for one coefficient set or a pair of doubles for two
+// sets summed side by side, every lane with the operations, in the order, of a single
+// set. The Legendre functions and their colatitude derivatives are formed once for all
+// sets (in every lane alike, which saves spreading them to the lanes term by term).
+template <bool kOnAxis, class T>
+Components<T> field_sums_at(const Place& pl, const Sets& s, T t, T tc) noexcept {
+  const Factors<T>& fc = factors<T>();
+  const double* ga = kIgrf10Coeffs + s.base - 1;  // ga[l] = gh(base + l)
+  const double* gb = ga + s.nc;
+  const int nmx = s.nmx;
+  const T ct = splat<T>(pl.ct);
+  const T st = splat<T>(pl.st);
+  const T ratio = splat<T>(pl.ratio);
+  T cl[kMaxDegree + 1];  // cos(m phi)
+  T sl[kMaxDegree + 1];  // sin(m phi)
+  cl[1] = splat<T>(pl.cl[1]);
+  sl[1] = splat<T>(pl.sl[1]);
+  T p[kLegendreCount + 1];  // P(n,m) at k = n(n+1)/2 + m + 1
+  T q[kLegendreCount + 1];  // dP(n,m)/dtheta
+  p[1] = splat<T>(1.0);
+  q[1] = splat<T>(0.0);
   p[3] = st;
   q[3] = ct;
 
-  T x{}, y{}, z{};  // +0 in every lane
-  const bool on_axis = st == 0.0;
-  double rr = ratio * ratio;  // (a/r)^(n+2)
-  int l = 1;                  // slot within the set
+  T x = splat<T>(0.0);
+  T y = x;
+  T z = x;
+  T rr = ratio * ratio;  // (a/r)^(n+2), advanced with the degree
   for (int n = 1; n <= nmx; ++n) {
     rr = rr * ratio;
-    const double fn = n;
-    const double fn1 = fn + 1.0;
     const int k0 = n * (n + 1) / 2 + 1;  // k of (n, 0)
-    for (int m = 0; m <= n; ++m) {
+    // Slots of degree n: g(n,0) at n^2, g(n,m) and h(n,m) at n^2 + 2m - 1 and n^2 + 2m.
+    const double* an = ga + n * n;
+    const double* bn = gb + n * n;
+    auto coef = [&](int o) { return (tc * splat<T>(an[o]) + t * splat<T>(bn[o])) * rr; };
+    // P(n,m) from P(n-1,m) and P(n-2,m); below the diagonal by one there is no P(n-2,m).
+    auto below = [&](int m) {
       const int k = k0 + m;
-      if (m == n) {
-        if (k != 3) {
-          const double one = rec.a[k];
-          const int j = k - n - 1;  // (n-1, n-1)
-          p[k] = one * st * p[j];
-          q[k] = one * (st * q[j] + ct * p[j]);
-          cl[m] = cl[m - 1] * cl[1] - sl[m - 1] * sl[1];
-          sl[m] = sl[m - 1] * cl[1] + cl[m - 1] * sl[1];
-        }
+      const T alpha = fc.a[k];
+      const int i = k - n;  // (n-1, m)
+      if (m == n - 1) {
+        p[k] = alpha * ct * p[i];
+        q[k] = alpha * (ct * q[i] - st * p[i]);
       } else {
-        const double alpha = rec.a[k];
-        const int i = k - n;  // (n-1, m)
-        if (m == n - 1) {
-          // beta = 0: there is no P(n-2, m).
-          p[k] = alpha * ct * p[i];
-          q[k] = alpha * (ct * q[i] - st * p[i]);
-        } else {
-          const double beta = rec.b[k];
-          const int j = i - n + 1;  // (n-2, m)
-          p[k] = alpha * ct * p[i] - beta * p[j];
-          q[k] = alpha * (ct * q[i] - st * p[i]) - beta * q[j];
-        }
+        const T beta = fc.b[k];
+        const int j = i - n + 1;  // (n-2, m)
+        p[k] = alpha * ct * p[i] - beta * p[j];
+        q[k] = alpha * (ct * q[i] - st * p[i]) - beta * q[j];
       }
+    };
+    auto order_term = [&](int m) {
+      const int k = k0 + m;
+      const T g = coef(2 * m - 1);
+      const T hk = coef(2 * m);
+      const T tt = g * cl[m] + hk * sl[m];
+      x = x + tt * q[k];
+      z = z - fc.fn1[k] * tt * p[k];
+      if constexpr (!kOnAxis) {
+        y = y + (g * sl[m] - hk * cl[m]) * fc.fm[k] * p[k] / st;
+      } else {
+        // On the pole m P / sin(theta) tends to dP cos(theta) (non-zero for m = 1 only).
+        y = y + (g * sl[m] - hk * cl[m]) * q[k] * ct;
+      }
+    };
 
-      const T g = coef[l] * rr;
-      if (m == 0) {
-        x = x + g * q[k];
-        z = z - fn1 * g * p[k];
-        l = l + 1;
-      } else {
-        const double fm = m;
-        const T hk = coef[l + 1] * rr;
-        const T tt = g * cl[m] + hk * sl[m];
-        x = x + tt * q[k];
-        z = z - fn1 * tt * p[k];
-        if (!on_axis) {
-          y = y + (g * sl[m] - hk * cl[m]) * fm * p[k] / st;
-        } else {
-          // On the pole m P / sin(theta) tends to dP cos(theta) (non-zero for m = 1 only).
-          y = y + (g * sl[m] - hk * cl[m]) * q[k] * ct;
-        }
-        l = l + 2;
-      }
+    below(0);
+    const T g = coef(0);
+    x = x + g * q[k0];
+    z = z - fc.fn1[k0] * g * p[k0];
+    for (int m = 1; m < n; ++m) {
+      below(m);
+      order_term(m);
     }
+    if (n >= 2) {  // P(1,1) = sin(theta) is set above
+      const int k = k0 + n;
+      const T one = fc.a[k];
+      const int j = k - n - 1;  // (n-1, n-1)
+      p[k] = one * st * p[j];
+      q[k] = one * (st * q[j] + ct * p[j]);
+      cl[n] = cl[n - 1] * cl[1] - sl[n - 1] * sl[1];
+      sl[n] = sl[n - 1] * cl[1] + cl[n - 1] * sl[1];
+    }
+    order_term(n);
   }
   return {x, y, z};
+}
+
+template <class T>
+Components<T> field_sums(const Place& pl, const Sets& s, T t, T tc) noexcept {
+  return pl.st == 0.0 ? field_sums_at<true>(pl, s, t, tc) : field_sums_at<false>(pl, s, t, tc);
 }
 
 struct Field {
@@ -288,19 +307,14 @@ void main_and_rate(double date, std::int32_t itype, double alt, double colat, do
   const Sets sm = choose_sets(0, date);
   const Sets sv = choose_sets(1, date);  // same interval, other weights
 #if defined(__GNUC__) || defined(__clang__)
-  Pair coef[kLegendreCount * 2 + 1];
   const Pair t = {sm.t, sv.t};
   const Pair tc = {sm.tc, sv.tc};
-  weigh(sm, t, tc, coef);
-  const Components<Pair> c = field_sums(pl, sm.nmx, coef);
+  const Components<Pair> c = field_sums(pl, sm, t, tc);
   main = rotate_back(pl, c.x[0], c.y[0], c.z[0]);
   rate = rotate_back(pl, c.x[1], c.y[1], c.z[1]);
 #else
-  double cm[kLegendreCount * 2 + 1], cv[kLegendreCount * 2 + 1];
-  weigh(sm, sm.t, sm.tc, cm);
-  weigh(sv, sv.t, sv.tc, cv);
-  const Components<double> a = field_sums(pl, sm.nmx, cm);
-  const Components<double> b = field_sums(pl, sv.nmx, cv);
+  const Components<double> a = field_sums(pl, sm, sm.t, sm.tc);
+  const Components<double> b = field_sums(pl, sv, sv.t, sv.tc);
   main = rotate_back(pl, a.x, a.y, a.z);
   rate = rotate_back(pl, b.x, b.y, b.z);
 #endif
@@ -312,9 +326,7 @@ void IGRF10SYN(std::int32_t isv, double date, std::int32_t itype, double alt, do
                double& x, double& y, double& z, double& f) noexcept {
   const Place pl = make_place(itype, alt, colat, elong);
   const Sets s = choose_sets(isv, date);
-  double coef[kLegendreCount * 2 + 1];
-  weigh(s, s.t, s.tc, coef);
-  const Components<double> c = field_sums(pl, s.nmx, coef);
+  const Components<double> c = field_sums(pl, s, s.t, s.tc);
   const Field fd = rotate_back(pl, c.x, c.y, c.z);
   x = fd.x;
   y = fd.y;
