@@ -14,7 +14,13 @@
 //
 // A station close to an edge's line is moved up by one unit (and sideways for a nearly
 // horizontal edge) and evaluated again, for at most ten passes. From the tenth pass on,
-// an edge that still fires the test is evaluated at the displaced station.
+// an edge that still fires the test is evaluated at the displaced station. Moving up
+// cannot clear the line of a steep edge that passes through the station above or below
+// the edge itself, so such a station stays where it is and that edge's integral is
+// taken there in a form without cancellation.
+//
+// A vertex given twice makes a zero-length edge: it has no line integral, and the
+// corner angles are taken round the polygon without the repeated vertex.
 #include <cmath>
 
 #include "facet.h"
@@ -32,6 +38,20 @@ static_assert(double(float(kNearEdge)) == kNearEdge);
 constexpr double kSigmaMin = 9.999999974752427e-7;
 static_assert(double(float(kSigmaMin)) == kSigmaMin);
 constexpr int kPassLimit = 10;
+// A station whose height above the facet's plane is below this fraction of its distance
+// from the first vertex lies in the plane to within rounding: h = N . r1 of such a
+// station is rounding noise of a few ulps of |r1|, not a side of the plane, and the
+// corner angles of its flat spherical polygon are all 0 or pi. It gets Omega = 0, as a
+// station with h = 0 exactly does.
+constexpr double kInPlane = 1e-12;
+
+// Line integral of 1/r along an edge of length len, divided by len, for a station on or
+// near the edge's line beyond one end: t1 and t2 are the projections of r1 and r2 on the
+// edge, both >= 0 beyond the first end and both <= 0 beyond the second. Each form has
+// only sums of like signs; on the line itself it is ln(R far / R near) / len.
+double beyond_end_integral(double rr1, double rr2, double t1, double t2, double len) noexcept {
+  return (t1 >= 0.0 ? std::log((rr2 + t2) / (rr1 + t1)) : std::log((rr1 - t1) / (rr2 - t2))) / len;
+}
 
 }  // namespace
 }  // namespace zarnu::facet
@@ -82,7 +102,19 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
   zarnu::Mat1<const double> obs(OBS, nobs);
   zarnu::Mat1<double> res(RES, nobs);
   const double fx = *FX, fy = *FY, fz = *FZ;
-  const double npoly = static_cast<double>(nv - 2) * kPi;
+  // A vertex equal to its successor (the closing vertex 1 included) is dropped from the
+  // corner-angle sum; the normal being non-zero, at least three vertices remain.
+  const auto kept = [&](int k) { return ex(k) != 0.0 || ey(k) != 0.0 || ez(k) != 0.0; };
+  const auto next_kept = [&](int k) {
+    do {
+      k = k % nv + 1;
+    } while (!kept(k));
+    return k;
+  };
+  int first = 1, nkept = 0;
+  while (!kept(first)) ++first;
+  for (int k = 1; k <= nv; ++k) nkept += kept(k) ? 1 : 0;
+  const double npoly = static_cast<double>(nkept - 2) * kPi;
 
   for (int i = 1; i <= nobs; ++i) {
     double ox = obs(i, 2) - obs(1, 2);
@@ -98,13 +130,16 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
       const double s = h < 0.0 ? -1.0 : 1.0;
 
       omega = 0.0;
-      if (h != 0.0) {
-        // Corner angles of the spherical polygon; triples wrap past vertex NV.
-        double ra[3] = {x(1) - ox, y(1) - oy, z(1) - oz};
-        double rb[3] = {x(2) - ox, y(2) - oy, z(2) - oz};
+      const double d1x = x(1) - ox, d1y = y(1) - oy, d1z = z(1) - oz;
+      if (std::fabs(h) > kInPlane * std::sqrt(d1x * d1x + d1y * d1y + d1z * d1z)) {
+        // Corner angles of the spherical polygon; triples wrap past the last vertex.
+        const int ka = first, kb = next_kept(ka);
+        double ra[3] = {x(ka) - ox, y(ka) - oy, z(ka) - oz};
+        double rb[3] = {x(kb) - ox, y(kb) - oy, z(kb) - oz};
         double sum = 0.0;
-        for (int k = 1; k <= nv; ++k) {
-          const int k3 = (k + 1) % nv + 1;
+        int k3 = kb;
+        for (int k = 1; k <= nkept; ++k) {
+          k3 = next_kept(k3);
           const double rc[3] = {x(k3) - ox, y(k3) - oy, z(k3) - oz};
           double turn;
           sum += SOLID_ANGLE(ra, rb, rc, n, turn);
@@ -118,6 +153,7 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
 
       px = py = pz = 0.0;
       for (int j = 1; j <= nv; ++j) {
+        if (!kept(j)) continue;  // zero-length edge
         double r1x = x(j) - ox, r1y = y(j) - oy, r1z = z(j) - oz;
         const double r2x = x(j + 1) - ox, r2y = y(j + 1) - oy, r2z = z(j + 1) - oz;
         double rr1 = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
@@ -125,6 +161,20 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
         double cx, cy, cz, m;
         CROSS(r1x, r1y, r1z, r2x, r2y, r2z, cx, cy, cz, m);
         if (m / std::sqrt(rr1 * rr2) < kNearEdge) {
+          const double ejx = ex(j), ejy = ey(j), ejz = ez(j);
+          if (!(std::fabs(ejz) < kNearEdge)) {
+            // A steep edge: a station beyond either end is not moved.
+            const double len = std::sqrt(ejx * ejx + ejy * ejy + ejz * ejz);
+            const double t1 = (r1x * ejx + r1y * ejy + r1z * ejz) / len;
+            const double t2 = (r2x * ejx + r2y * ejy + r2z * ejz) / len;
+            if (t1 >= 0.0 || t2 <= 0.0) {
+              const double ij = beyond_end_integral(rr1, rr2, t1, t2, len);
+              px += ij * ejx;
+              py += ij * ejy;
+              pz += ij * ejz;
+              continue;
+            }
+          }
           if (std::fabs(z(j + 1) - z(j)) < kNearEdge) {
             ox += pass * (y(j + 1) - y(j)) / 10.0;
             oy += pass * (x(j + 1) - x(j)) / 10.0;

@@ -14,6 +14,9 @@
 // back as 2 pi minus the magnitude, so the 2 pi constant is taken off again for exactly
 // those triangles. Convex and star-shaped facets have no such triangle.
 //
+// A vertex given twice makes a zero-length edge, which has no line integral, and fan
+// triangles with a repeated vertex, which have no solid angle; both are left out.
+//
 // Facets have at most 7 vertices (the vertex, edge and length tables hold NV + 1 <= 8
 // entries); larger facets and vertex numbers below 1 are rejected with status -1.
 #include <cmath>
@@ -93,10 +96,13 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
   const double nlen = std::sqrt(nsx * nsx + nsy * nsy + nsz * nsz);
   if (nlen == 0.0) return;
   const double n[3] = {nsx / nlen, nsy / nlen, nsz / nlen};
-  // Fan triangle (1, k + 1, k + 2) runs against the facet normal.
+  // Fan triangle (1, k + 1, k + 2) runs against the facet normal, or has a vertex twice.
+  const auto same = [&](int a, int b) { return v[a][0] == v[b][0] && v[a][1] == v[b][1] && v[a][2] == v[b][2]; };
   bool against[kMaxVertices + 1] = {};
+  bool repeated[kMaxVertices + 1] = {};
   for (int k = 1; k <= nv - 2; ++k) {
     against[k] = fan[k + 1][0] * n[0] + fan[k + 1][1] * n[1] + fan[k + 1][2] * n[2] < 0.0;
+    repeated[k] = same(1, k + 1) || same(1, k + 2) || same(k + 1, k + 2);
   }
 
   const double m = *MAG, rho = *RHO;
@@ -133,6 +139,7 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
 
       double sum = 0.0;
       for (int k = 1; k <= nv - 2; ++k) {
+        if (repeated[k]) continue;
         double w = SOLID_ANGLE_OS(r[1], r[k + 1], r[k + 2], is);
         if (against[k] && w > 0.0) w -= kTwoPiSingle;
         sum += w;
@@ -142,6 +149,7 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
       double px = 0.0, py = 0.0, pz = 0.0;
       bool again = false;
       for (int j = 1; j <= nv; ++j) {
+        if (len[j] == 0.0) continue;  // zero-length edge
         const double* r1 = r[j];
         const double* r2 = r[j + 1];
         const double rr1 = std::sqrt(r1[0] * r1[0] + r1[1] * r1[1] + r1[2] * r1[2]);

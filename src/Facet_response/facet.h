@@ -26,7 +26,8 @@ void CROSS(double ax, double ay, double az, double bx, double by, double bz, dou
 // Interior angle at P2 of the spherical polygon that a facet with unit normal n subtends
 // at the origin, in [0, 2 pi). turn is +1 for a convex corner, -1 for a reflex one, 0
 // when the angle is undefined (origin in the facet's plane, P2 parallel to a neighbour,
-// or the great-circle normals' cosine at or past +-1); the result is then 0.
+// or the great-circle normals' cosine at or past +1); the result is then 0. A cosine at
+// or past -1 is a straight corner (P2 in the middle of a side): pi, turn +1.
 double SOLID_ANGLE(const double p1[3], const double p2[3], const double p3[3], const double n[3],
                    double& turn) noexcept;
 

@@ -42,7 +42,14 @@ double SOLID_ANGLE(const double p1[3], const double p2[3], const double p3[3], c
   w2z /= m2;
 
   const double q = w1x * w2x + w1y * w2y + w1z * w2z;
-  if (std::fabs(q) >= 1.0) return 0.0;
+  // The two great circles coincide (rounding may push the cosine past +-1). With the
+  // neighbours on the same side of P2 the corner is empty; on opposite sides P2 is a
+  // straight corner, a vertex in the middle of a side, and its angle is pi.
+  if (q >= 1.0) return 0.0;
+  if (q <= -1.0) {
+    turn = 1.0;
+    return kPi;
+  }
   const double theta = std::acos(q);
   if (v[0] * w1x + v[1] * w1y + v[2] * w1z < 0.0) {
     turn = -1.0;

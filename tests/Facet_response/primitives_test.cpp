@@ -51,6 +51,12 @@ TEST(SolidAngle, CornerAnglesOnBothSidesOfThePlane) {
       {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0, 0},
       {{0, 0, 2}, {0, 0, 1}, {1, 0, 1}, {0, 0, 1}, 0, 0},
       {{0, 1, 1}, {0, 0, 1}, {0, 0, 3}, {0, 0, 1}, 0, 0},
+      // Three points on one line: P2 between its neighbours is a straight corner, pi,
+      // from either side of the plane; with both neighbours on one side of it, 0.
+      {{-1, 0, 1}, {0, 0, 1}, {1, 0, 1}, {0, 0, 1}, kPi, 1},
+      {{-1, 0, -1}, {0, 0, -1}, {1, 0, -1}, {0, 0, 1}, kPi, 1},
+      {{-3, 2, 1}, {-1, 1, 1}, {3, -1, 1}, {0, 0, 1}, kPi, 1},
+      {{1, 0, 1}, {0, 0, 1}, {2, 0, 1}, {0, 0, 1}, 0, 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "P1 " << r.p1[0] << "," << r.p1[1] << "," << r.p1[2]);

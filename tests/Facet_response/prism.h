@@ -2,7 +2,9 @@
 #ifndef ZARNU_TEST_PRISM_H
 #define ZARNU_TEST_PRISM_H
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace zarnu_test {
 
@@ -28,14 +30,6 @@ inline double prism_gz(double x1, double x2, double y1, double y2, double z1, do
   return g;
 }
 
-}  // namespace zarnu_test
-
-#endif
-
-#include <array>
-#include <vector>
-
-namespace zarnu_test {
 
 using Vec3 = std::array<double, 3>;
 using Polygon = std::vector<Vec3>;
@@ -57,3 +51,5 @@ inline std::vector<Polygon> box_faces(double x0, double x1, double y0, double y1
 inline Vec3 swap_frame(const Vec3& v) { return {v[1], v[0], -v[2]}; }
 
 }  // namespace zarnu_test
+
+#endif
