@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "igrf14.h"
+#include "plot.h"
+#include "progress.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -92,84 +97,157 @@ double decimal_year(const std::string& text) {
   return parse_double(text, "DATE");
 }
 
+// A result in a fixed format, without a minus sign on a value that rounds to zero
+// ("-0.0000" for -1e-17 becomes "+0.0000" with a sign flag, "0.0000" without one).
 std::string fmt(const char* format, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
+  std::string r = printf_string(format, v);
+  const std::size_t minus = r.find('-');
+  if (minus != std::string::npos && r.find_first_of("123456789") == std::string::npos) {
+    if (std::string(format).find('+') != std::string::npos) r[minus] = '+';
+    else if (minus == 0) r.erase(0, 1);
+    else r[minus] = ' ';
+  }
+  return r;
 }
 
-std::string lat_text(double lat) { return fmt("%g", std::fabs(lat)) + (lat < 0 ? " S" : " N"); }
-std::string lon_text(double lon) { return fmt("%g", std::fabs(lon)) + (lon < 0 ? " W" : " E"); }
+// Echoed inputs in full: whole numbers as they are, others as the shortest text that
+// reads back as the same number.
+std::string full_text(double v) {
+  return v == std::trunc(v) && std::fabs(v) < 1e15 ? printf_string("%.0f", v) : number_text(v);
+}
+std::string lat_text(double lat) { return full_text(std::fabs(lat)) + (lat < 0 ? " S" : " N"); }
+std::string lon_text(double lon) { return full_text(std::fabs(lon)) + (lon < 0 ? " W" : " E"); }
 
 // --- igrf --------------------------------------------------------------------------------
 
+// Positions the tool takes for either model: the height from 20 km below the ellipsoid
+// (deeper than any trench or borehole) to 630000 km; a distance from the centre above the
+// core (3485 km) and at most 637120 km (100 Earth radii).
+constexpr double kMinHeightM = zarnu::extras::kIgrf14MinHeightM;
+constexpr double kMaxHeightM = 630000.0e3;
+constexpr double kCoreM = zarnu::extras::kIgrf14CoreRadiusKm * 1e3;
+constexpr double kMaxRadiusM = zarnu::extras::kIgrf14MaxRadiusKm * 1e3;
+
+// The elements as the tool prints them, for either model.
 struct Elements {
-  double d, i, f, dd, di, df;
+  double d, i, f, dd, di, df;  // degrees, nT; rates in arc-minutes and nT per year
+  double x, y, z, h;           // nT
+  double dx, dy, dz, dh;       // nT/yr
 };
 
 const char* igrf_status_text(int32_t status) {
   switch (status) {
-    case -102: return "the model covers dates from 1900.0 to 2015.0";
+    case -102: return "the IGRF-10 model covers dates from 1900.0 to 2015.0 (--model igrf14 covers 1900.0 to 2030.0)";
     case -103: return "the radial distance must exceed 3485 km (the core)";
     case -104: return "latitude must lie between -90 and 90";
     case -105:
-    case -107: return "longitude must lie strictly between -360 and 360";
+    case -107: return "longitude must lie strictly between -360 and 360 for IGRF-10";
     default: return "the input was rejected";
   }
 }
 
-Elements igrf(int32_t type, double date, double lat, double lon, double height_m) {
+bool all_finite(const Elements& e) {
+  for (double v : {e.d, e.i, e.f, e.dd, e.di, e.df, e.x, e.y, e.z, e.h, e.dx, e.dy, e.dz, e.dh})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// IGRF10 gives D, I, F and their rates; the components and their rates follow from
+// H = F cos I, X = H cos D, Y = H sin D, Z = F sin I.
+Elements igrf10(int32_t type, double date, double lat, double lon, double height_m) {
   Elements e{};
   int32_t status = 0;
   double alt = height_m;
   IGRF10(&type, &date, &lat, &lon, &alt, &e.d, &e.i, &e.f, &e.dd, &e.di, &e.df, &status);
   if (status != 0) throw UsageError(std::string(igrf_status_text(status)) + " (status " + std::to_string(status) + ")");
+  const double rad = std::numbers::pi / 180.0, arcmin = rad / 60.0;
+  const double ci = std::cos(e.i * rad), si = std::sin(e.i * rad), cd = std::cos(e.d * rad), sd = std::sin(e.d * rad);
+  e.h = e.f * ci;
+  e.x = e.h * cd;
+  e.y = e.h * sd;
+  e.z = e.f * si;
+  e.dh = e.df * ci - e.f * si * e.di * arcmin;
+  e.dx = e.dh * cd - e.h * sd * e.dd * arcmin;
+  e.dy = e.dh * sd + e.h * cd * e.dd * arcmin;
+  e.dz = e.df * si + e.f * ci * e.di * arcmin;
+  if (!all_finite(e)) throw UsageError("rejected: the field elements are undefined there (no horizontal field)");
+  return e;
+}
+
+Elements igrf14(double date, double lat, double lon, double height_m, bool geocentric) {
+  zarnu::extras::GeomagElements g{};
+  const auto status = zarnu::extras::igrf14_field(date, lat, lon, height_m, geocentric, g);
+  if (status != zarnu::extras::Igrf14Status::ok) {
+    const std::string why = zarnu::extras::igrf14_status_message(status);
+    throw UsageError(status == zarnu::extras::Igrf14Status::result_not_finite ? "rejected: " + why : why);
+  }
+  Elements e{g.d_deg, g.i_deg, g.f, g.dd_arcmin, g.di_arcmin, g.df, g.x, g.y, g.z, g.h, g.dx, g.dy, g.dz, g.dh};
+  if (!all_finite(e)) throw UsageError("rejected: the field elements are undefined there");
   return e;
 }
 
 void print_elements(std::ostream& out, const Elements& e) {
-  const double rad = 3.14159265358979323846 / 180.0;
-  const double h = e.f * std::cos(e.i * rad);
   out << "  declination      D = " << fmt("%+10.4f", e.d) << " deg   rate " << fmt("%+8.2f", e.dd)
       << " arc-min/yr  (east of true north positive)\n";
   out << "  inclination      I = " << fmt("%+10.4f", e.i) << " deg   rate " << fmt("%+8.2f", e.di)
       << " arc-min/yr  (downward positive)\n";
   out << "  total intensity  F = " << fmt("%10.1f", e.f) << " nT    rate " << fmt("%+8.2f", e.df) << " nT/yr\n";
-  out << "  components       H = " << fmt("%.1f", h) << " nT, X (north) = " << fmt("%.1f", h * std::cos(e.d * rad))
-      << " nT, Y (east) = " << fmt("%.1f", h * std::sin(e.d * rad)) << " nT, Z (down) = "
-      << fmt("%.1f", e.f * std::sin(e.i * rad)) << " nT\n";
+  out << "  components       H = " << fmt("%.1f", e.h) << " nT, X (north) = " << fmt("%.1f", e.x)
+      << " nT, Y (east) = " << fmt("%.1f", e.y) << " nT, Z (down) = " << fmt("%.1f", e.z) << " nT\n";
+  out << "  component rates  H = " << fmt("%+.2f", e.dh) << " nT/yr, X = " << fmt("%+.2f", e.dx)
+      << " nT/yr, Y = " << fmt("%+.2f", e.dy) << " nT/yr, Z = " << fmt("%+.2f", e.dz) << " nT/yr\n";
 }
 
 struct IgrfOptions {
   std::string date, lat, lon, height;
+  std::string model = "igrf14";
   bool geocentric = false;
 };
 
 void run_igrf(const IgrfOptions& o) {
+  const bool v14 = o.model == "igrf14";
   const double date = decimal_year(o.date);
-  const double lat = parse_double(o.lat, "LAT");
-  const double lon = parse_double(o.lon, "LON");
-  const double height = o.height.empty() ? (o.geocentric ? 6371200.0 : 0.0) : parse_double(o.height, "HEIGHT_M");
-  const Elements e = igrf(o.geocentric ? 2 : 1, date, lat, lon, height);
-  std::cout << "IGRF-10 at " << fmt("%.4f", date) << ", latitude " << lat_text(lat) << ", longitude " << lon_text(lon)
-            << (o.geocentric ? ", " + fmt("%.0f", height) + " m from the Earth's centre (geocentric)\n"
-                             : ", height " + fmt("%g", height) + " m above the spheroid (geodetic)\n");
+  const double lat = parse_range(o.lat, "LAT", -90.0, 90.0);
+  const double lon = parse_range(o.lon, "LON", -360.0, 360.0);
+  double height = 0.0;
+  if (o.geocentric) {
+    height = o.height.empty() ? 6371200.0 : parse_above(o.height, "HEIGHT_M (distance from the centre)", kCoreM, kMaxRadiusM);
+  } else if (!o.height.empty()) {
+    height = parse_range(o.height, "HEIGHT_M", kMinHeightM, kMaxHeightM);
+  }
+  const Elements e = v14 ? igrf14(date, lat, lon, height, o.geocentric)
+                         : igrf10(o.geocentric ? 2 : 1, date, lat, lon, height);
+  std::cout << (v14 ? "IGRF-14" : "IGRF-10") << " at " << fmt("%.4f", date) << ", latitude " << lat_text(lat)
+            << ", longitude " << lon_text(lon)
+            << (o.geocentric ? ", " + full_text(height) + " m from the Earth's centre (geocentric)\n"
+                : v14        ? ", height " + full_text(height) + " m above the WGS 84 ellipsoid (geodetic)\n"
+                             : ", height " + full_text(height) + " m above the spheroid (geodetic)\n");
   print_elements(std::cout, e);
 }
 
 void setup_igrf(CLI::App& app) {
   auto o = std::make_shared<IgrfOptions>();
-  auto* sub = app.add_subcommand("igrf", "Geomagnetic field (IGRF-10): declination, inclination, intensity, rates");
-  sub->add_option("DATE", o->date, "Decimal year (2005.5) or date YYYY-MM-DD, 1900.0 .. 2015.0")->required();
-  sub->add_option("LAT", o->lat, "Latitude, degrees, north positive")->required();
-  sub->add_option("LON", o->lon, "Longitude, degrees, east positive")->required();
+  auto* sub = app.add_subcommand(
+      "igrf", "Geomagnetic field (IGRF-14 by default, or IGRF-10): declination, inclination, intensity, rates");
+  sub->add_option("DATE", o->date,
+                  "Decimal year (2005.5) or date YYYY-MM-DD; 1900.0 .. 2030.0 (IGRF-10: 1900.0 .. 2015.0)")
+      ->required();
+  sub->add_option("LAT", o->lat, "Latitude, degrees, north positive, -90 .. 90")->required();
+  sub->add_option("LON", o->lon, "Longitude, degrees, east positive, -360 .. 360")->required();
   sub->add_option("HEIGHT_M", o->height,
-                  "Height above the spheroid in metres (default 0); with --geocentric the distance from "
-                  "the Earth's centre in metres (default 6371200)");
-  sub->add_flag("--geocentric", o->geocentric, "Latitude and distance are geocentric (a sphere, not the spheroid)");
-  sub->footer("Dates after 2005.0 extrapolate with the 2005-2010 secular variation.\n"
-              "Examples:\n  zarnu igrf 2005.0 45 0\n  zarnu igrf 2012-06-30 -33.9 18.4 1200\n"
-              "  zarnu igrf 2000 60 -100 7000000 --geocentric");
+                  "Height above the ellipsoid in metres (default 0; -20000 .. 630000000); with --geocentric "
+                  "the distance from the Earth's centre in metres (default 6371200; above 3485000, the core, "
+                  "up to 637120000)");
+  sub->add_option("--model", o->model,
+                  "igrf14 (default): IGRF-14, 1900.0 .. 2030.0, on WGS 84; igrf10: the library's IGRF10, "
+                  "1900.0 .. 2015.0, on its own spheroid")
+      ->check(CLI::IsMember({"igrf14", "igrf10"}));
+  sub->add_flag("--geocentric", o->geocentric, "Latitude and distance are geocentric (a sphere, not the ellipsoid)");
+  sub->footer("The default model is IGRF-14 (definitive to 2020.0, predictive secular variation\n"
+              "2025-2030), so that today's date works; --model igrf10 is the library's IGRF-10\n"
+              "routine, whose dates after 2005.0 extrapolate the 2005-2010 secular variation.\n"
+              "Examples:\n  zarnu igrf 2026-12-25 45 0\n  zarnu igrf 2012-06-30 -33.9 18.4 1200\n"
+              "  zarnu igrf 2005.0 45 0 --model igrf10\n  zarnu igrf 2000 60 -100 7000000 --geocentric");
   sub->callback([o] { run_igrf(*o); });
 }
 
@@ -230,51 +308,58 @@ struct TideOptions {
   std::string svg;
 };
 
-std::string offset_text(double h) { return "UTC" + fmt("%+g", h); }
+std::string offset_text(double h) { return "UTC" + std::string(h < 0 ? "-" : "+") + full_text(std::fabs(h)); }
+
+// Heights the tide formulas are meant for: from 20 km below sea level to 100 km up.
+constexpr double kTideMinHeightM = -20000.0;
+constexpr double kTideMaxHeightM = 100000.0;
+
+bool finite(const TideValue& v) { return std::isfinite(v.total) && std::isfinite(v.lunar) && std::isfinite(v.solar); }
 
 void write_tide_svg(const std::string& path, const std::vector<long long>& t, const std::vector<TideValue>& v,
-                    const std::string& title) {
-  const double w = 900, h = 420, left = 70, right = 20, top = 40, bottom = 50;
-  double lo = 0.0, hi = 0.0;
-  for (const auto& x : v) {
-    lo = std::min({lo, x.total, x.lunar, x.solar});
-    hi = std::max({hi, x.total, x.lunar, x.solar});
+                    const std::string& title, double offset) {
+  // Time as hours (or days, over more than ten days) from the first value, so that the
+  // ticks fall on round numbers of hours or days.
+  const double span_min = static_cast<double>(t.back() - t.front());
+  const bool days = span_min > 10.0 * 1440.0;
+  const double unit = days ? 1440.0 : 60.0;
+  std::vector<double> x, total, lunar, solar;
+  plot::Extent ey;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    x.push_back(static_cast<double>(t[k] - t.front()) / unit);
+    const bool ok = finite(v[k]);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    total.push_back(ok ? v[k].total : nan);
+    lunar.push_back(ok ? v[k].lunar : nan);
+    solar.push_back(ok ? v[k].solar : nan);
   }
-  const double pad = 0.05 * (hi - lo + 1e-9);
-  lo -= pad;
-  hi += pad;
-  const double t0 = static_cast<double>(t.front()), t1 = static_cast<double>(std::max(t.back(), t.front() + 1));
-  auto px = [&](long long m) { return left + (static_cast<double>(m) - t0) / (t1 - t0) * (w - left - right); };
-  auto py = [&](double g) { return top + (hi - g) / (hi - lo) * (h - top - bottom); };
+  ey.add(total);
+  ey.add(lunar);
+  ey.add(solar);
+  ey.add(0.0);
+  // The time axis ends with the series (ticks inside it), the value axis at round ticks.
+  const plot::Axis ax(x.front(), x.back(),
+                      std::string(days ? "days" : "hours") + " from " + clock_text(t.front()) + " (" +
+                          offset_text(offset) + ")",
+                      false);
+  const plot::Axis ay(ey, "tidal acceleration, upward (mGal)");
+  const double w = 900, h = 460;
+  const plot::Frame frame(80, 50, w - 110, h - 130, ax, ay);
   Svg svg(w, h);
-  svg.text(w / 2, 22, title, 14, "middle");
-  svg.rect(left, top, w - left - right, h - top - bottom, "black", "none");
-  // Horizontal grid every 0.05 mGal.
-  for (double g = std::ceil(lo / 0.05) * 0.05; g <= hi; g += 0.05) {
-    svg.line(left, py(g), w - right, py(g), std::fabs(g) < 1e-9 ? "#888" : "#ddd", 1);
-    svg.text(left - 6, py(g) + 4, fmt("%.2f", g), 11, "end");
-  }
-  for (int k = 0; k <= 4; ++k) {
-    const long long m = t.front() + static_cast<long long>((t1 - t0) * k / 4);
-    svg.text(px(m), h - bottom + 18, clock_text(m), 11, k == 0 ? "start" : k == 4 ? "end" : "middle");
-  }
-  svg.text(18, top + (h - top - bottom) / 2, "mGal", 12, "middle");
+  frame.draw(svg, title);
+  svg.line(frame.px(ax.lo()), frame.py(0.0), frame.px(ax.hi()), frame.py(0.0), "#888", 1);
   const struct {
     const char* name;
     const char* colour;
-    double TideValue::*field;
-  } curves[] = {{"total", "black", &TideValue::total}, {"lunar", "#1f6fd0", &TideValue::lunar},
-                {"solar", "#e07b00", &TideValue::solar}};
-  double legend_x = left + 10;
+    const std::vector<double>* y;
+    double width;
+  } curves[] = {{"total", "black", &total, 1.8}, {"lunar", "#1f6fd0", &lunar, 1.2}, {"solar", "#e07b00", &solar, 1.2}};
+  double legend_x = frame.left() + 10;
   for (const auto& c : curves) {
-    std::vector<double> xy;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-      xy.push_back(px(t[i]));
-      xy.push_back(py(v[i].*c.field));
-    }
-    svg.polyline(xy, c.colour, c.field == &TideValue::total ? 1.8 : 1.2);
-    svg.line(legend_x, top + 14, legend_x + 24, top + 14, c.colour, 2);
-    svg.text(legend_x + 30, top + 18, c.name, 12);
+    for (const auto& run : frame.paths(x, *c.y)) svg.polyline(run, c.colour, c.width);
+    if (t.size() == 1 && std::isfinite(c.y->front())) svg.circle(frame.px(x[0]), frame.py(c.y->front()), 3.5, c.colour);
+    svg.line(legend_x, frame.top() + 14, legend_x + 24, frame.top() + 14, c.colour, 2);
+    svg.text(legend_x + 30, frame.top() + 18, c.name, 12);
     legend_x += 90;
   }
   svg.save(path);
@@ -287,19 +372,19 @@ void run_tide(const TideOptions& o) {
     throw UsageError(series ? "with --series give LON LAT [HEIGHT_M]" : "give YYYY-MM-DD HH:MM LON LAT [HEIGHT_M]");
   }
   if (!o.svg.empty() && !series) throw UsageError("--svg plots a series: give --series START END STEP too");
-  const double offset = parse_double(o.offset, "--utc-offset");
-  if (std::fabs(offset) > 14.0) throw UsageError("--utc-offset: clock offsets lie between -14 and 14 hours");
-  const double lon = parse_double(o.args[fixed], "LON");
-  const double lat = parse_double(o.args[fixed + 1], "LAT");
-  const double height = o.args.size() > fixed + 2 ? parse_double(o.args[fixed + 2], "HEIGHT_M") : 0.0;
-  if (lat < -90.0 || lat > 90.0) throw UsageError("LAT: latitude must lie between -90 and 90");
+  const double offset = parse_range(o.offset, "--utc-offset", -14.0, 14.0);
+  const double lon = parse_range(o.args[fixed], "LON", -360.0, 360.0);
+  const double lat = parse_range(o.args[fixed + 1], "LAT", -90.0, 90.0);
+  const double height =
+      o.args.size() > fixed + 2 ? parse_range(o.args[fixed + 2], "HEIGHT_M", kTideMinHeightM, kTideMaxHeightM) : 0.0;
   const std::string where = "longitude " + lon_text(lon) + ", latitude " + lat_text(lat) + ", height " +
-                            fmt("%g", height) + " m";
+                            full_text(height) + " m";
 
   if (!series) {
     const long long t = clock_minutes(ymd_or_throw(o.args[0], "DATE"), hhmm_or_throw(o.args[1], "TIME"));
     check_tide_year(t, "DATE");
     const TideValue v = tide_at(t, offset, lon, lat, height);
+    if (!finite(v)) throw UsageError("rejected: the tide formulas gave no finite value at " + clock_text(t));
     std::cout << "Earth tide at " << clock_text(t) << " " << offset_text(offset) << ", " << where << "\n";
     std::cout << "  total  " << fmt("%+.4f", v.total) << " mGal  (1.2 x (lunar + solar))\n";
     std::cout << "  lunar  " << fmt("%+.4f", v.lunar) << " mGal\n";
@@ -309,30 +394,46 @@ void run_tide(const TideOptions& o) {
 
   const long long start = date_time_or_throw(o.series[0], "--series START");
   const long long end = date_time_or_throw(o.series[1], "--series END");
-  const double step = parse_double(o.series[2], "--series STEP");
-  if (!(step >= 1.0) || step != std::floor(step)) throw UsageError("--series STEP: a whole number of minutes, 1 or more");
+  const double step = parse_range(o.series[2], "--series STEP (minutes)", 1.0, 1e9);
+  if (step != std::floor(step)) throw UsageError("--series STEP: a whole number of minutes, 1 or more");
   if (end < start) throw UsageError("--series: END is before START");
   check_tide_year(start, "--series START");
   check_tide_year(end, "--series END");
+  if (!o.svg.empty()) check_output_path(o.svg, "--svg");
   const long long istep = static_cast<long long>(step);
   const long long count = (end - start) / istep + 1;
   if (count > 1000000) throw UsageError("--series: more than 1000000 values; take a longer STEP");
+
+  // The table is formed in memory first (with a progress line on a terminal) and printed
+  // after, so that the progress line never runs into the printed rows.
   std::vector<long long> times;
   std::vector<TideValue> values;
   times.reserve(static_cast<std::size_t>(count));
   values.reserve(static_cast<std::size_t>(count));
-  std::cout << "# earth tide, " << where << ", clock " << offset_text(offset) << "\n";
-  std::cout << "# time              total_mGal  lunar_mGal  solar_mGal\n";
-  for (long long t = start; t <= end; t += istep) {
-    const TideValue v = tide_at(t, offset, lon, lat, height);
-    times.push_back(t);
-    values.push_back(v);
-    std::cout << clock_text(t) << "  " << fmt("%+10.5f", v.total) << "  " << fmt("%+10.5f", v.lunar) << "  "
-              << fmt("%+10.5f", v.solar) << "\n";
+  std::string text = "# earth tide, " + where + ", clock " + offset_text(offset) + "\n" +
+                     "# time              total_mGal  lunar_mGal  solar_mGal\n";
+  text.reserve(text.size() + static_cast<std::size_t>(count) * 56);
+  std::size_t rejected = 0;
+  {
+    Progress progress("tide", "values", static_cast<std::uint64_t>(count));
+    for (long long t = start; t <= end; t += istep) {
+      const TideValue v = tide_at(t, offset, lon, lat, height);
+      times.push_back(t);
+      values.push_back(v);
+      if (finite(v)) {
+        text += clock_text(t) + "  " + fmt("%+10.5f", v.total) + "  " + fmt("%+10.5f", v.lunar) + "  " +
+                fmt("%+10.5f", v.solar) + "\n";
+      } else {
+        ++rejected;
+        text += clock_text(t) + "  rejected: no finite value\n";
+      }
+      progress.update(times.size());
+    }
   }
+  std::cout << text;
+  if (rejected > 0) std::cerr << "zarnu: " << rejected << " of " << times.size() << " values rejected (not finite)\n";
   if (!o.svg.empty()) {
-    write_tide_svg(o.svg, times, values,
-                   "Earth tide, " + where + " (" + offset_text(offset) + ")");
+    write_tide_svg(o.svg, times, values, "Earth tide, " + where, offset);
     std::cerr << "zarnu: wrote " << o.svg << "\n";
   }
 }
@@ -342,13 +443,15 @@ void setup_tide(CLI::App& app) {
   auto* sub = app.add_subcommand("tide", "Earth-tide gravity (Moon and Sun) at a place and time, in mGal");
   sub->add_option("ARGS", o->args,
                   "YYYY-MM-DD HH:MM LON LAT [HEIGHT_M] (with --series only LON LAT [HEIGHT_M]); "
-                  "LON east positive, degrees")
+                  "LON east positive, -360 .. 360 degrees; LAT -90 .. 90 degrees; HEIGHT_M -20000 .. 100000 "
+                  "(default 0)")
       ->required();
   sub->add_option("--utc-offset", o->offset,
-                  "The clock's offset from UTC in hours (10 for UTC+10, -5 for UTC-5); default 0, i.e. UTC");
+                  "The clock's offset from UTC in hours, -14 .. 14 (10 for UTC+10, -5 for UTC-5); default 0, i.e. UTC");
   sub->add_option("--series", o->series,
                   "START END STEP: a time series from START to END (YYYY-MM-DDTHH:MM or YYYY-MM-DD, "
-                  "clock time) every STEP minutes")
+                  "clock time) every STEP minutes (at most 1000000 values); a progress line on a terminal, "
+                  "off with --quiet")
       ->expected(3)
       ->allow_extra_args(false);
   sub->add_option("--svg", o->svg, "Plot the series (total, lunar, solar) to this SVG file");
@@ -368,24 +471,28 @@ struct CapOptions {
   std::string height, radius = "6371", cap = "166.7";
 };
 
+// Station heights the correction is meant for, km.
+constexpr double kCapMinHeightKm = -20.0;
+constexpr double kCapMaxHeightKm = 100.0;
+
 void run_cap(const CapOptions& o) {
-  const double h = parse_double(o.height, "HEIGHT_KM");
-  double r = parse_double(o.radius, "--radius");
-  double s = parse_double(o.cap, "--cap");
-  // The routine replaces radii outside its ranges by its defaults; say so.
-  if (r <= 0.001 || r >= 1000000.0) {
-    std::cerr << "zarnu: --radius " << o.radius << " is outside 0.001 .. 1000000 km: 6371 km used\n";
-    r = 6371.0;
-  }
-  if (s <= 0.001 || s >= 6.28318530717958 * r / 4.0) {
-    std::cerr << "zarnu: --cap " << o.cap << " is outside 0.001 km .. a quarter of the circumference: 166.7 km used\n";
-    s = 166.7;
-  }
+  const double h = parse_range(o.height, "HEIGHT_KM", kCapMinHeightKm, kCapMaxHeightKm);
+  // The routine would put its defaults in place of radii outside these ranges; the tool
+  // refuses them instead, so that the value used is the value given.
+  const double r = parse_double(o.radius, "--radius (km)");
+  if (!(r > 0.001 && r < 1000000.0))
+    throw UsageError("--radius (km): " + number_text(r) + " is out of range; it must lie in (0.001, 1000000)");
+  const double quarter = 6.28318530717958 * r / 4.0;  // a quarter of the circumference
+  const double s = parse_double(o.cap, "--cap (km)");
+  if (!(s > 0.001 && s < quarter))
+    throw UsageError("--cap (km): " + number_text(s) + " is out of range; it must lie in (0.001, " +
+                     number_text(quarter) + "), below a quarter of the circumference");
   double g = 0.0;
   GSCAP(&r, &s, &h, &g);
   const double slab = kSlabPerKm * h;
-  std::cout << "Spherical cap of " << fmt("%g", s) << " km radius on a sphere of " << fmt("%g", r)
-            << " km, density 2.67 g/cm3, station height " << fmt("%g", h) << " km\n";
+  if (!std::isfinite(g)) throw UsageError("rejected: the spherical-cap formula gave no finite value");
+  std::cout << "Spherical cap of " << full_text(s) << " km radius on a sphere of " << full_text(r)
+            << " km, density 2.67 g/cm3, station height " << full_text(h) << " km\n";
   std::cout << "  spherical cap    " << fmt("%12.4f", g) << " mGal\n";
   std::cout << "  flat slab        " << fmt("%12.4f", slab) << " mGal  (2 pi G rho h)\n";
   std::cout << "  cap - slab       " << fmt("%12.4f", g - slab) << " mGal\n";
@@ -394,9 +501,11 @@ void run_cap(const CapOptions& o) {
 void setup_cap(CLI::App& app) {
   auto o = std::make_shared<CapOptions>();
   auto* sub = app.add_subcommand("cap", "Spherical-cap (curvature-corrected Bouguer) gravity correction, mGal");
-  sub->add_option("HEIGHT_KM", o->height, "Station height = cap thickness, km")->required();
-  sub->add_option("--radius", o->radius, "Earth radius R, km (default 6371)");
-  sub->add_option("--cap", o->cap, "Cap radius along the surface, km (default 166.7, the outer radius of zone O)");
+  sub->add_option("HEIGHT_KM", o->height, "Station height = cap thickness, km, -20 .. 100")->required();
+  sub->add_option("--radius", o->radius, "Earth radius R, km, above 0.001 and below 1000000 (default 6371)");
+  sub->add_option("--cap", o->cap,
+                  "Cap radius along the surface, km, above 0.001 and below a quarter of the circumference "
+                  "(default 166.7, the outer radius of zone O)");
   sub->footer("The flat-slab value is printed beside the cap for comparison.\n"
               "Examples:\n  zarnu cap 1\n  zarnu cap 0.35 --cap 100");
   sub->callback([o] { run_cap(*o); });
@@ -410,7 +519,25 @@ void setup(CLI::App& app) {
 
 void demo(std::ostream& out) {
   out << "IGRF10, 2005.0 at 45 N, 0 E, sea level:\n";
-  print_elements(out, igrf(1, 2005.0, 45.0, 0.0, 0.0));
+  print_elements(out, igrf10(1, 2005.0, 45.0, 0.0, 0.0));
+  out << "IGRF-14 (over IGRF_GEO), 2025.0 at 45 N, 0 E, sea level:\n";
+  print_elements(out, igrf14(2025.0, 45.0, 0.0, 0.0, false));
+  {
+    // IGRF_GEO on its own: an axial dipole, g(1,0) alone (position 2), at the reference
+    // radius, on the equator and over the north pole. The zarnu link also relies on this
+    // call to bring IGRF_GEO in ahead of the extras archive.
+    double g[105] = {}, hc[105] = {}, rec[105] = {};
+    g[1] = -29350.0;
+    for (int n = 1; n <= 14; ++n)
+      for (int m = 1; m <= n; ++m)
+        rec[n * (n - 1) / 2 + m - 1] = n == 1 ? 0.0 : (n + m - 2.0) * (n - m) / ((2.0 * n - 3.0) * (2.0 * n - 1.0));
+    const double one = 1.0, equator = std::numbers::pi / 2, pole = 0.0, lon0 = 0.0;
+    double br = 0, bt = 0, bp = 0, br_pole = 0, bt_pole = 0, bp_pole = 0;
+    IGRF_GEO(&one, &equator, &lon0, &br, &bt, &bp, g, hc, rec);
+    IGRF_GEO(&one, &pole, &lon0, &br_pole, &bt_pole, &bp_pole, g, hc, rec);
+    out << "IGRF_GEO, axial dipole g(1,0) = -29350 nT at 6371.2 km: B_theta = " << fmt("%.1f", bt)
+        << " nT on the equator, B_r = " << fmt("%.1f", br_pole) << " nT over the north pole\n";
+  }
   const Civil day{2024, 3, 25};
   double lo = 1e9, hi = -1e9;
   for (int m = 0; m < 1440; m += 10) {
