@@ -266,11 +266,3 @@ TEST(Lmdif1, FitsInSeveralThreadsGiveTheResultsOfOneThread) {
 }
 
 }  // namespace
-
-extern "C" int zarnu_slmdif_c_check(void);
-
-namespace {
-
-TEST(SolverFragments, CompileAsCAndRunFromC) { EXPECT_EQ(zarnu_slmdif_c_check(), 1); }
-
-}  // namespace

@@ -8,8 +8,6 @@
 #include "igrf/igrf.h"
 #include "zarnutil32.h"
 
-extern "C" int igrf_api_from_c(double* gcap);
-
 namespace {
 
 struct Tide {

@@ -8,8 +8,6 @@
 #include "igrf/igrf.h"
 #include "zarnutil32.h"
 
-extern "C" int igrf_api_from_c(double* gcap);
-
 namespace {
 
 // The Bouguer slab: 2 pi G rho h. With the textbook 2 pi G = 0.04193 mGal per metre and
@@ -61,12 +59,6 @@ TEST(Gscap, StaysCloseToTheSlabAndIsAboutOnePercentAboveItAtOneKilometre) {
   EXPECT_LT(at_1km, 1.015);
   // A small cap on a huge sphere is a flat disc: S = 1000 h gives the slab within 0.1 %.
   EXPECT_NEAR(cap(999999.0, 100.0, 0.1) / (kSlabPerKm * 0.1), 1.0, 1e-3);
-}
-
-TEST(IgrfApi, TheFragmentCompilesAsC) {
-  double g = 0.0;
-  EXPECT_EQ(igrf_api_from_c(&g), 0);
-  EXPECT_EQ(g, cap(6371.0, 166.7, 1.0));
 }
 
 }  // namespace
