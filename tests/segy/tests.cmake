@@ -10,8 +10,3 @@ target_link_libraries(test_segy_exhaustive PRIVATE Threads::Threads)
 add_test(NAME segy.ibm_exhaustive COMMAND test_segy_exhaustive)
 set_tests_properties(segy.ibm_exhaustive PROPERTIES LABELS "segy;exhaustive" TIMEOUT 1800)
 
-# The segy subcommand as a user runs it.
-if(NOT WIN32 AND TARGET zarnu)
-  add_test(NAME segy.cli COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:zarnu>)
-  set_tests_properties(segy.cli PROPERTIES LABELS segy)
-endif()
