@@ -110,6 +110,47 @@ TEST(Ll2en, UtmZoneChoiceAndZoneEdges) {
   EXPECT_NEAR(far.east, 500000.0 + (500000.0 - 166021.4431) * 2.0, 2.0e3);  // 6 degrees east of 27 E
 }
 
+// Forward transverse Mercator values off the equator against independent sources:
+//  - Snyder, "Map Projections: A Working Manual" (USGS PP 1395, 1987), p. 269: Clarke
+//    1866 (code 3), central meridian 75 W, k0 = 0.9996, 40.5 N 73.5 W gives
+//    x = 127 106.5 m, y = 4 484 124.4 m (printed to 0.1 m: tolerance 0.05 m);
+//  - UTM zone 31 on WGS 84 (code 20), computed with PROJ 9.1 `proj +proj=utm +zone=31
+//    +ellps=WGS84` (its Poder/Engsager series, exact to 5 nm within the zone). The
+//    classical series here carries the meridian distance to e^6, whose first omitted
+//    term leaves up to 1 mm at high latitudes: tolerance 1.5 mm.
+TEST(Ll2en, TransverseMercatorMatchesIndependentValuesOffTheEquator) {
+  struct Row {
+    const char* source;
+    int32_t ell;
+    double cm, fe, lon, lat, east, north, tol;
+  };
+  const Row rows[] = {
+      {"Snyder p. 269", 3, -75.0, 0.0, -73.5, 40.5, 127106.5, 4484124.4, 0.05},
+      {"PROJ utm 31: 45 N on the central meridian", 20, -177.0, 500000.0, 3.0, 45.0, 500000.0, 4982950.400227, 1.5e-3},
+      {"PROJ utm 31: 60 N 1.5 E", 20, -177.0, 500000.0, 1.5, 60.0, 416338.253118, 6652359.681928, 1.5e-3},
+      {"PROJ utm 31: 33.9 S 4.5 E", 20, -177.0, 500000.0, 4.5, -33.9, 638689.893943, -3752080.961349, 1.5e-3},
+      {"PROJ utm 31: 70 N 0.2 E", 20, -177.0, 500000.0, 0.2, 70.0, 393153.043370, 7768327.053756, 1.5e-3},
+      {"PROJ utm 31: 10 S 2.9 E", 20, -177.0, 500000.0, 2.9, -10.0, 489040.443904, -1105414.152076, 1.5e-3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Params p;
+    p.ell = r.ell;
+    p.cm = r.cm;
+    p.fe = r.fe;
+    const Block b = make(p);
+    // Snyder's meridian is zone 1 of a block whose first central meridian is 75 W.
+    const Fwd f = forward(r.lon, r.lat, r.ell == 3 ? 1 : 31, b);
+    ASSERT_EQ(f.ierr, 0);
+    EXPECT_NEAR(f.east, r.east, r.tol);
+    EXPECT_NEAR(f.north, r.north, r.tol);
+    const Inv i = inverse(f.east, f.north, f.zone, b);
+    ASSERT_EQ(i.ierr, 0);
+    EXPECT_NEAR(i.lon, r.lon, 1e-9);
+    EXPECT_NEAR(i.lat, r.lat, 1e-9);
+  }
+}
+
 TEST(Ll2en, RejectionsLeaveEveryOutputAsItWas) {
   const Block b = utm();
   Block unset = utm();
