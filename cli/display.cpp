@@ -3,23 +3,22 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Disputil/display.h"
+#include "Disputil/font_index.h"
 #include "zarnutil32.h"
 #include "cli.h"
+#include "plot.h"
 
 namespace zarnu::cli {
 namespace {
 
 using zarnu::disputil::font_glyph;
 
-std::string fmt(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.10g", v == 0.0 ? 0.0 : v);  // no "-0"
-  return buf;
-}
+std::string fmt(double v) { return printf_string("%.10g", v == 0.0 ? 0.0 : v); }  // no "-0"
 
 std::vector<uint8_t> stroke_area() {
   std::vector<uint8_t> area(zarnu::disputil::kFontStrokeBytes);
@@ -73,11 +72,12 @@ struct FontOptions {
 };
 
 void run_font(const FontOptions& o) {
-  const double size = parse_double(o.size, "--size");
-  if (size < 0.1 || size > 50) throw UsageError("--size: pixels per font unit must lie between 0.1 and 50");
+  const double size = parse_range(o.size, "--size", 0.1, 50.0);
+  check_output_path(o.svg, "--svg");
   for (unsigned char c : o.text) {
     if (c < zarnu::disputil::kFontFirstCode || c > zarnu::disputil::kFontLastCode) {
-      throw UsageError("TEXT: the font has the printable ASCII characters (space to ~) only");
+      throw UsageError("TEXT: character code " + std::to_string(static_cast<int>(c)) +
+                       " is not in the font, which has the printable ASCII characters (space to ~) only");
     }
   }
   const auto area = stroke_area();
@@ -85,13 +85,20 @@ void run_font(const FontOptions& o) {
   const double margin = 10 * size;
   double width = 0, height = 0;
   std::vector<std::pair<std::pair<double, double>, std::string>> labels;
+  std::unique_ptr<plot::Frame> frame;
   if (!o.text.empty()) {
-    // One line of text, baseline 25 units below the top margin.
-    double x = margin;
-    const double baseline = margin + 25 * size;
+    // One line of text over rulers in font units, baseline at 0: the frame's scale is
+    // exactly `size` pixels per unit, so that the glyphs and the rulers agree.
+    int advance = 0;
+    for (unsigned char c : o.text) advance += font_glyph(c).width;
+    const plot::Axis ax(0.0, std::max(advance, 1), "x (font units)"), ay(-10.0, 30.0, "y (font units, baseline 0)");
+    const double left = 80, top = 20;
+    frame = std::make_unique<plot::Frame>(left, top, size * (ax.hi() - ax.lo()), size * (ay.hi() - ay.lo()), ax, ay);
+    double x = frame->px(0.0);
+    const double baseline = frame->py(0.0);
     for (unsigned char c : o.text) x += size * draw_glyph(area, c, x, baseline, size, lines);
-    width = x + margin;
-    height = baseline + 7 * size + margin;
+    width = std::max(left + frame->width() + 30, 360.0);
+    height = top + frame->height() + 70;
   } else {
     // The whole set, 16 characters a row, each in a cell with its code below it.
     const int per_row = 16;
@@ -104,9 +111,10 @@ void run_font(const FontOptions& o) {
       labels.push_back({{cx + cell_w / 2, cy + 42 * size}, std::to_string(code)});
     }
     width = 2 * margin + per_row * cell_w;
-    height = 2 * margin + 6 * cell_h;
+    height = 2 * margin + 6 * cell_h + 24;
   }
   Svg svg(width, height);
+  if (frame) frame->draw(svg, "", true);
   for (const auto& l : labels) svg.text(l.first.first, l.first.second, l.second, 5 * size, "middle", "#888");
   for (const auto& l : lines) {
     if (l.size() == 2) {  // a dot: pen down without a move
@@ -114,6 +122,12 @@ void run_font(const FontOptions& o) {
     } else {
       svg.polyline(l, "black", std::max(0.6, size * 0.7));
     }
+  }
+  if (!frame) {
+    svg.text(margin, height - 12,
+             "cells of 36 x 48 font units at " + number_text(size) +
+                 " px per unit; capitals 21 units tall; character codes in grey",
+             11, "start", "#555");
   }
   svg.save(o.svg);
   std::cout << "wrote " << o.svg << " (" << (o.text.empty() ? 95 : o.text.size()) << " characters)\n";
@@ -124,17 +138,18 @@ struct GridOptions {
 };
 
 void run_grid(const GridOptions& o) {
-  const double v1 = parse_double(o.v1, "V1"), v2 = parse_double(o.v2, "V2");
-  const double s = parse_double(o.scale, "--scale");
-  if (std::fabs(s) > 3.4e38) throw UsageError("--scale: too large for a single-precision scale");
+  // Ends within 1e300 keep their difference finite; the scale is a positive single-
+  // precision value, and below 0.001 no grid is drawn at all.
+  const double v1 = parse_range(o.v1, "V1", -1.0e300, 1.0e300), v2 = parse_range(o.v2, "V2", -1.0e300, 1.0e300);
+  const double s = parse_range(o.scale, "--scale", 0.001, 3.4e38);
   const float scale = static_cast<float>(s);
-  double dint = parse_double(o.interval, "--interval");
+  double dint = parse_range(o.interval, "--interval", -1.0e300, 1.0e300);
   double first = std::nan(""), last = std::nan("");
   SETGRT(&dint, &v1, &v2, &scale, &first, &last);
+  if (!std::isfinite(dint)) throw std::runtime_error("SETGRT gave no finite grid interval for this range");
   std::cout << "interval " << fmt(dint) << "\n";
   if (std::isnan(first)) {
-    std::cout << "no grid values: the range is shorter than a hundredth of a map unit at this scale "
-                 "(or the scale is below 0.001)\n";
+    std::cout << "no grid values: the range is shorter than a hundredth of a map unit at this scale\n";
     return;
   }
   std::cout << "first " << fmt(first) << "\nlast " << fmt(last) << "\n";
@@ -162,7 +177,8 @@ void setup(CLI::App& app) {
   auto* g = app.add_subcommand("grid", "Choose a grid interval and the first and last grid values of a range (SETGRT)");
   g->add_option("v1", grid.v1, "One end of the range")->required();
   g->add_option("v2", grid.v2, "The other end of the range")->required();
-  g->add_option("--scale", grid.scale, "Line units per map unit (the map scale for metres)")->capture_default_str();
+  g->add_option("--scale", grid.scale, "Line units per map unit (the map scale for metres), 0.001 or more")
+      ->capture_default_str();
   g->add_option("--interval", grid.interval,
                 "Grid interval: 0 chooses one; a negative value is a length on the map in hundredths "
                 "of a map unit")

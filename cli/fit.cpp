@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cli.h"
+#include "plot.h"
+#include "progress.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -68,17 +70,36 @@ struct Data {
 struct Problem {
   const Model* model = nullptr;
   const Data* data = nullptr;
+  // The call budget: once `calls` reaches `budget` (0: none), the next call at a trial
+  // point asks the solver to stop. NLSQ returns from a trial point with the state of
+  // its last accepted iteration, whereas a stop during the Jacobian would leave one
+  // parameter displaced, so calls on the solver's own parameter array (`own`: the
+  // start and the Jacobian columns) are let through.
+  long long calls = 0, budget = 0;
+  const float* own = nullptr;
+  bool stopped = false;
+  Progress* progress = nullptr;  // shown for long runs of the svd solver
 };
 thread_local Problem current;
+
+// A residual standing in for a model value that is not finite.
+constexpr float kNotFinite = 1.0e12f;
 
 // Residuals model(x_i) - y_i. A parameter set at which the model is not finite (b or s
 // at 0, overflowing exponentials) gets large residuals, so that the solvers step away
 // from it instead of stopping.
-void ZARNU_CALL residuals(const int32_t* m, const int32_t*, const float* p, float* f, int32_t*) {
+void ZARNU_CALL residuals(const int32_t* m, const int32_t*, const float* p, float* f, int32_t* iflag) {
+  if (current.budget > 0 && current.calls >= current.budget && p != current.own) {
+    current.stopped = true;
+    *iflag = -1;
+    return;
+  }
+  ++current.calls;
+  if (current.progress != nullptr) current.progress->update(static_cast<std::uint64_t>(current.calls));
   for (int32_t i = 0; i < *m; ++i) {
     const float v = current.model->eval(p, current.data->x[static_cast<std::size_t>(i)]) -
                     current.data->y[static_cast<std::size_t>(i)];
-    f[i] = std::isfinite(v) ? v : 1.0e12f;
+    f[i] = std::isfinite(v) ? v : kNotFinite;
   }
 }
 
@@ -88,7 +109,8 @@ Data read_csv(const std::string& path) {
   Data d;
   for (const auto& row : read_table(path, 2)) {
     if (std::fabs(row[0]) > 1e30 || std::fabs(row[1]) > 1e30) {
-      throw UsageError(path + ": value out of single-precision range");
+      throw UsageError(path + " row " + std::to_string(d.x.size() + 1) +
+                       ": value out of single-precision range (|v| <= 1e30)");
     }
     d.x.push_back(static_cast<float>(row[0]));
     d.y.push_back(static_cast<float>(row[1]));
@@ -136,6 +158,7 @@ struct Result {
   float fnorm = 0.0f;
   int32_t info = 0, iter = 0;
   float lambda = 0.0f;
+  long long calls = 0;
   bool ok = false;
   std::string status;
 };
@@ -169,19 +192,35 @@ std::vector<float> bounded(const std::vector<float>& p0) {
   return x;
 }
 
-Result fit(const Model& model, const Data& data, const std::vector<float>& p0, bool svd, float tol) {
-  current = {&model, &data};
+// The default call budget of the svd solver: some thousands of iterations, a few
+// seconds at most on small data sets.
+constexpr long long kDefaultBudget = 100000;
+
+Result fit(const Model& model, const Data& data, const std::vector<float>& p0, bool svd, float tol,
+           long long budget = kDefaultBudget) {
+  current = Problem{};
+  current.model = &model;
+  current.data = &data;
   int32_t m = static_cast<int32_t>(data.x.size()), n = model.params();
   std::vector<float> x = bounded(p0);
   Result r;
   r.fvec.assign(static_cast<std::size_t>(m), 0.0f);
   if (svd) {
     int32_t info = 0;
+    current.budget = budget;
+    current.own = x.data();
+    Progress progress("fit", "residual evaluations of the budget", static_cast<std::uint64_t>(budget));
+    current.progress = &progress;
     NLSQ(residuals, &m, &n, x.data(), r.fvec.data(), &tol, &r.iter, nullptr, &r.lambda, &r.fnorm, nullptr, &info);
+    current.progress = nullptr;
+    progress.finish();
     r.info = info;
-    r.ok = info == 0;
-    r.status = info == 0 ? "no further reduction of the residual norm"
-               : info == -2 ? "not enough memory" : "improper input";
+    r.ok = info == 0 && !current.stopped;
+    r.status = current.stopped ? "call budget of " + std::to_string(budget) +
+                                     " residual evaluations reached: not converged (raise it with --max-calls)"
+               : info == 0  ? "no further reduction of the residual norm"
+               : info == -2 ? "not enough memory"
+                            : "improper input";
   } else {
     int32_t iflag = 1;
     residuals(&m, &n, x.data(), r.fvec.data(), &iflag);
@@ -197,7 +236,19 @@ Result fit(const Model& model, const Data& data, const std::vector<float>& p0, b
   }
   r.p.assign(x.begin(), x.begin() + n);
   if (model.kind == Kind::Gauss) r.p[2] = std::fabs(r.p[2]);  // the width enters squared
-  for (float v : r.p) r.ok = r.ok && std::isfinite(v);
+  // A fit is only as good as its numbers: non-finite parameters, a residual norm that is
+  // not finite, or a model that is not finite at the result is a failure, whatever the
+  // solver's status says.
+  bool finite = std::isfinite(r.fnorm);
+  for (float v : r.p) finite = finite && std::isfinite(v);
+  for (std::size_t i = 0; i < data.x.size() && finite; ++i) {
+    finite = std::isfinite(model.eval(r.p.data(), data.x[i]));
+  }
+  if (!finite) {
+    r.ok = false;
+    r.status = "the result is not finite (" + r.status + "): try other --start values";
+  }
+  r.calls = current.calls;
   return r;
 }
 
@@ -209,6 +260,9 @@ std::string fmt(const char* f, double v) {
   return buf;
 }
 
+// A value for the report; a number that is not finite is named as such, never printed.
+std::string shown(const char* f, double v) { return std::isfinite(v) ? fmt(f, v) : std::string("not finite"); }
+
 void print_result(std::ostream& out, const Model& model, const Data& data, const Result& r, bool svd) {
   out << "model     " << model.formula() << "\n";
   out << "solver    " << (svd ? "svd (NLSQ)" : "lm (LMDIF1)") << ", " << r.status;
@@ -216,81 +270,53 @@ void print_result(std::ostream& out, const Model& model, const Data& data, const
   out << "\n";
   out << "points    " << data.x.size() << "\n";
   for (int j = 0; j < model.params(); ++j) {
-    out << "  " << model.name(j) << " = " << fmt("%.7g", r.p[static_cast<std::size_t>(j)]) << "\n";
+    out << "  " << model.name(j) << " = " << shown("%.7g", r.p[static_cast<std::size_t>(j)]) << "\n";
   }
-  out << "residual norm " << fmt("%.6g", r.fnorm) << ", rms "
-      << fmt("%.6g", r.fnorm / std::sqrt(static_cast<double>(data.x.size()))) << "\n";
+  out << "residual norm " << shown("%.6g", r.fnorm) << ", rms "
+      << shown("%.6g", r.fnorm / std::sqrt(static_cast<double>(data.x.size()))) << "\n";
   out << (svd ? "iterations " : "successful iterations ") << (svd ? r.iter - 1 : r.iter);
-  if (svd) out << ", last damping factor " << fmt("%.4g", r.lambda);
+  if (svd) out << ", last damping factor " << shown("%.4g", r.lambda) << ", residual evaluations " << r.calls;
   out << "\n";
 }
 
-void write_svg(const std::string& path, const Model& model, const Data& data, const Result& r) {
-  const double w = 720, h = 440, left = 70, right = 20, top = 40, bottom = 50;
-  const auto [xlo_it, xhi_it] = std::minmax_element(data.x.begin(), data.x.end());
-  double xlo = *xlo_it, xhi = *xhi_it;
+void write_svg(const std::string& path, const Model& model, const Data& data, const Result& r,
+               const std::string& x_title, const std::string& y_title) {
+  plot::Extent ex, ey;
+  for (float v : data.x) ex.add(v);
+  for (float v : data.y) ey.add(v);
+  double xlo = ex.lo, xhi = ex.hi;
   if (xhi <= xlo) xhi = xlo + 1;
   std::vector<double> curve_x, curve_y;
   for (int k = 0; k <= 300; ++k) {
     const double xv = xlo + (xhi - xlo) * k / 300.0;
     const double yv = model.eval(r.p.data(), static_cast<float>(xv));
-    if (std::isfinite(yv)) {
-      curve_x.push_back(xv);
-      curve_y.push_back(yv);
-    }
+    curve_x.push_back(xv);
+    curve_y.push_back(yv);
+    ey.add(yv);
   }
-  double ylo = *std::min_element(data.y.begin(), data.y.end()), yhi = *std::max_element(data.y.begin(), data.y.end());
-  for (double v : curve_y) {
-    ylo = std::min(ylo, v);
-    yhi = std::max(yhi, v);
-  }
-  if (yhi <= ylo) yhi = ylo + 1;
-  const double pad = 0.05 * (yhi - ylo);
-  ylo -= pad;
-  yhi += pad;
-  auto px = [&](double xv) { return left + (xv - xlo) / (xhi - xlo) * (w - left - right); };
-  auto py = [&](double yv) { return h - bottom - (yv - ylo) / (yhi - ylo) * (h - top - bottom); };
-
-  Svg svg(w, h);
+  const plot::Frame frame(80, 40, 620, 330, plot::Axis(ex, x_title), plot::Axis(ey, y_title));
+  Svg svg(720, 440);
   std::string title = model.formula() + ":";
   for (int j = 0; j < model.params(); ++j) {
-    title += " " + model.name(j) + "=" + fmt("%.4g", r.p[static_cast<std::size_t>(j)]);
+    title += " " + model.name(j) + "=" + shown("%.4g", r.p[static_cast<std::size_t>(j)]);
   }
-  svg.text(w / 2, 22, title, 13, "middle");
-  svg.rect(left, top, w - left - right, h - top - bottom, "black", "none");
-  for (int k = 0; k <= 5; ++k) {
-    const double xv = xlo + (xhi - xlo) * k / 5, yv = ylo + (yhi - ylo) * k / 5;
-    svg.line(px(xv), h - bottom, px(xv), h - bottom + 5, "black", 1);
-    svg.text(px(xv), h - bottom + 20, fmt("%.4g", xv), 11, "middle");
-    svg.line(left - 5, py(yv), left, py(yv), "black", 1);
-    svg.text(left - 8, py(yv) + 4, fmt("%.4g", yv), 11, "end");
-  }
-  svg.text(left + (w - left - right) / 2, h - 12, "x", 12, "middle");
-  svg.text(18, top + (h - top - bottom) / 2, "y", 12, "middle");
-  for (std::size_t i = 0; i < data.x.size(); ++i) {
-    svg.raw("<circle cx=\"" + fmt("%.2f", px(data.x[i])) + "\" cy=\"" + fmt("%.2f", py(data.y[i])) +
-            "\" r=\"3\" fill=\"#1f5fa8\"/>");
-  }
-  std::vector<double> xy;
-  for (std::size_t k = 0; k < curve_x.size(); ++k) {
-    xy.push_back(px(curve_x[k]));
-    xy.push_back(py(curve_y[k]));
-  }
-  svg.polyline(xy, "#c0392b", 2);
-  svg.line(w - right - 150, top + 16, w - right - 126, top + 16, "#c0392b", 2);
-  svg.text(w - right - 120, top + 20, "fit", 12);
-  svg.raw("<circle cx=\"" + fmt("%.2f", w - right - 138) + "\" cy=\"" + fmt("%.2f", top + 34) +
-          "\" r=\"3\" fill=\"#1f5fa8\"/>");
-  svg.text(w - right - 120, top + 38, "data", 12);
+  frame.draw(svg, title);
+  for (std::size_t i = 0; i < data.x.size(); ++i) svg.circle(frame.px(data.x[i]), frame.py(data.y[i]), 3, "#1f5fa8");
+  for (const auto& run : frame.paths(curve_x, curve_y)) svg.polyline(run, "#c0392b", 2);
+  const double lx = frame.left() + frame.width() - 90, ly = frame.top() + 16;
+  svg.rect(lx - 10, ly - 12, 90, 42, "#bbb", "white");
+  svg.line(lx, ly, lx + 24, ly, "#c0392b", 2);
+  svg.text(lx + 30, ly + 4, "fit", 12);
+  svg.circle(lx + 12, ly + 18, 3, "#1f5fa8");
+  svg.text(lx + 30, ly + 22, "data", 12);
   svg.save(path);
 }
 
 // --- Subcommand ---------------------------------------------------------------------------
 
 struct Options {
-  std::string model, csv, solver = "lm", start, svg;
-  int degree = 2;
-  double tol = 1.0e-5;
+  std::string model, csv, solver = "lm", start, svg, degree = "2", tol = "1e-5", max_calls = "100000";
+  std::string x_title = "x (units of the data)", y_title = "y (units of the data)";
 };
 
 Model parse_model(const Options& o) {
@@ -301,8 +327,7 @@ Model parse_model(const Options& o) {
     m.kind = Kind::Gauss;
   } else if (o.model == "poly") {
     m.kind = Kind::Poly;
-    if (o.degree < 0 || o.degree > 10) throw UsageError("--degree: 0 to 10");
-    m.degree = o.degree;
+    m.degree = parse_int_range(o.degree, "--degree", 0, 10);
   } else {
     throw UsageError("model '" + o.model + "': use exp, gauss or poly");
   }
@@ -312,7 +337,14 @@ Model parse_model(const Options& o) {
 void run(const Options& o) {
   const Model model = parse_model(o);
   if (o.solver != "lm" && o.solver != "svd") throw UsageError("--solver: use lm or svd");
-  if (!(o.tol >= 0.0) || o.tol > 1.0) throw UsageError("--tol: a value from 0 to 1");
+  const double tol = parse_range(o.tol, "--tol", 0.0, 1.0);
+  const long long budget = parse_int_range(o.max_calls, "--max-calls", 100, 2000000000);
+  if (!o.svg.empty()) check_output_path(o.svg, "--svg");
+  std::vector<double> start;
+  if (!o.start.empty()) {
+    start = parse_list(o.start, "--start");
+    for (double v : start) check_range(v, "--start", -1.0e30, 1.0e30);
+  }
   const Data data = read_csv(o.csv);
   if (static_cast<int>(data.x.size()) < model.params()) {
     throw UsageError("'" + o.csv + "' holds " + std::to_string(data.x.size()) + " data point(s); the model has " +
@@ -320,7 +352,7 @@ void run(const Options& o) {
   }
   std::vector<float> p0;
   if (!o.start.empty()) {
-    for (double v : parse_list(o.start, "--start")) p0.push_back(static_cast<float>(v));
+    for (double v : start) p0.push_back(static_cast<float>(v));
     if (static_cast<int>(p0.size()) != model.params()) {
       throw UsageError("--start: " + std::to_string(model.params()) + " values are needed for " + model.formula());
     }
@@ -332,13 +364,13 @@ void run(const Options& o) {
     p0 = guess(model, data);
   }
   const bool svd = o.solver == "svd";
-  const Result r = fit(model, data, p0, svd, static_cast<float>(o.tol));
+  const Result r = fit(model, data, p0, svd, static_cast<float>(tol), budget);
   print_result(std::cout, model, data, r, svd);
   if (!o.svg.empty()) {
-    write_svg(o.svg, model, data, r);
+    write_svg(o.svg, model, data, r, o.x_title, o.y_title);
     std::cerr << "zarnu: wrote " << o.svg << "\n";
   }
-  if (!r.ok) throw std::runtime_error("the fit did not converge");  // exit status 1
+  if (!r.ok) throw std::runtime_error("the fit did not converge: " + r.status);  // exit status 1
 }
 
 void setup(CLI::App& app) {
@@ -353,12 +385,19 @@ void setup(CLI::App& app) {
       ->capture_default_str();
   sub->add_option("--start", o->start, "Start values, comma separated, in the order of the model's parameters "
                                        "(default: estimated from the data)");
-  sub->add_option("--degree", o->degree, "Degree of the poly model")->capture_default_str();
-  sub->add_option("--tol", o->tol, "Tolerance of the lm solver (relative reduction and step)")
+  sub->add_option("--degree", o->degree, "Degree of the poly model, 0 to 10")->capture_default_str();
+  sub->add_option("--tol", o->tol, "Tolerance of the lm solver (relative reduction and step), 0 to 1")
+      ->capture_default_str();
+  sub->add_option("--max-calls", o->max_calls,
+                  "Residual evaluations the svd solver may make before it is stopped (it has no iteration "
+                  "limit of its own), 100 to 2e9")
       ->capture_default_str();
   sub->add_option("--svg", o->svg, "Plot the data and the fitted curve to this SVG file");
+  sub->add_option("--x-title", o->x_title, "Title of the plot's x axis, with its unit")->capture_default_str();
+  sub->add_option("--y-title", o->y_title, "Title of the plot's y axis, with its unit")->capture_default_str();
   sub->footer("Prints the parameters, the residual norm and the solver's status; exit status 1 when the fit\n"
-              "does not converge. Both solvers work in single precision.\n"
+              "does not converge, when the svd solver reaches its call budget (--max-calls), or when the\n"
+              "result is not finite. Both solvers work in single precision.\n"
               "Examples:\n"
               "  zarnu fit exp decay.csv\n"
               "  zarnu fit gauss peak.csv --solver svd --svg peak.svg\n"

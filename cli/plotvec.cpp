@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "plot.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -25,8 +26,9 @@ constexpr std::int32_t kRecord = 12;
 
 // The whole file through FOPEN and GETBUF. UsageError when it cannot be read.
 std::vector<unsigned char> read_all(const std::string& path) {
+  check_input_file(path, "input");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw UsageError("cannot read '" + path + "': no such file");
+  if (!std::filesystem::is_regular_file(path, ec)) throw UsageError("cannot read '" + path + "': not a regular file");
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) throw UsageError("cannot read '" + path + "'");
   if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max()))
@@ -89,6 +91,7 @@ std::string fmt(double v) {
 }
 
 void plot(const std::string& file, bool swap, const std::string& out) {
+  check_output_path(out, "--svg");
   const auto bytes = read_all(file);
   if (bytes.empty()) throw UsageError("'" + file + "' holds no plot-vector records");
   if (bytes.size() % kRecord != 0)
@@ -115,15 +118,20 @@ void plot(const std::string& file, bool swap, const std::string& out) {
   if (bad == d.pen.size())
     throw UsageError("no record of '" + file + "' has finite coordinates" + (swap ? "" : " (try --swap)"));
 
-  // Fit the drawing into 800 x 600 pixels with a margin, keeping its shape; y points up.
-  const double margin = 20.0, max_w = 800.0, max_h = 600.0;
-  const double span_x = x1 > x0 ? x1 - x0 : 1.0, span_y = y1 > y0 ? y1 - y0 : 1.0;
-  const double scale = std::min((max_w - 2 * margin) / span_x, (max_h - 2 * margin) / span_y);
-  const double w = span_x * scale + 2 * margin, h = span_y * scale + 2 * margin + 20.0;
-  auto px = [&](float x) { return margin + (double(x) - x0) * scale; };
-  auto py = [&](float y) { return margin + (y1 - double(y)) * scale; };
+  // Round axes around the drawing, one scale for both so that it keeps its shape, the
+  // plot area at most 700 x 500 pixels; y points up.
+  const plot::Axis ax(x0, x1, "x (plot units)"), ay(y0, y1, "y (plot units)");
+  const double span_x = ax.hi() - ax.lo(), span_y = ay.hi() - ay.lo();
+  const double scale = std::min(700.0 / span_x, 500.0 / span_y);
+  const double left = 90, top = 30, right = 30, bottom = 80;
+  const double pw = std::max(span_x * scale, 1.0), ph = std::max(span_y * scale, 1.0);
+  const plot::Frame frame(left, top, pw, ph, ax, ay);
+  const double w = std::max(left + pw + right, 360.0), h = top + ph + bottom;
+  auto px = [&](float x) { return frame.px(double(x)); };
+  auto py = [&](float y) { return frame.py(double(y)); };
 
   Svg svg(w, h);
+  frame.draw(svg, "", false);
   std::vector<double> line;
   auto flush = [&] {
     svg.polyline(line, "black", 1.0);
@@ -142,13 +150,10 @@ void plot(const std::string& file, bool swap, const std::string& out) {
     }
     flush();
     line = {px(d.x[i]), py(d.y[i])};
-    if (d.pen[i] != 3) {
-      svg.raw("<circle cx=\"" + fmt(px(d.x[i])) + "\" cy=\"" + fmt(py(d.y[i])) +
-              "\" r=\"3\" fill=\"none\" stroke=\"red\"/>");
-    }
+    if (d.pen[i] != 3) svg.circle(px(d.x[i]), py(d.y[i]), 3, "none", "red");
   }
   flush();
-  svg.text(margin, h - 8.0,
+  svg.text(8, h - 8.0,
            std::filesystem::path(file).filename().string() + ": " + std::to_string(records) + " records" +
                (swap ? ", byte-reversed" : ""),
            11.0, "start", "#555");
@@ -166,34 +171,11 @@ void plot(const std::string& file, bool swap, const std::string& out) {
 }
 
 void pack(const std::string& text, const std::string& out, bool swap) {
+  check_input_file(text, "TEXT");
+  check_output_path(out, "OUT");
   std::ifstream in(text);
   if (!in) throw UsageError("cannot read '" + text + "'");
-  std::vector<unsigned char> bytes;
-  std::string line;
-  int lineno = 0;
-  const std::int32_t width = swap ? -4 : 4;
-  while (std::getline(in, line)) {
-    ++lineno;
-    const auto hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    const auto f = split_fields(line);
-    if (f.empty()) continue;
-    const std::string where = text + " line " + std::to_string(lineno);
-    if (f.size() != 3) throw UsageError(where + ": expected 'x y pen'");
-    const double xd = parse_double(f[0], where + ", x"), yd = parse_double(f[1], where + ", y");
-    const float big = std::numeric_limits<float>::max();
-    if (std::fabs(xd) > big || std::fabs(yd) > big) throw UsageError(where + ": coordinate out of float range");
-    const float x = static_cast<float>(xd), y = static_cast<float>(yd);
-    const std::int32_t pen = parse_int(f[2], where + ", pen");
-    const std::size_t at = bytes.size();
-    bytes.resize(at + kRecord);
-    std::int32_t pos = static_cast<std::int32_t>(0);
-    unsigned char* rec = bytes.data() + at;
-    VAL2BUF(&pos, rec, &width, &x);
-    VAL2BUF(&pos, rec, &width, &y);
-    VAL2BUF(&pos, rec, &width, &pen);
-  }
-  if (in.bad()) throw UsageError("cannot read '" + text + "'");
+  const std::vector<unsigned char> bytes = read_plotvec_text(in, text, swap);
   if (bytes.empty()) throw UsageError("'" + text + "' holds no 'x y pen' lines");
   write_all(out, bytes);
   std::cout << "wrote " << bytes.size() / kRecord << " records to " << out << (swap ? " (byte-reversed)" : "")
@@ -201,6 +183,7 @@ void pack(const std::string& text, const std::string& out, bool swap) {
 }
 
 void byteswap(const std::string& in, const std::string& out, int width) {
+  check_output_path(out, "OUT");
   auto bytes = read_all(in);
   if (bytes.size() % static_cast<std::size_t>(width) != 0)
     throw UsageError("'" + in + "' has " + std::to_string(bytes.size()) + " bytes, not a whole number of " +
@@ -301,4 +284,38 @@ const Registrar reg(40, setup);
 const DemoRegistrar dem(40, "Binary files, byte order and plot vectors", demo);
 
 }  // namespace
+
+std::vector<unsigned char> read_plotvec_text(std::istream& in, const std::string& name, bool swap) {
+  std::vector<unsigned char> bytes;
+  std::string line;
+  long long lineno = 0;
+  const std::int32_t width = swap ? -4 : 4;
+  while (std::getline(in, line)) {
+    ++lineno;
+    const auto hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    const auto f = split_fields(line);
+    if (f.empty()) continue;
+    const std::string where = name + " line " + std::to_string(lineno);
+    if (f.size() != 3) throw UsageError(where + ": expected 'x y pen'");
+    const double xd = parse_double(f[0], where + ", x"), yd = parse_double(f[1], where + ", y");
+    const float big = std::numeric_limits<float>::max();
+    if (std::fabs(xd) > big || std::fabs(yd) > big) throw UsageError(where + ": coordinate out of float range");
+    const float x = static_cast<float>(xd), y = static_cast<float>(yd);
+    const std::int32_t pen = parse_int(f[2], where + ", pen");
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - kRecord) {
+      throw UsageError(name + ": too many records");
+    }
+    const std::size_t at = bytes.size();
+    bytes.resize(at + kRecord);
+    std::int32_t pos = 0;
+    unsigned char* rec = bytes.data() + at;
+    VAL2BUF(&pos, rec, &width, &x);
+    VAL2BUF(&pos, rec, &width, &y);
+    VAL2BUF(&pos, rec, &width, &pen);
+  }
+  if (in.bad()) throw UsageError("cannot read '" + name + "'");
+  return bytes;
+}
+
 }  // namespace zarnu::cli

@@ -1,30 +1,38 @@
 // zarnu detrend: smooth, detrend and summarise one channel of a time series read from a
 // CSV file, with FILTER_DATA_CHANNEL and DETREND_DATA_CHANNEL over equal blocks.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "plot.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {
 
 struct Options {
-  std::string file, svg, output, trend = "spline";
-  int column = 1, blocks = 4, period = 0, divisor = 1, rate = 0;
-  double smooth = 0.0;
+  std::string file, svg, output, trend = "spline", smooth;
+  std::string column = "1", blocks = "4", period = "0", divisor = "1", rate = "0";
+  std::string y_title = "value (units of the channel)";
 };
 
+// Samples are taken in single precision.
+constexpr double kSampleLimit = 1.0e30;
+
 std::vector<double> read_column(const std::string& path, int column) {
-  if (column < 1) throw UsageError("--column counts from 1");
   std::vector<double> v;
-  for (const auto& row : read_table(path, column)) v.push_back(row.back());
+  for (const auto& row : read_table(path, column)) {
+    check_range(row.back(), path + " sample " + std::to_string(v.size() + 1), -kSampleLimit, kSampleLimit);
+    v.push_back(row.back());
+  }
   return v;
 }
 
@@ -38,37 +46,40 @@ Summary summarise(const std::vector<float>& v) {
   return {s / n, std::sqrt(s2 / n)};
 }
 
+// One panel of the plot: the series against the sample number.
 void panel(Svg& svg, double top, double height, const std::vector<std::vector<float>>& series,
-           const std::vector<std::string>& colours, const std::string& title) {
-  const double w = 800, l = 70, r = 20;
-  float lo = INFINITY, hi = -INFINITY;
-  for (const auto& s : series) {
-    for (float v : s) lo = std::min(lo, v), hi = std::max(hi, v);
-  }
-  if (!(hi > lo)) hi = lo + 1;
-  const size_t n = series[0].size();
-  auto px = [&](size_t i) { return l + (w - l - r) * double(i) / double(std::max<size_t>(n - 1, 1)); };
-  auto py = [&](float v) { return top + height - (v - lo) / (hi - lo) * height; };
-  svg.rect(l, top, w - l - r, height, "#888", "none");
-  svg.text(l + 6, top + 14, title, 12);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4g", double(hi));
-  svg.text(l - 6, top + 10, buf, 11, "end");
-  std::snprintf(buf, sizeof buf, "%.4g", double(lo));
-  svg.text(l - 6, top + height, buf, 11, "end");
-  const size_t step = std::max<size_t>(1, n / 2000);
-  for (size_t k = 0; k < series.size(); ++k) {
-    std::vector<double> xy;
-    for (size_t i = 0; i < n; i += step) xy.insert(xy.end(), {px(i), py(series[k][i])});
-    svg.polyline(xy, colours[k], k == 0 ? 1.0 : 2.0);
+           const std::vector<std::string>& colours, const std::string& title, const std::string& y_title) {
+  plot::Extent ey;
+  for (const auto& v : series) ey.add(v);
+  const std::size_t n = series[0].size();
+  const plot::Frame frame(90, top, 690, height, plot::Axis(1.0, static_cast<double>(n), "sample (number)"),
+                          plot::Axis(ey, y_title));
+  frame.draw(svg, title);
+  const std::size_t step = std::max<std::size_t>(1, n / 2000);
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    std::vector<double> xs, ys;
+    for (std::size_t i = 0; i < n; i += step) {
+      xs.push_back(static_cast<double>(i + 1));
+      ys.push_back(series[k][i]);
+    }
+    for (const auto& run : frame.paths(xs, ys)) svg.polyline(run, colours[k], k == 0 ? 1.0 : 2.0);
   }
 }
 
 void run(const Options& o) {
-  const std::vector<double> raw = read_column(o.file, o.column);
+  const int column = parse_int_range(o.column, "--column", 1, 10000);
+  const int blocks = parse_int_range(o.blocks, "--blocks", 1, 256);
+  const int period = parse_int_range(o.period, "--period", 0, INT32_MAX);
+  const int divisor = parse_int_range(o.divisor, "--divisor", 1, INT32_MAX);
+  const int rate = parse_int_range(o.rate, "--rate", 0, INT32_MAX);
+  const double smooth = o.smooth.empty() ? 0.0 : parse_above(o.smooth, "--smooth", 0.0, 1.0e6);
+  if (!o.smooth.empty() && rate < 1) throw UsageError("--smooth needs --rate, the samples per unit of time");
+  if (!o.output.empty()) check_output_path(o.output, "--output");
+  if (!o.svg.empty()) check_output_path(o.svg, "--svg");
+  const std::vector<double> raw = read_column(o.file, column);
+  if (raw.size() > static_cast<std::size_t>(INT32_MAX)) throw UsageError(o.file + ": too many samples");
   const int32_t ns = static_cast<int32_t>(raw.size());
-  if (o.blocks < 1 || o.blocks > 256) throw UsageError("--blocks: 1 to 256");
-  const int32_t len = ns / o.blocks;
+  const int32_t len = ns / blocks;
   if (len < 8) throw UsageError("too few samples: every block needs at least 8 (" + std::to_string(ns) + " read)");
   int32_t mode = 0, type = 0;
   if (o.trend == "constant") {
@@ -78,15 +89,13 @@ void run(const Options& o) {
   } else if (o.trend != "spline") {
     throw UsageError("--trend: spline, constant or block");
   }
-  const int32_t p = o.period > 0 ? o.period : len;
-  if (o.period < 0 || p > len) throw UsageError("--period: 1 to the block length (" + std::to_string(len) + ")");
-  if (o.divisor < 1) throw UsageError("--divisor: a positive integer");
+  const int32_t p = period > 0 ? period : len;
+  if (p > len) throw UsageError("--period: 1 to the block length (" + std::to_string(len) + ")");
 
   // The channel, smoothed when asked (16-bit counts only).
   std::vector<float> data(raw.size());
   const int32_t one = 1, unused = 0;
-  if (o.smooth > 0.0) {
-    if (o.rate < 1) throw UsageError("--smooth needs --rate, the samples per unit of time");
+  if (smooth > 0.0) {
     std::vector<int16_t> counts(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] != std::floor(raw[i]) || raw[i] < -32768 || raw[i] > 32767) {
@@ -94,8 +103,8 @@ void run(const Options& o) {
       }
       counts[i] = static_cast<int16_t>(raw[i]);
     }
-    const float a = static_cast<float>(o.smooth);
-    const int32_t b = o.rate;
+    const float a = static_cast<float>(smooth);
+    const int32_t b = rate;
     FILTER_DATA_CHANNEL(&unused, &a, &b, &one, &ns, &one, counts.data(), data.data());
   } else {
     for (size_t i = 0; i < raw.size(); ++i) data[i] = static_cast<float>(raw[i]);
@@ -103,7 +112,7 @@ void run(const Options& o) {
   const std::vector<float> before = data;
 
   // Equal blocks, every one flagged, split in the middle.
-  const int32_t nb = o.blocks, ldb = 1, nc = 2 * nb + 1, q = o.divisor;
+  const int32_t nb = blocks, ldb = 1, nc = 2 * nb + 1, q = divisor;
   std::vector<int32_t> start(256, 0), split(256, 0), end(256, 0), flag(256, 0);
   for (int32_t j = 0; j < nb; ++j) {
     start[j] = j * len + 1;
@@ -117,30 +126,34 @@ void run(const Options& o) {
   DETREND_DATA_CHANNEL(&mode, &type, &p, &ldb, &one, &nb, &q, &one, &ns, start.data(), split.data(), end.data(),
                        flag.data(), &nc, tau.data(), c.data(), &tmean, &tspread, nullptr, trend.data(), data.data());
 
+  // Single-precision arithmetic over extreme samples can overflow: such a result is a
+  // failure to report, never numbers to print.
+  bool finite = std::isfinite(tmean) && std::isfinite(tspread);
+  for (int32_t i = 0; i < ns && finite; ++i) finite = std::isfinite(trend[i]) && std::isfinite(data[i]);
+  if (!finite) {
+    throw std::runtime_error("the trend is not finite for these samples (values too large for single precision)");
+  }
   const Summary sb = summarise(before), sa = summarise(data);
-  char buf[200];
-  std::snprintf(buf, sizeof buf,
-                "samples %d, blocks %d of %d, trend %s, period %d%s\n"
-                "trend   mean %.6g  spread %.6g\n"
-                "before  mean %.6g  rms %.6g\n"
-                "after   mean %.6g  rms %.6g\n",
-                ns, nb, len, o.trend.c_str(), p, o.smooth > 0 ? ", smoothed" : "", tmean, tspread, sb.mean, sb.rms,
-                sa.mean, sa.rms);
-  std::cout << buf;
+  std::cout << printf_string(
+      "samples %d, blocks %d of %d, trend %s, period %d%s\n"
+      "trend   mean %.6g  spread %.6g\n"
+      "before  mean %.6g  rms %.6g\n"
+      "after   mean %.6g  rms %.6g\n",
+      ns, nb, len, o.trend.c_str(), p, smooth > 0 ? ", smoothed" : "", tmean, tspread, sb.mean, sb.rms, sa.mean,
+      sa.rms);
   if (!o.output.empty()) {
     std::ofstream out(o.output);
     out << "sample,input,trend,detrended\n";
     for (int32_t i = 0; i < ns; ++i) {
-      std::snprintf(buf, sizeof buf, "%d,%.9g,%.9g,%.9g\n", i + 1, double(before[i]), double(trend[i]), double(data[i]));
-      out << buf;
+      out << printf_string("%d,%.9g,%.9g,%.9g\n", i + 1, double(before[i]), double(trend[i]), double(data[i]));
     }
     out.close();
     if (!out) throw UsageError("cannot write '" + o.output + "'");
   }
   if (!o.svg.empty()) {
-    Svg svg(800, 520);
-    panel(svg, 30, 210, {before, trend}, {"#777", "#d62728"}, "before: input (grey) and trend (red)");
-    panel(svg, 280, 210, {data}, {"#1f5fbf"}, "after: detrended");
+    Svg svg(800, 600);
+    panel(svg, 40, 200, {before, trend}, {"#777", "#d62728"}, "before: input (grey) and trend (red)", o.y_title);
+    panel(svg, 340, 200, {data}, {"#1f5fbf"}, "after: detrended", o.y_title);
     svg.save(o.svg);
   }
 }
@@ -154,10 +167,12 @@ void setup(CLI::App& app) {
   sub->add_option("--trend", o->trend, "spline (default), constant or block");
   sub->add_option("--period", o->period, "Period P in samples for the windows P/8, P/4 (default: block length)");
   sub->add_option("--divisor", o->divisor, "Time divisor of the drift fit (default 1)");
-  sub->add_option("--smooth", o->smooth, "Running-mean frequency A: a window of one period, rate/A samples");
+  sub->add_option("--smooth", o->smooth,
+                  "Running-mean frequency A > 0: a window of one period, rate/A samples (16-bit counts only)");
   sub->add_option("--rate", o->rate, "Samples per unit of time, for --smooth");
   sub->add_option("--output", o->output, "Write sample,input,trend,detrended rows to this CSV file");
   sub->add_option("--svg", o->svg, "Plot the channel before and after to this SVG file");
+  sub->add_option("--y-title", o->y_title, "Title of the plot's value axis, with its unit")->capture_default_str();
   sub->footer(
       "Every block is flagged; the spline trend splits each block in the middle.\n"
       "Examples:\n"
