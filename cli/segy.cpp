@@ -58,7 +58,7 @@ int interval_or_default(const SegyLayout& l) { return l.interval_us > 0 ? l.inte
 }  // namespace
 
 SegyRead read_segy(const std::string& path, const extras::SegyOverrides& overrides, int from, int to,
-                   bool keep_samples, const SegyProgress& progress) {
+                   bool keep_samples, const SegyProgress& progress, std::int64_t piece_samples) {
   SegyRead r;
   r.layout = extras::segy_layout(path, overrides);
   const SegyLayout& l = r.layout;
@@ -76,7 +76,8 @@ SegyRead read_segy(const std::string& path, const extras::SegyOverrides& overrid
   r.first = from;
   r.count = to - from + 1;
   const std::size_t ns = static_cast<std::size_t>(l.samples);
-  const int per_chunk = static_cast<int>(std::clamp<std::int64_t>(kChunkSamples / l.samples, 2, INT32_MAX));
+  const std::int64_t piece = piece_samples > 0 ? piece_samples : kChunkSamples;
+  const int per_chunk = static_cast<int>(std::clamp<std::int64_t>(piece / l.samples, 2, INT32_MAX));
   const int chunks = std::max(1, r.count / per_chunk);
 
   std::vector<float> x;

@@ -25,11 +25,12 @@ struct SegyRead {
 using SegyProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Lays the file out and reads traces `from`..`to` (to = 0: the last whole trace). The
-// samples are kept only when `keep_samples` is set; the ranges always. Throws
-// UsageError, with a message for the user, for a file that cannot be laid out, a trace
-// range outside the file, or too little memory.
+// samples are kept only when `keep_samples` is set; the ranges always. The reader is
+// called for pieces of whole traces of about `piece_samples` samples (0: 4 Mi samples).
+// Throws UsageError, with a message for the user, for a file that cannot be laid out, a
+// trace range outside the file, or too little memory.
 SegyRead read_segy(const std::string& path, const extras::SegyOverrides& overrides, int from, int to,
-                   bool keep_samples, const SegyProgress& progress = {});
+                   bool keep_samples, const SegyProgress& progress = {}, std::int64_t piece_samples = 0);
 
 // The summary `zarnu segy` prints: the layout, then one line of minimum and maximum per
 // trace read.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "common/temp_dir.h"
 #include "segy.h"
 #include "segy_layout.h"
@@ -158,6 +160,31 @@ TEST(SegyLayout, RefusesWhatCannotBeLaidOut) {
   const SegyLayout d = zarnu::extras::segy_layout(dir.path().string());
   EXPECT_EQ(d.status, SegyLayoutStatus::cannot_open);
   EXPECT_NE(d.message.find("directory"), std::string::npos) << d.message;
+}
+
+TEST(SegyRead, PiecesOfTracesGiveWhatOneCallGives) {
+  zarnu_test::TempDir dir;
+  const std::string path = dir.file("shot.sgy");
+  std::string cmd[] = {"zarnu", "segy", "--write-example", path};
+  char* argv[] = {cmd[0].data(), cmd[1].data(), cmd[2].data(), cmd[3].data()};
+  ASSERT_EQ(zarnu::cli::run(4, argv), 0);
+  struct Row {
+    int from, to;
+    std::int64_t piece;  // samples per piece: 250 a trace
+  };
+  for (const Row r : {Row{1, 24, 500}, Row{3, 24, 500}, Row{2, 23, 1000}, Row{7, 7, 250}, Row{5, 20, 260}}) {
+    SCOPED_TRACE(testing::Message() << r.from << "-" << r.to << " in pieces of " << r.piece);
+    const auto whole = zarnu::cli::read_segy(path, {}, 1, 0, true);
+    std::vector<std::int64_t> done;
+    const auto parts = zarnu::cli::read_segy(
+        path, {}, r.from, r.to, true, [&](std::int64_t d, std::int64_t) { done.push_back(d); }, r.piece);
+    ASSERT_EQ(parts.count, r.to - r.from + 1);
+    EXPECT_EQ(parts.samples, std::vector<float>(whole.samples.begin() + 250 * (r.from - 1), whole.samples.begin() + 250 * r.to));
+    EXPECT_EQ(parts.range, std::vector<float>(whole.range.begin() + 2 * (r.from - 1), whole.range.begin() + 2 * r.to));
+    ASSERT_FALSE(done.empty());
+    EXPECT_EQ(done.back(), parts.count);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  }
 }
 
 // --- Files that segyio writes -------------------------------------------------------------
