@@ -45,6 +45,12 @@ constexpr double kFootTol = constants::kMillionthSingle;  // 1.0e-6f
 constexpr double k1_6 = 1.0 / 6.0, k1_120 = 1.0 / 120.0, k1_5040 = 1.0 / 5040.0, k1_12 = 1.0 / 12.0,
                  k1_360 = 1.0 / 360.0, k1_20160 = 1.0 / 20160.0;
 
+// IERR values.
+constexpr int32_t kDone = 0;        // the point was converted
+constexpr int32_t kRejected = 1;    // outside the accepted range, or the block is unusable
+constexpr int32_t kNotFinite = 2;   // the inverse has no finite result
+constexpr int32_t kUnsettled = 3;   // the foot-point latitude did not settle
+
 constexpr int kConicPasses = 100;  // at most this many latitude passes
 constexpr int kFootPasses = 100;   // the counter starts at 1: at most 99 passes
 
@@ -186,56 +192,20 @@ void conic_inverse(int type, double east, double north, Vec1<const double> pb, d
   }
 }
 
-}  // namespace
-}  // namespace zarnu::disputil
-
-extern "C" ZARNU_API void ZARNU_CALL MERID(const double* A, const double* ESQ, const double* PHI,
-                                           double* DIST) noexcept {
-  *DIST = zarnu::disputil::meridian_distance(*A, *ESQ, *PHI);
-}
-
-extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* ZONE, double* EAST,
-                                           double* NORTH, const double* PB, int32_t* IERR) noexcept {
-  using namespace zarnu::disputil;
-  const zarnu::Vec1<const double> pb(PB);
-  *IERR = 0;
-  const double lon = *LON, lat = *LAT;
-
-  // Negated comparisons, so that NaN fails the range checks too.
-  if (!(std::fabs(lat) <= 89.0) || !(std::fabs(lon) <= 180.0) || *ZONE > 60 || pb(4) == 0.0) {
-    *IERR = 1;
-    return;
-  }
-  const int type = projection_type(pb(1));
-  const double zw = pb(6);
-  if (type == 0 || (zw <= 0.0 && type <= 2)) {
-    *IERR = 1;
-    return;
-  }
-
-  const double d = pb(4);
-  const double phi = lat / d;
-
-  if (is_conic(type)) {
-    if (!conic_block_usable(pb) || !conic_forward(type, phi, lon / d, pb, *EAST, *NORTH)) *IERR = 1;
-    return;
-  }
-
-  // Transverse Mercator family.
-  const double cm1 = pb(5);
-  int32_t zone = *ZONE;
-  if (zone <= 0) {
-    // The zone whose central meridian is nearest, a boundary going east. The quotient is
-    // range-checked before the truncation: with ZW = 0 (types from 6 on) or a far-off CM1
-    // it has no integer value.
-    const double z = std::trunc((lon - cm1) / zw + 1.5);
-    if (!(z >= 0.0 && z <= 60.0)) {
-      *IERR = 1;
-      return;
-    }
-    zone = static_cast<int32_t>(z);
-  }
-
+// Transverse Mercator forward (Redfearn's series, as in the Ordnance Survey's and
+// Snyder's statements of it): from latitude phi (radians) and the longitude difference
+// omega from the zone's central meridian (radians), with t = tan^2 phi, psi = nu/rho (the
+// ratio of the radii of curvature in the prime vertical and the meridian) and
+// Q = omega^2 cos^2 phi,
+//   E' = nu omega cos phi [1 + Q/6 (psi - t) + Q^2/120 g2 + Q^3/5040 g3]
+//   N' = M(phi) - M(phi0) + nu sin phi cos phi omega^2/2 [1 + Q/12 n1 + Q^2/360 n2
+//        + Q^3/20160 n3]
+// with g2, g3, n1, n2, n3 the polynomials in t and psi below: the easting to the 7th and
+// the northing to the 8th power of omega. E = k0 E' + FE, N = k0 N' + FN. Returns false
+// when the result is not finite.
+bool tm_forward(double lon, double phi, int32_t zone, double d, Vec1<const double> pb, double& east_out,
+                double& north_out) noexcept {
+  const double cm1 = pb(5), zw = pb(6);
   const double a = pb(8), esq = pb(11), k0 = pb(14);
   const double inv_1mesq = 1.0 / (1.0 - esq);
   const double omega = (lon - cm1 - (zone - 1) * zw) / d;
@@ -251,10 +221,10 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
   const double om2 = omega * omega;
   const double q = om2 * c * c;
 
-  // The nested brackets in Q are summed as their powers, Q/6, Q^2/(6*20), Q^3/(6*20*42)
-  // for the easting and Q/12, Q^2/(12*30), Q^3/(12*30*56) for the northing, smallest
-  // first: the polynomials in t and psi are then formed side by side instead of one
-  // inside the other, which moves only the last bits of terms that are corrections.
+  // The nested brackets of the classical statement, 1 + Q/6 (g1 + Q/20 (g2 + Q/42 g3)),
+  // are summed here as powers of Q with the divisors multiplied out (6, 6*20 = 120,
+  // 6*20*42 = 5040; 12, 12*30 = 360, 12*30*56 = 20160), smallest term first. That is the
+  // same series; it moves only the last bits of terms that are corrections.
   const double q2 = q * q, q3 = q2 * q;
   const double g1 = psi - t;
   const double g2 = (4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t)) + t * (t - 2.0 * psi);
@@ -271,70 +241,44 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
 
   const double east = e_prime * k0 + pb(15);
   const double north = n_prime * k0 + pb(16);
-  if (!std::isfinite(east) || !std::isfinite(north)) {
-    *IERR = 1;
-    return;
-  }
-  *ZONE = zone;
-  *EAST = east;
-  *NORTH = north;
+  if (!std::isfinite(east) || !std::isfinite(north)) return false;
+  east_out = east;
+  north_out = north;
+  return true;
 }
 
-extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NORTH, const int32_t* ZONE,
-                                           double* LON, double* LAT, const double* PB, int32_t* IERR) noexcept {
-  using namespace zarnu::disputil;
-  const zarnu::Vec1<const double> pb(PB);
-  *IERR = 0;
-  const int type = projection_type(pb(1));
-  const double d = pb(4);
-
-  if (is_conic(type)) {
-    if (!conic_block_usable(pb)) {
-      *IERR = 1;
-      return;
-    }
-    double phi = 0.0, lam = 0.0;
-    conic_inverse(type, *EAST, *NORTH, pb, phi, lam);
-    const double lat = phi * d, lon = lam * d;
-    if (!std::isfinite(lat) || !std::isfinite(lon)) {
-      *IERR = 2;
-      return;
-    }
-    *LAT = lat;
-    *LON = lon;
-    return;
-  }
-
-  // Transverse Mercator family (type 0 included).
-  const int32_t zone = *ZONE;
-  if (zone <= 0 || zone > 60) {
-    *IERR = 1;
-    return;
-  }
+// Transverse Mercator inverse: the foot-point latitude phi', whose meridian distance is
+// y/k0 + M(phi0), by Newton steps delta/rho' from y/b + phi0; then, with x = E - FE,
+// V = (nu' k0)^2, t = tan^2 phi' and psi = nu'/rho' at the foot point,
+//   phi = phi' - t^(1/2) x^2/(2 rho' nu' k0^2) [1 - x^2/V/12 h1 + (x^2/V)^2/360 h2
+//         - (x^2/V)^3/20160 h3]
+//   omega = x/(nu' k0 cos phi') [1 - x^2/V/6 d1 + (x^2/V)^2/120 d2 - (x^2/V)^3/5040 d3]
+// with h1..h3, d1..d3 the polynomials in t and psi below. Returns kDone, or kUnsettled
+// when the foot point does not settle in its passes, or kNotFinite.
+int32_t tm_inverse(double east_in, double north_in, int32_t zone, double d, Vec1<const double> pb, double& lon_out,
+                   double& lat_out) noexcept {
   const double a = pb(8), b = pb(9), esq = pb(11), k0 = pb(14);
   const double phi0 = pb(7);
-  // The start value and its sine and cosine head the longest chain: they go first.
-  double fp = (*NORTH - pb(16)) / (k0 * b) + phi0;  // y/b + phi0
+  // The start value y/b + phi0 and its sine and cosine.
+  double fp = (north_in - pb(16)) / (k0 * b) + phi0;  // y/b + phi0
   double sf, cf;
   sin_cos(fp, sf, cf);
-  const double x = *EAST - pb(15);
-  const double y = (*NORTH - pb(16)) / k0;
+  const double x = east_in - pb(15);
+  const double y = (north_in - pb(16)) / k0;
   const double m0 = origin_meridian_distance(a, esq, phi0);
 
   // Foot-point latitude: the latitude whose meridian distance is y + M0, by steps
-  // delta/rho' (rho' = dM/dphi). With r = 1/sqrt(1 - e2 s^2): nu' = a r and
-  // rho' = (1 - e2) a r^3, so the step needs no division. The sine and cosine of each new
-  // latitude follow from the last ones by the angle-sum formulas (the steps are below
-  // 0.005 radians from the first on, where the short series of sin and cos of the step
-  // are exact to the last bit); a larger step takes them afresh. The step needs w^(3/2)
-  // and w for the quadratic form of M from the same s^2; the square root is the longest
-  // link of each pass, so it is started first and multiplied in last.
-  // The three reciprocals come from one division.
+  // delta/rho' (rho' = dM/dphi, the meridian radius of curvature). With w = 1 - e2 s^2,
+  // rho' = (1 - e2) a / w^(3/2), so the step is delta w sqrt(w) / ((1 - e2) a). The sine
+  // and cosine of each new latitude follow from the last ones by the angle-sum formulas
+  // (the steps are below 0.005 radians from the first on, where the short series of sin
+  // and cos of the step are exact to the last bit); a larger step takes them afresh.
+  // 1/((1 - e2) a), 1/(a k0) and 1/(1 - e2), from the one reciprocal of their product.
   const double inv_all = 1.0 / ((1.0 - esq) * a * k0);
   const double inv_a1mesq = inv_all * k0;          // 1/((1 - e2) a)
   const double inv_ak0 = inv_all * (1.0 - esq);    // 1/(a k0)
   const double inv_1mesq = inv_all * (a * k0);     // 1/(1 - e2)
-  // Constants of the series below, formed while the iteration runs.
+  // Constants of the series below.
   const double inv_a2k02 = inv_ak0 * inv_ak0;
   const double half_inv_1mesq = 0.5 * inv_1mesq;
   const MeridianSeries merid(a, esq);
@@ -355,19 +299,15 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
     delta = pass();
     ++counter;
   }
-  if (counter >= kFootPasses) {
-    *IERR = 3;
-    return;
-  }
+  if (counter >= kFootPasses) return kUnsettled;
 
   // nu', rho', t and cos at the foot point. With w = 1 - e2 s^2: nu' = a/sqrt(w),
   // rho' = (1 - e2) a/w^(3/2), so psi = nu'/rho' = w/(1 - e2), x^2/V = x^2 w/(a k0)^2,
   // x^2/(2 rho' nu' k0^2) = (x^2/V) w/(2 (1 - e2)) and x/(nu' k0) = x sqrt(w)/(a k0):
-  // the series need one square root and two divisions (tan phi' and 1/cos phi', side by
-  // side). The nested brackets in x^2/V are summed term by term, with the factors
-  // (x^2/V)/12, (x^2/V)^2/(12*30), (x^2/V)^3/(12*30*56) for the latitude and /6, /(6*20),
-  // /(6*20*42) for the longitude, smallest first, so that the three polynomials in t and
-  // psi are formed side by side instead of one inside the other.
+  // the series take w, its square root, tan phi' and 1/cos phi'. The nested brackets in
+  // x^2/V are summed term by term, with the factors (x^2/V)/12, (x^2/V)^2/(12*30),
+  // (x^2/V)^3/(12*30*56) for the latitude and /6, /(6*20), /(6*20*42) for the longitude,
+  // smallest first: the same series as the nested form, to the last bits.
   const double w = 1.0 - esq * sf * sf;
   const double inv_cf = 1.0 / cf;
   const double tn = sf / cf;
@@ -394,10 +334,100 @@ extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NOR
 
   const double lon = (zone - 1) * pb(6) + (dlam * d + pb(5));
   const double lat = phi * d;
-  if (!std::isfinite(lat) || !std::isfinite(lon)) {
-    *IERR = 2;
+  if (!std::isfinite(lat) || !std::isfinite(lon)) return kNotFinite;
+  lon_out = lon;
+  lat_out = lat;
+  return kDone;
+}
+
+}  // namespace
+}  // namespace zarnu::disputil
+
+extern "C" ZARNU_API void ZARNU_CALL MERID(const double* A, const double* ESQ, const double* PHI,
+                                           double* DIST) noexcept {
+  *DIST = zarnu::disputil::meridian_distance(*A, *ESQ, *PHI);
+}
+
+extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* ZONE, double* EAST,
+                                           double* NORTH, const double* PB, int32_t* IERR) noexcept {
+  using namespace zarnu::disputil;
+  const zarnu::Vec1<const double> pb(PB);
+  *IERR = kDone;
+  const double lon = *LON, lat = *LAT;
+
+  // Negated comparisons, so that NaN fails the range checks too.
+  if (!(std::fabs(lat) <= 89.0) || !(std::fabs(lon) <= 180.0) || *ZONE > 60 || pb(4) == 0.0) {
+    *IERR = kRejected;
     return;
   }
-  *LON = lon;
-  *LAT = lat;
+  const int type = projection_type(pb(1));
+  const double zw = pb(6);
+  if (type == 0 || (zw <= 0.0 && type <= 2)) {
+    *IERR = kRejected;
+    return;
+  }
+
+  const double d = pb(4);
+  const double phi = lat / d;
+
+  if (is_conic(type)) {
+    if (!conic_block_usable(pb) || !conic_forward(type, phi, lon / d, pb, *EAST, *NORTH)) *IERR = kRejected;
+    return;
+  }
+
+  // Transverse Mercator family.
+  const double cm1 = pb(5);
+  int32_t zone = *ZONE;
+  if (zone <= 0) {
+    // The zone whose central meridian is nearest, a boundary going east. The quotient is
+    // range-checked before the truncation: with ZW = 0 (types from 6 on) or a far-off CM1
+    // it has no integer value.
+    const double z = std::trunc((lon - cm1) / zw + 1.5);
+    if (!(z >= 0.0 && z <= 60.0)) {
+      *IERR = kRejected;
+      return;
+    }
+    zone = static_cast<int32_t>(z);
+  }
+
+  if (!tm_forward(lon, phi, zone, d, pb, *EAST, *NORTH)) {
+    *IERR = kRejected;
+    return;
+  }
+  *ZONE = zone;
+}
+
+extern "C" ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NORTH, const int32_t* ZONE,
+                                           double* LON, double* LAT, const double* PB, int32_t* IERR) noexcept {
+  using namespace zarnu::disputil;
+  const zarnu::Vec1<const double> pb(PB);
+  *IERR = kDone;
+  const int type = projection_type(pb(1));
+  const double d = pb(4);
+
+  if (is_conic(type)) {
+    if (!conic_block_usable(pb)) {
+      *IERR = kRejected;
+      return;
+    }
+    double phi = 0.0, lam = 0.0;
+    conic_inverse(type, *EAST, *NORTH, pb, phi, lam);
+    const double lat = phi * d, lon = lam * d;
+    if (!std::isfinite(lat) || !std::isfinite(lon)) {
+      *IERR = kNotFinite;
+      return;
+    }
+    *LAT = lat;
+    *LON = lon;
+    return;
+  }
+
+  // Transverse Mercator family (type 0 included).
+  const int32_t zone = *ZONE;
+  if (zone <= 0 || zone > 60) {
+    *IERR = kRejected;
+    return;
+  }
+  const int32_t status = tm_inverse(*EAST, *NORTH, zone, d, pb, *LON, *LAT);
+  if (status != kDone) *IERR = status;
 }
