@@ -14,7 +14,7 @@
 
 namespace zarnu::slmdif {
 
-void fdjac2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float* x_, const float* fvec_, float* fjac_,
+void FDJAC2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float* x_, const float* fvec_, float* fjac_,
             std::int32_t ldfjac, std::int32_t& iflag, float epsfcn, float* wa_) noexcept {
   constexpr float p001 = 0.001f;
   Mat1<float> x(x_, n), fjac(fjac_, ldfjac);

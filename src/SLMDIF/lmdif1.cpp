@@ -90,7 +90,7 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
   for (;;) {
     // Jacobian at the current point, then its QR factorisation with pivoting.
     iflag = 2;
-    fdjac2(FCN, m, n, X, FVEC, w.fjac, m, iflag, epsfcn, w.wa4);
+    FDJAC2(FCN, m, n, X, FVEC, w.fjac, m, iflag, epsfcn, w.wa4);
     nfev += n;
     if (iflag < 0) return;
     qrfac(m, n, w.fjac, m, true, w.ipvt, w.wa1, w.wa2, w.wa3);

@@ -40,7 +40,7 @@ void lmpar(std::int32_t n, float* r, std::int32_t ldr, const std::int32_t* ipvt,
 // callback receives x itself with one entry moved and iflag as given; when it sets
 // iflag negative the routine returns at once, leaving that entry displaced. Otherwise
 // x comes back unchanged.
-void fdjac2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float* x, const float* fvec, float* fjac,
+void FDJAC2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float* x, const float* fvec, float* fjac,
             std::int32_t ldfjac, std::int32_t& iflag, float epsfcn, float* wa) noexcept;
 
 }  // namespace zarnu::slmdif

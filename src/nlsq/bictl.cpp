@@ -30,7 +30,7 @@ int trend(const Vec1<float>& lam, const Vec1<float>& f) noexcept {
 
 }  // namespace
 
-void ammi(std::int32_t n, const float* v_, float& vmin, float& vmax, std::int32_t& imin, std::int32_t& imax,
+void AMMI(std::int32_t n, const float* v_, float& vmin, float& vmax, std::int32_t& imin, std::int32_t& imax,
           std::int32_t init) noexcept {
   if (n < 1) return;
   Vec1<const float> v(v_);
@@ -49,13 +49,13 @@ void ammi(std::int32_t n, const float* v_, float& vmin, float& vmax, std::int32_
   }
 }
 
-float acosd2(float dot, float len) noexcept {
+float ACOSD2(float dot, float len) noexcept {
   const float l2 = len * len, d2 = dot * dot;
   if (l2 < d2) return 1.0e37f;
   return std::atan2(std::sqrt(l2 - d2), dot) * kRadToDeg;
 }
 
-void bictl(float* lam_, float* fn_, float* ang_, std::int32_t& k, std::int32_t& status) noexcept {
+void BICTL(float* lam_, float* fn_, float* ang_, std::int32_t& k, std::int32_t& status) noexcept {
   Vec1<float> lam(lam_), fn(fn_), ang(ang_);
   status = -1;
   if (!(lam(3) > lam(2) && lam(2) > lam(1)) || fn(2) == 0.0f) return;

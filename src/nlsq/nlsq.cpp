@@ -85,7 +85,7 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
   using zarnu::Mat1;
   using zarnu::Vec1;
   using zarnu::slmdif::enorm;
-  using zarnu::slmdif::fdjac2;
+  using zarnu::slmdif::FDJAC2;
 
   int32_t m = *M, n = *N;
   if (FCN == nullptr || n <= 0 || m <= 0 || m < n || *TOL < 0.0f) {
@@ -118,13 +118,13 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
 
     // Jacobian and its SVD; U^T FVEC.
     iflag = 2;
-    fdjac2(FCN, m, n, X, FVEC, wk.fjac, m, iflag, kEpsfcn, wk.work);
+    FDJAC2(FCN, m, n, X, FVEC, wk.fjac, m, iflag, kEpsfcn, wk.work);
     if (iflag < 0) return;
-    svd(wk.fjac, m, n, wk.w, wk.u, wk.v, wk.work);
+    SVD(wk.fjac, m, n, wk.w, wk.u, wk.v, wk.work);
     float wmin = 0.0f, wmax = 0.0f;
     int32_t imin = 1, imax = 1;
-    ammi(n, wk.w, wmin, wmax, imin, imax, 1);
-    atb(wk.u, m, n, FVEC, m, 1, wk.utf);
+    AMMI(n, wk.w, wmin, wmax, imin, imax, 1);
+    ATB(wk.u, m, n, FVEC, m, 1, wk.utf);
 
     // First damping factor, and the strongly damped reference step.
     float lam_[3] = {0.0f, 0.0f, 0.0f}, fn_[3] = {0.0f, 0.0f, 0.0f}, ang_[3] = {0.0f, 0.0f, 0.0f};
@@ -134,7 +134,7 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
     if (*ITER > 1) lam(3) = kLamGrowth * lambda;
     const float ref = kDampMult * wmax;
     for (int32_t j = 1; j <= n; ++j) z(j) = utf(j) / (w(j) + ref);
-    axb(wk.v, n, n, wk.z, n, 1, wk.dx0);
+    AXB(wk.v, n, n, wk.z, n, 1, wk.dx0);
     const float pn0 = enorm(n, wk.dx0);
 
     // Search over the damping.
@@ -152,7 +152,7 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
       // Trial step and trial point.
       const float damp = kDampMult * lam(k);
       for (int32_t j = 1; j <= n; ++j) z(j) = utf(j) / (w(j) + damp);
-      axb(wk.v, n, n, wk.z, n, 1, wk.dxt);
+      AXB(wk.v, n, n, wk.z, n, 1, wk.dxt);
       for (int32_t j = 1; j <= n; ++j) xt(j, 1) = x(j, 1) - dxt(j);
 
       iflag = 1;
@@ -164,7 +164,7 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
       if (s < kSmallStep) break;
       float dot = 0.0f;
       for (int32_t j = 1; j <= n; ++j) dot = dot + dxt(j) * dx0(j);
-      ang(k) = acosd2(dot, s * pn0);
+      ang(k) = ACOSD2(dot, s * pn0);
 
       if (final) break;
       if (initial && k > 1) {
@@ -173,7 +173,7 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
       } else {
         initial = false;
         int32_t status = 0;
-        bictl(lam_, fn_, ang_, k, status);
+        BICTL(lam_, fn_, ang_, k, status);
         stop = status == -1;
       }
     }

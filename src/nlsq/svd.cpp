@@ -11,7 +11,7 @@
 // Glossary: s the singular values (w), t the working superdiagonal, eps the
 // negligibility threshold eta * max(d(k) + e(k)).
 //
-// The QR iteration has no iteration limit and assumes finite input: svd checks the
+// The QR iteration has no iteration limit and assumes finite input: SVD checks the
 // input, and non-finite input, or squares that overflow, give NaN results instead of a
 // search that never ends.
 //
@@ -43,7 +43,7 @@ void rotate(Mat1<float>& q, std::int32_t n, std::int32_t i1, std::int32_t i2, fl
 
 }  // namespace
 
-void svd1(float* a_, std::int32_t mmax, std::int32_t nmax, std::int32_t m, std::int32_t n, std::int32_t p,
+void SVD1(float* a_, std::int32_t mmax, std::int32_t nmax, std::int32_t m, std::int32_t n, std::int32_t p,
           std::int32_t nu, std::int32_t nv, float* s_, float* u_, float* v_, float* d_, float* e_,
           float* t_) noexcept {
   if (mmax != m || nmax != n || p != 0 || nu != n || nv != n || n < 1 || m < n) return;
@@ -257,12 +257,12 @@ void svd1(float* a_, std::int32_t mmax, std::int32_t nmax, std::int32_t m, std::
   }
 }
 
-void svd(float* a, std::int32_t m, std::int32_t n, float* w, float* u, float* v, float* work) noexcept {
+void SVD(float* a, std::int32_t m, std::int32_t n, float* w, float* u, float* v, float* work) noexcept {
   if (n < 1) return;
   bool finite = m >= n;
   for (std::int64_t i = 0; finite && i < std::int64_t{m} * n; ++i) finite = std::isfinite(a[i]);
   if (finite) {
-    svd1(a, m, n, m, n, 0, n, n, w, u, v, work, work + n, work + 2 * n);
+    SVD1(a, m, n, m, n, 0, n, n, w, u, v, work, work + n, work + 2 * n);
     for (std::int32_t j = 0; finite && j < n; ++j) finite = std::isfinite(w[j]);
     if (finite) return;
   }

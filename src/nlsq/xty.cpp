@@ -8,7 +8,7 @@
 
 namespace zarnu::nlsq {
 
-float xty(const float* x, std::int32_t incx, const float* y, std::int32_t incy, std::int32_t n) noexcept {
+float XTY(const float* x, std::int32_t incx, const float* y, std::int32_t incy, std::int32_t n) noexcept {
   float pos = 0.0f, neg = 0.0f;
   std::ptrdiff_t ix = 0, iy = 0;
   for (std::int32_t k = 0; k < n; ++k, ix += incx, iy += incy) {
@@ -22,23 +22,23 @@ float xty(const float* x, std::int32_t incx, const float* y, std::int32_t incy, 
   return pos + neg;
 }
 
-void atb(const float* a_, std::int32_t ma, std::int32_t na, const float* b_, std::int32_t mb, std::int32_t nb,
+void ATB(const float* a_, std::int32_t ma, std::int32_t na, const float* b_, std::int32_t mb, std::int32_t nb,
          float* prod_) noexcept {
   if (ma <= 0 || ma != mb) return;
   Mat1<const float> a(a_, ma), b(b_, mb);
   Mat1<float> prod(prod_, na);
   for (std::int32_t j = 1; j <= nb; ++j) {
-    for (std::int32_t i = 1; i <= na; ++i) prod(i, j) = xty(a.col(i), 1, b.col(j), 1, ma);
+    for (std::int32_t i = 1; i <= na; ++i) prod(i, j) = XTY(a.col(i), 1, b.col(j), 1, ma);
   }
 }
 
-void axb(const float* a_, std::int32_t ma, std::int32_t na, const float* b_, std::int32_t mb, std::int32_t nb,
+void AXB(const float* a_, std::int32_t ma, std::int32_t na, const float* b_, std::int32_t mb, std::int32_t nb,
          float* prod_) noexcept {
   if (na <= 0 || na != mb) return;
   Mat1<const float> a(a_, ma), b(b_, mb);
   Mat1<float> prod(prod_, ma);
   for (std::int32_t j = 1; j <= nb; ++j) {
-    for (std::int32_t i = 1; i <= ma; ++i) prod(i, j) = xty(&a(i, 1), ma, b.col(j), 1, na);
+    for (std::int32_t i = 1; i <= ma; ++i) prod(i, j) = XTY(&a(i, 1), ma, b.col(j), 1, na);
   }
 }
 

@@ -128,7 +128,7 @@ TEST(Fdjac2, ReversedStepBelowTheLowerBoundFallsBackToAForwardStep) {
   rec.target = {0.0f};
   float x[4] = {1.0f, 0.9995f, 1.0005f, 0.0f}, fvec[1] = {1.0f}, fjac[1] = {0.0f}, wa[1];
   int32_t iflag = 2;
-  zarnu::slmdif::fdjac2(recording, 1, 1, x, fvec, fjac, 1, iflag, 1.0e-4f, wa);
+  zarnu::slmdif::FDJAC2(recording, 1, 1, x, fvec, fjac, 1, iflag, 1.0e-4f, wa);
   ASSERT_EQ(rec.xs.size(), 1u);
   EXPECT_EQ(rec.xs[0][0], 1.0f + std::sqrt(1.0e-4f));
   EXPECT_EQ(x[0], 1.0f);  // restored
@@ -141,7 +141,7 @@ TEST(Fdjac2, AStopLeavesTheDifferencedParameterDisplaced) {
   rec.stop_at = 2;
   float x[8] = {1.0f, 2.0f, -9.0f, -9.0f, 9.0f, 9.0f, 0.0f, 0.0f}, fvec[2] = {1.0f, 2.0f}, fjac[4], wa[2];
   int32_t iflag = 2;
-  zarnu::slmdif::fdjac2(recording, 2, 2, x, fvec, fjac, 2, iflag, 0.0f, wa);
+  zarnu::slmdif::FDJAC2(recording, 2, 2, x, fvec, fjac, 2, iflag, 0.0f, wa);
   EXPECT_EQ(iflag, -3);
   EXPECT_EQ(x[0], 1.0f);
   EXPECT_EQ(x[1], 2.0f + 0.002f);

@@ -37,7 +37,7 @@ TEST(Bictl, MovesOrNarrowsTheBracketByTheTrendOfTheNorms) {
     SCOPED_TRACE(r.what);
     std::vector<float> lam = r.lam, fn = r.fn, ang = r.ang;
     int32_t k = -9, status = -9;
-    bictl(lam.data(), fn.data(), ang.data(), k, status);
+    BICTL(lam.data(), fn.data(), ang.data(), k, status);
     EXPECT_EQ(lam, r.lam_out);
     EXPECT_EQ(fn, r.fn_out);
     EXPECT_EQ(ang, r.ang_out);
@@ -58,7 +58,7 @@ TEST(Bictl, FinishesWithoutChangesWhenThereIsNothingToDo) {
     SCOPED_TRACE(r.what);
     std::vector<float> lam = r.lam, fn = r.fn, ang = {1, 2, 3};
     int32_t k = 7, status = 5;
-    bictl(lam.data(), fn.data(), ang.data(), k, status);
+    BICTL(lam.data(), fn.data(), ang.data(), k, status);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(k, 7);
     EXPECT_EQ(lam, r.lam);
@@ -74,7 +74,7 @@ TEST(Acosd2, IsTheAngleInDegreesOrAFlagValue) {
   const Row rows[] = {{1, 2, 60}, {-1, 2, 120}, {0, 1, 90}, {3, 3, 0}, {-3, 3, 180}, {0, 0, 0}, {2, 1, 1.0e37f}};
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.dot << ", " << r.len);
-    const float a = acosd2(r.dot, r.len);
+    const float a = ACOSD2(r.dot, r.len);
     if (r.deg == 1.0e37f) {
       EXPECT_EQ(a, 1.0e37f);
     } else {
@@ -87,7 +87,7 @@ TEST(Ammi, FindsExtremesKeepingTheEarlierIndexOnTies) {
   const float v[5] = {3, 1, 1, 5, 5};
   float vmin = -1, vmax = -1;
   int32_t imin = -1, imax = -1;
-  ammi(5, v, vmin, vmax, imin, imax, 1);
+  AMMI(5, v, vmin, vmax, imin, imax, 1);
   EXPECT_EQ(vmin, 1.0f);
   EXPECT_EQ(imin, 2);
   EXPECT_EQ(vmax, 5.0f);
@@ -95,7 +95,7 @@ TEST(Ammi, FindsExtremesKeepingTheEarlierIndexOnTies) {
 
   // Continuing from extremes passed in: only strictly more extreme values replace them.
   vmin = 0.5f, imin = 9, vmax = 5.0f, imax = 8;
-  ammi(5, v, vmin, vmax, imin, imax, 2);
+  AMMI(5, v, vmin, vmax, imin, imax, 2);
   EXPECT_EQ(imin, 9);
   EXPECT_EQ(imax, 8);
 }

@@ -20,7 +20,7 @@ Svd decompose(std::vector<float> a, int32_t m, int32_t n) {
   Svd s{std::vector<float>(static_cast<std::size_t>(n)), std::vector<float>(static_cast<std::size_t>(m) * n),
         std::vector<float>(static_cast<std::size_t>(n) * n)};
   std::vector<float> work(3 * static_cast<std::size_t>(n));
-  svd(a.data(), m, n, s.w.data(), s.u.data(), s.v.data(), work.data());
+  SVD(a.data(), m, n, s.w.data(), s.u.data(), s.v.data(), work.data());
   return s;
 }
 

@@ -29,7 +29,7 @@ TEST(Xty, SumsPositiveAndNegativeProductsApart) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    EXPECT_EQ(xty(r.x.data(), r.incx, r.y.data(), r.incy, r.n), r.expected);
+    EXPECT_EQ(XTY(r.x.data(), r.incx, r.y.data(), r.incy, r.n), r.expected);
   }
 }
 
@@ -37,9 +37,9 @@ TEST(MatrixProducts, FormATransposeBAndABAndLeaveMismatchesAlone) {
   // A = [1 2 3; 4 5 6] (2 x 3), B = [1 0; 0 1; 1 1] (3 x 2), C = [1; 2] (2 x 1).
   const float a[6] = {1, 4, 2, 5, 3, 6}, b[6] = {1, 0, 1, 0, 1, 1}, c[2] = {1, 2};
   float p[6];
-  atb(a, 2, 3, c, 2, 1, p);  // A^T C = (9, 12, 15)
+  ATB(a, 2, 3, c, 2, 1, p);  // A^T C = (9, 12, 15)
   EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{9, 12, 15}));
-  axb(a, 2, 3, b, 3, 2, p);  // A B = [4 5; 10 11]
+  AXB(a, 2, 3, b, 3, 2, p);  // A B = [4 5; 10 11]
   EXPECT_EQ(std::vector<float>(p, p + 4), (std::vector<float>{4, 10, 5, 11}));
 
   const std::vector<float> sentinel(6, -7.0f);
@@ -56,9 +56,9 @@ TEST(MatrixProducts, FormATransposeBAndABAndLeaveMismatchesAlone) {
     SCOPED_TRACE(r.what);
     std::vector<float> q = sentinel;
     if (r.at) {
-      atb(a, r.ma, r.na, b, r.mb, 2, q.data());
+      ATB(a, r.ma, r.na, b, r.mb, 2, q.data());
     } else {
-      axb(a, r.ma, r.na, b, r.mb, 2, q.data());
+      AXB(a, r.ma, r.na, b, r.mb, 2, q.data());
     }
     EXPECT_EQ(q, sentinel);
   }
