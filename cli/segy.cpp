@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,13 @@ SegyRead read_segy(const std::string& path, const extras::SegyOverrides& overrid
   const int per_chunk = static_cast<int>(std::clamp<std::int64_t>(piece / l.samples, 2, INT32_MAX));
   const int chunks = std::max(1, r.count / per_chunk);
 
+  // Sample counts in size_t: a request past the address space is too little memory.
+  const auto fits = [](std::uint64_t samples) {
+    return samples <= static_cast<std::uint64_t>(PTRDIFF_MAX) / sizeof(float);
+  };
+  if (!fits(std::uint64_t(ns) * std::uint64_t(keep_samples ? r.count : std::max(per_chunk, 2)))) {
+    throw UsageError("not enough memory for " + std::to_string(r.count) + " traces; choose fewer with --from/--to");
+  }
   std::vector<float> x;
   try {
     if (keep_samples) r.samples.assign(ns * static_cast<std::size_t>(r.count), std::nanf(""));
