@@ -1,5 +1,6 @@
-# cmake --install: the header, the shared and static libraries, a CMake package
-# (find_package(Zarnutil32) gives Zarnutil32::zarnutil32) and a pkg-config file.
+# cmake --install: the header, the shared and static libraries, the tool, a CMake package
+# (find_package(Zarnutil32) gives Zarnutil32::zarnutil32 and Zarnutil32::zarnutil32_static)
+# and pkg-config files.
 include(CMakePackageConfigHelpers)
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/zarnutil32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -8,7 +9,9 @@ install(TARGETS zarnutil32 EXPORT Zarnutil32Targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS zarnutil32_static ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS zarnutil32_static EXPORT Zarnutil32Targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET zarnu)
   install(TARGETS zarnu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -22,7 +25,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/Zarnutil32ConfigVersion.c
 install(FILES ${PROJECT_BINARY_DIR}/Zarnutil32Config.cmake ${PROJECT_BINARY_DIR}/Zarnutil32ConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zarnutil32)
 
-# The static archive is libzarnutil32_static.a; a static link also needs the C++
-# runtime and libm, which Libs.private names.
-configure_file(${PROJECT_SOURCE_DIR}/cmake/zarnutil32.pc.in ${PROJECT_BINARY_DIR}/zarnutil32.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/zarnutil32.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# pkg-config files: zarnutil32.pc for the shared library, zarnutil32-static.pc for the
+# static one (libzarnutil32.a, named by its path so that the linker cannot take the shared
+# library instead). Each finds the prefix from its own folder, however deep the library
+# folder is (lib, lib64, lib/x86_64-linux-gnu).
+if(NOT WIN32)
+  file(RELATIVE_PATH ZARNU_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" ZARNU_PC_TO_PREFIX "${ZARNU_PC_TO_PREFIX}")
+  foreach(pc zarnutil32 zarnutil32-static)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endforeach()
+endif()

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Usage: run.sh BUILD_DIR SOURCE_DIR CMAKE CC
-# Installs the build into a scratch prefix and builds a small C host against it three
-# ways: find_package(Zarnutil32), pkg-config (shared) and pkg-config --static.
+# Installs the build into a scratch prefix and builds a small C host against it as the
+# README says: find_package(Zarnutil32) with the shared and the static library,
+# pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static. Every program must
+# run without LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so.
 set -eu
 build=$1
 src=$2
@@ -9,17 +11,46 @@ cmake=$3
 cc=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
+unset LD_LIBRARY_PATH
 "$cmake" --install "$build" --prefix "$prefix" > "$prefix/install.log"
 
-"$cmake" -S "$src" -B "$prefix/host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" > "$prefix/configure.log"
-"$cmake" --build "$prefix/host" > "$prefix/build.log"
-LD_LIBRARY_PATH="$prefix/lib:${LD_LIBRARY_PATH:-}" "$prefix/host/host"
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+# run NAME shared|static: runs the program and checks which copy of the library it has.
+run() {
+  "$prefix/$1" || fail "$1 did not run"
+  libs=$(ldd "$prefix/$1") || fail "ldd $1"
+  case $2 in
+    shared)
+      echo "$libs" | grep -q "libzarnutil32\.so.* => $prefix/" ||
+        fail "$1 does not load the installed libzarnutil32.so:
+$libs" ;;
+    static)
+      if echo "$libs" | grep -q "libzarnutil32"; then
+        fail "$1 should hold its own copy of the library, but loads:
+$libs"
+      fi ;;
+  esac
+  echo "ok: $1 ($2)"
+}
 
-libdir=$(ls -d "$prefix"/lib*/pkgconfig | head -n 1)
-export PKG_CONFIG_PATH="$libdir"
+"$cmake" -S "$src" -B "$prefix/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+  > "$prefix/configure.log" || { cat "$prefix/configure.log"; fail "configuring against the CMake package"; }
+"$cmake" --build "$prefix/cmake-host" > "$prefix/build.log" || { cat "$prefix/build.log"; fail "building against the CMake package"; }
+cp "$prefix/cmake-host/host" "$prefix/host_cmake"
+cp "$prefix/cmake-host/host_static" "$prefix/host_cmake_static"
+run host_cmake shared
+run host_cmake_static static
+
+# pkg-config as the README has it.
+pcdir=$(ls -d "$prefix"/lib*/pkgconfig "$prefix"/lib/*/pkgconfig 2> /dev/null | head -n 1)
+[ -f "$pcdir/zarnutil32.pc" ] || fail "no zarnutil32.pc under $prefix"
+export PKG_CONFIG_PATH="$pcdir"
+# shellcheck disable=SC2046
 "$cc" "$src/host.c" -o "$prefix/host_pc" $(pkg-config --cflags --libs zarnutil32)
-LD_LIBRARY_PATH="$prefix/lib:$(dirname "$libdir"):${LD_LIBRARY_PATH:-}" "$prefix/host_pc"
-"$cc" "$src/host.c" -o "$prefix/host_static" $(pkg-config --cflags zarnutil32) \
-  -Wl,-Bstatic $(pkg-config --static --libs-only-L zarnutil32) -lzarnutil32 -Wl,-Bdynamic \
-  $(pkg-config --static --libs-only-other zarnutil32) -lstdc++ -lm
-"$prefix/host_static"
+run host_pc shared
+# shellcheck disable=SC2046
+"$cc" "$src/host.c" -o "$prefix/host_pc_static" $(pkg-config --cflags --libs zarnutil32-static)
+run host_pc_static static
