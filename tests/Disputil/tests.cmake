@@ -29,16 +29,3 @@ if(Python3_Interpreter_FOUND)
   set_tests_properties(Disputil.sincos_table_matches_its_generator PROPERTIES LABELS Disputil
                        FIXTURES_REQUIRED zarnu_sincos_regenerated)
 endif()
-
-# The CLI over the display routines, as a user runs it.
-if(TARGET zarnu AND NOT CMAKE_CROSSCOMPILING)
-  add_test(NAME Disputil.cli_grid COMMAND zarnu grid -17 38 --scale 100 --interval 5)
-  set_tests_properties(Disputil.cli_grid PROPERTIES LABELS Disputil
-                       PASS_REGULAR_EXPRESSION "interval 5\nfirst -15\nlast 35\n")
-  add_test(NAME Disputil.cli_font_svg
-           COMMAND zarnu font --svg ${CMAKE_CURRENT_BINARY_DIR}/font_charset.svg)
-  set_tests_properties(Disputil.cli_font_svg PROPERTIES LABELS Disputil
-                       PASS_REGULAR_EXPRESSION "wrote .*font_charset.svg \\(95 characters\\)")
-  add_test(NAME Disputil.cli_font_rejects_non_ascii COMMAND zarnu font --svg ${CMAKE_CURRENT_BINARY_DIR}/x.svg "\t")
-  set_tests_properties(Disputil.cli_font_rejects_non_ascii PROPERTIES LABELS Disputil WILL_FAIL ON)
-endif()

@@ -20,6 +20,7 @@
 #if !defined(_WIN32) && defined(ZARNU_CLI_PATH)
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -35,6 +36,13 @@ struct CliCase {
   const char* input = "";
   const char* absent = "";
 };
+
+// A double as the shortest text that reads back as the same value, for fixture files.
+inline std::string number(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
 
 // The command line with every "{d}" replaced by the folder, quoted.
 inline std::string expand(const std::string& args, const std::string& dir) {
