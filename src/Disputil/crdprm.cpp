@@ -77,21 +77,14 @@ Ellipsoid ellipsoid(int code) noexcept {
   return kEllipsoids[code - 1];
 }
 
-}  // namespace zarnu::disputil
-
-extern "C" ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_t* HOSTCODE,
-                                            const double* CM, const double* LAT0, const double* SP1,
-                                            const double* SP2, const double* FE, const double* FN,
-                                            const double* K0, const double* ZW, double* PB) noexcept {
-  using namespace zarnu::disputil;
-  zarnu::Vec1<double> pb(PB);
-
-  if (*ELL < 2 || *ELL > kEllipsoidCount) *ELL = 1;
-  const Ellipsoid ell = ellipsoid(*ELL);
-  const int type = *PROJ;
-
+// Fills the parameter block for an ellipsoid and a projection: the ellipsoid's
+// constants, the false origin, and either the cone constants n, F/C/G and rho0 of a conic
+// (types 3, 4, 5: Lambert, Albers, equidistant) or the zone set-up of the transverse
+// Mercator (every other type).
+void fill_block(const Ellipsoid& ell, int type, int32_t host, double cm, double lat0, double sp1, double sp2,
+                double fe, double fn, double k0, double zw, Vec1<double> pb) noexcept {
   pb(1) = static_cast<double>(type);
-  pb(2) = static_cast<double>(*HOSTCODE);
+  pb(2) = static_cast<double>(host);
   pb(3) = kPi;
   pb(4) = 180.0 / pb(3);
 
@@ -107,15 +100,15 @@ extern "C" ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, c
   pb(11) = esq;
   pb(12) = epsq;
   pb(13) = f;
-  pb(15) = *FE;
-  pb(16) = *FN;
+  pb(15) = fe;
+  pb(16) = fn;
 
   if (type == 3 || type == 4 || type == 5) {
     const double d = pb(4);
-    const double phi1 = std::fmin(*SP1, *SP2) / d;
-    const double phi2 = std::fmax(*SP1, *SP2) / d;
-    const double phi0 = *LAT0 / d;
-    pb(17) = *CM / d;
+    const double phi1 = std::fmin(sp1, sp2) / d;
+    const double phi2 = std::fmax(sp1, sp2) / d;
+    const double phi0 = lat0 / d;
+    pb(17) = cm / d;
     double n = 0.0, k = 0.0, rho0 = 0.0;
     if (type == 3) {
       const double m1 = m_lambert(phi1, esq), m2 = m_lambert(phi2, esq);
@@ -141,9 +134,20 @@ extern "C" ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, c
     pb(19) = k;
     pb(20) = rho0;
   } else {
-    pb(5) = *CM;
-    pb(6) = *ZW;
-    pb(7) = *LAT0 / pb(4);
-    pb(14) = *K0;
+    pb(5) = cm;
+    pb(6) = zw;
+    pb(7) = lat0 / pb(4);
+    pb(14) = k0;
   }
+}
+
+}  // namespace zarnu::disputil
+
+extern "C" ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_t* HOSTCODE,
+                                            const double* CM, const double* LAT0, const double* SP1,
+                                            const double* SP2, const double* FE, const double* FN,
+                                            const double* K0, const double* ZW, double* PB) noexcept {
+  using namespace zarnu::disputil;
+  if (*ELL < 2 || *ELL > kEllipsoidCount) *ELL = 1;
+  fill_block(ellipsoid(*ELL), *PROJ, *HOSTCODE, *CM, *LAT0, *SP1, *SP2, *FE, *FN, *K0, *ZW, zarnu::Vec1<double>(PB));
 }
