@@ -51,20 +51,18 @@ TideTime tide_time(std::int32_t year_count, std::int32_t month, std::int32_t day
 
 }  // namespace zarnu::igrf
 
-extern "C" ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* IMONTH, const int32_t* IDAY,
-                                           const int32_t* IHOUR, const double* MINUTE, const double* TZ,
-                                           const double* WLONG, const double* LAT, const double* HEIGHT,
-                                           double* GTOTAL, double* GSOLAR, double* GLUNAR) noexcept {
-  const int32_t month = *IMONTH;
-  if (month < 1 || month > 12) {
-    // No day number for such a month: no result.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    *GTOTAL = nan;
-    *GSOLAR = nan;
-    *GLUNAR = nan;
-    return;
-  }
-  const zarnu::igrf::TideTime tt = zarnu::igrf::tide_time(*IYEAR, month, *IDAY, *IHOUR, *MINUTE, *TZ);
+namespace zarnu::igrf {
+namespace {
+
+struct Tide {
+  double total, solar, lunar;
+};
+
+// The lunar and solar tides at a place (longitude west-positive and latitude in degrees,
+// height in metres) for a time argument, from Longman's formulas: the Moon's and the Sun's
+// positions from their mean elements, then each body's vertical attraction to second
+// order in (radius / distance), and the total with the elastic factor 1.2.
+Tide longman(const TideTime& tt, double wlong, double lat, double height) noexcept {
   const double ut = tt.ut;
   const double t = tt.centuries;
 
@@ -75,10 +73,10 @@ extern "C" ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* 
   zz = 360.0 * (zz - std::trunc(zz));
 
   // Geocentric radius of the station, 1e9 m.
-  const double phi = *LAT * kDtr;
+  const double phi = lat * kDtr;
   const double cphi = std::cos(phi);
   const double c2 = cphi * cphi;
-  const double r = 0.00637816 * (0.99664712 + (0.003381028 - 2.8152e-05 * c2) * c2) + 1e-09 * *HEIGHT;
+  const double r = 0.00637816 * (0.99664712 + (0.003381028 - 2.8152e-05 * c2) * c2) + 1e-09 * height;
 
   // Mean longitude of the Moon.
   double x = 13.36 * tf;
@@ -119,7 +117,7 @@ extern "C" ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* 
                      0.0154003 * std::sin(s - 2.0 * h + p) + 0.00975199 * std::sin(2.0 * (s - h));
 
   // Hour angle of the mean Sun, and of the Moon's intersection with the equator.
-  const double th = ((ut - 12.0) * 15.0 - *WLONG) * kDtr;
+  const double th = ((ut - 12.0) * 15.0 - wlong) * kDtr;
   const double chi = th + h;
   const double chi1 = chi - nu;
 
@@ -140,7 +138,28 @@ extern "C" ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* 
   const double cts = cphi * (0.95869 * std::cos(ls - chi) + 0.0413 * std::cos(ls + chi)) + 0.39798 * sphi * std::sin(ls);
   const double gs = 13291600.0 * r * inv_ds * inv_ds * inv_ds * (3.0 * cts * cts - 1.0);
 
-  *GLUNAR = gm;
-  *GSOLAR = gs;
-  *GTOTAL = 1.2 * (gm + gs);
+  return Tide{1.2 * (gm + gs), gs, gm};
+}
+
+}  // namespace
+}  // namespace zarnu::igrf
+
+extern "C" ZARNU_API void ZARNU_CALL ETIDE(const int32_t* IYEAR, const int32_t* IMONTH, const int32_t* IDAY,
+                                           const int32_t* IHOUR, const double* MINUTE, const double* TZ,
+                                           const double* WLONG, const double* LAT, const double* HEIGHT,
+                                           double* GTOTAL, double* GSOLAR, double* GLUNAR) noexcept {
+  const int32_t month = *IMONTH;
+  if (month < 1 || month > 12) {
+    // No day number for such a month: no result.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    *GTOTAL = nan;
+    *GSOLAR = nan;
+    *GLUNAR = nan;
+    return;
+  }
+  const zarnu::igrf::TideTime tt = zarnu::igrf::tide_time(*IYEAR, month, *IDAY, *IHOUR, *MINUTE, *TZ);
+  const zarnu::igrf::Tide g = zarnu::igrf::longman(tt, *WLONG, *LAT, *HEIGHT);
+  *GLUNAR = g.lunar;
+  *GSOLAR = g.solar;
+  *GTOTAL = g.total;
 }
