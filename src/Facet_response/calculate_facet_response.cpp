@@ -14,10 +14,11 @@
 //
 // A station close to an edge's line is moved up by one unit (and sideways for a nearly
 // horizontal edge) and evaluated again, for at most ten passes. From the tenth pass on,
-// an edge that still fires the test is evaluated at the displaced station. Moving up
-// cannot clear the line of a steep edge that passes through the station above or below
-// the edge itself, so such a station stays where it is and that edge's integral is
-// taken there in a form without cancellation.
+// an edge that still fires the test is evaluated at the displaced station. A station
+// on or near the line of an edge that is not nearly horizontal, but beyond the edge's
+// ends (above a prism's corner, say), is not moved: moving it up would not clear a
+// vertical line, and the edge's integral is finite there. It is taken at the station
+// in a form without cancellation.
 //
 // A vertex given twice makes a zero-length edge: it has no line integral, and the
 // corner angles are taken round the polygon without the repeated vertex.

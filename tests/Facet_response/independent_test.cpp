@@ -120,26 +120,31 @@ TEST(FacetResponseIndependent, ReferenceSumsToTheClosedFormPrismAndTheFullSphere
 }
 
 TEST(FacetResponseIndependent, StationInThePlaneOfAnInclinedTriangleOutsideIt) {
-  // Internal frame relative to station 1; N = (-0.6, -0.8, 0). Station 2 lies in the
-  // triangle's plane, beyond its vertical edge.
+  // Internal frame relative to station 1; N = (-0.6, -0.8, 0). Stations 2 and 3 lie in
+  // the triangle's plane, beyond its vertical edge: (8.5, -3, -3.5) in caller
+  // coordinates and one whose corner cosines round to just inside +-1.
   const Polygon tri = {{3, 4, 1}, {7, 1, 1}, {3, 4, 6}};
-  const std::vector<Vec3> stations = {{0, 0, 0}, swap_frame({8.5, -3, -3.5})};
+  const std::vector<Vec3> stations = {{0, 0, 0}, swap_frame({8.5, -3, -3.5}), {3 + 4 * -0.61, 4 - 3 * -0.61, 2.25}};
+  std::vector<Vec3> caller;
+  for (const auto& s : stations) caller.push_back(swap_frame(s));
   First a;
   a.gravity = 0;
   a.m[0] = -0.6f;
   a.m[1] = -0.8f;
   a.m[2] = 0.0f;
   std::vector<double> res;
-  a.run(tri, {{0, 0, 0}, {8.5, -3, -3.5}}, res);
+  a.run(tri, caller, res);
   const double want[3] = {-0.120275, 0.090206, 0.010565};
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(res[(c + 2) * 2 + 1], want[c], 5e-7) << "column " << c + 3;
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(res[(c + 2) * 3 + 1], want[c], 5e-7) << "column " << c + 3;
 
   const Vec3 m = {a.m[0], a.m[1], a.m[2]};
-  const BodyColumns ref = body_columns({tri}, stations[1], m, {0, 0, 1});
-  for (int c : {0, 2, 3, 4}) {
-    EXPECT_NEAR(res[c * 2 + 1], ref.col[c], kFirstTol * ref.scale[c]) << "column " << c + 1;
+  for (int i = 1; i < 3; ++i) {
+    const BodyColumns ref = body_columns({tri}, stations[i], m, {0, 0, 1});
+    for (int c : {0, 2, 3, 4}) {
+      EXPECT_NEAR(res[c * 3 + i], ref.col[c], kFirstTol * ref.scale[c]) << "station " << i + 1 << ", column " << c + 1;
+    }
+    EXPECT_EQ(res[1 * 3 + i], 0.0);  // gravity not wanted
   }
-  EXPECT_EQ(res[1 * 2 + 1], 0.0);  // gravity not wanted
 }
 
 // A block 60 x 40 x 40 with a V-shaped notch along y in its top (internal frame, z
@@ -165,17 +170,28 @@ std::vector<Polygon> notched_block() {
 TEST(FacetResponseIndependent, StationsInThePlanesOfANotchedBlocksInclinedFaces) {
   const auto faces = notched_block();
   // Internal frame. Plane of face B C: (-12 + 12 k, y, 10 + 16 k); of face C D:
-  // (12 k, y, 26 - 16 k). Above the block, beyond its ends in y, and inside it.
-  const std::vector<Vec3> stations = {
-      {0, 0, 0},       {-18, 7.25, 2},  {-27, -31, -10}, {6, 3, 34},  {-6, -5.5, 34},
-      {18, 12.5, 2},   {24, 26, -6},    {-24, 0.5, -6},  {3, 0, 30},  {-1.5, 17, 28},
+  // (12 k, y, 26 - 16 k): above the block, beyond its ends in y, and inside it. Their
+  // heights above the plane come out at rounding level, not 0.
+  const struct {
+    bool bc;
+    double k, y;
+  } in_plane[] = {
+      {true, -0.73, 3.3},  {true, -0.73, -27.1},  {false, 1.37, 3.3},   {true, -1.41, 3.3},
+      {true, 1.37, -27.1}, {false, 2.13, 3.3},    {false, 2.13, -27.1}, {false, 1.37, 11.7},
+      {true, -0.377, 3.3}, {true, -0.377, -27.1}, {true, 1.6180339887, 0.7071},
   };
-  // Sanity: each station lies in one of the two planes (exactly, in real numbers).
-  for (std::size_t i = 1; i < stations.size(); ++i) {
-    const auto& s = stations[i];
-    const bool in_bc = 16 * (s[0] + 12) - 12 * (s[2] - 10) == 0;
-    const bool in_cd = 16 * s[0] + 12 * (s[2] - 26) == 0;
-    EXPECT_TRUE(in_bc || in_cd) << "station " << i + 1;
+  // A closed body with outward faces: 4 pi inside (below the notch), 0 in the notch.
+  for (const Vec3& o : {Vec3{0, 5, 40}, Vec3{0, 5, 20}}) {
+    double omega = 0.0;
+    for (const auto& f : faces) {
+      const auto t = zarnu_test::facet_term(f, o);
+      omega += zarnu_test::dot(t.t, t.n);
+    }
+    EXPECT_NEAR(omega, o[2] > 26 ? -4 * kPi : 0.0, 1e-12);
+  }
+  std::vector<Vec3> stations = {{0, 0, 0}};
+  for (const auto& p : in_plane) {
+    stations.push_back(p.bc ? Vec3{-12 + 12 * p.k, p.y, 10 + 16 * p.k} : Vec3{12 * p.k, p.y, 26 - 16 * p.k});
   }
   expect_columns(faces, stations, first_body(faces, stations), kFirstTol);
 }
