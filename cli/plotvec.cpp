@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
@@ -197,12 +198,16 @@ void byteswap(const std::string& in, const std::string& out, int width) {
 
 void setup(CLI::App& app) {
   auto* pv = app.add_subcommand("plotvec", "Draw a file of plot-vector records (x, y float; pen int32) as SVG");
-  static std::string pv_file, pv_out;
-  static bool pv_swap = false;
-  pv->add_option("FILE", pv_file, "plot-vector file: 12-byte records x (float), y (float), pen code (int32)")
+  // Options live as long as the callbacks that read them, fresh for every run().
+  struct PlotOptions {
+    std::string file, out;
+    bool swap = false;
+  };
+  auto pvo = std::make_shared<PlotOptions>();
+  pv->add_option("FILE", pvo->file, "plot-vector file: 12-byte records x (float), y (float), pen code (int32)")
       ->required();
-  pv->add_flag("--swap", pv_swap, "the records are in the other byte order (every 4-byte field reversed)");
-  pv->add_option("--svg", pv_out, "SVG file to write")->required();
+  pv->add_flag("--swap", pvo->swap, "the records are in the other byte order (every 4-byte field reversed)");
+  pv->add_option("--svg", pvo->out, "SVG file to write")->required();
   pv->footer(
       "Pen 3 moves to the point, pen 2 draws a line to it. A record with any other pen code\n"
       "is marked by a red circle and moves the pen there without drawing; a point with a\n"
@@ -211,29 +216,28 @@ void setup(CLI::App& app) {
       "800 x 600 pixels, y up.\n"
       "Example:\n  zarnu plotvec drawing.plt --svg drawing.svg\n"
       "  zarnu plotvec big-endian.plt --swap --svg drawing.svg");
-  pv->callback([] { plot(pv_file, pv_swap, pv_out); });
+  pv->callback([pvo] { plot(pvo->file, pvo->swap, pvo->out); });
 
   auto* pk = app.add_subcommand("plotvec-pack", "Write a plot-vector file from a text file of 'x y pen' lines");
-  static std::string pk_text, pk_out;
-  static bool pk_swap = false;
-  pk->add_option("TEXT", pk_text, "text file: one 'x y pen' record per line (blanks or commas; # comments)")
+  auto pko = std::make_shared<PlotOptions>();
+  pk->add_option("TEXT", pko->file, "text file: one 'x y pen' record per line (blanks or commas; # comments)")
       ->required();
-  pk->add_option("OUT", pk_out, "plot-vector file to write (replaced if it exists)")->required();
-  pk->add_flag("--swap", pk_swap, "write the other byte order (every 4-byte field reversed)");
+  pk->add_option("OUT", pko->out, "plot-vector file to write (replaced if it exists)")->required();
+  pk->add_flag("--swap", pko->swap, "write the other byte order (every 4-byte field reversed)");
   pk->footer("Example:\n  printf '0 0 3\\n10 0 2\\n10 10 2\\n0 0 2\\n' > tri.txt\n"
              "  zarnu plotvec-pack tri.txt tri.plt && zarnu plotvec tri.plt --svg tri.svg");
-  pk->callback([] { pack(pk_text, pk_out, pk_swap); });
+  pk->callback([pko] { pack(pko->file, pko->out, pko->swap); });
 
   auto* bs = app.add_subcommand("byteswap", "Reverse the byte order of every 4- or 8-byte item of a binary file");
-  static std::string bs_in, bs_out;
-  static int bs_width = 4;
-  bs->add_option("IN", bs_in, "binary file to read")->required();
-  bs->add_option("OUT", bs_out, "file to write (may be IN itself)")->required();
-  bs->add_option("--width", bs_width, "item width in bytes, 4 or 8 (default 4)")->check(CLI::IsMember({4, 8}));
+  auto bso = std::make_shared<PlotOptions>();
+  auto bs_width = std::make_shared<int>(4);
+  bs->add_option("IN", bso->file, "binary file to read")->required();
+  bs->add_option("OUT", bso->out, "file to write (may be IN itself)")->required();
+  bs->add_option("--width", *bs_width, "item width in bytes, 4 or 8 (default 4)")->check(CLI::IsMember({4, 8}));
   bs->footer("The file's size must be a whole number of items.\n"
              "Example:\n  zarnu byteswap little.plt big.plt          # 4-byte fields\n"
              "  zarnu byteswap doubles.bin swapped.bin --width 8");
-  bs->callback([] { byteswap(bs_in, bs_out, bs_width); });
+  bs->callback([bso, bs_width] { byteswap(bso->file, bso->out, *bs_width); });
 }
 
 void demo(std::ostream& out) {

@@ -52,7 +52,7 @@ void panel(Svg& svg, double top, double height, const std::vector<std::vector<fl
   plot::Extent ey;
   for (const auto& v : series) ey.add(v);
   const std::size_t n = series[0].size();
-  const plot::Frame frame(90, top, 690, height, plot::Axis(1.0, static_cast<double>(n), "sample (number)"),
+  const plot::Frame frame(90, top, 690, height, plot::Axis(1.0, static_cast<double>(n), "sample (number)", false),
                           plot::Axis(ey, y_title));
   frame.draw(svg, title);
   const std::size_t step = std::max<std::size_t>(1, n / 2000);

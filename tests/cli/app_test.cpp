@@ -160,3 +160,29 @@ TEST(Paths, OutputAndInputChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// run() called twice in one process, as tests and fuzz targets do: nothing of the first
+// command line carries over into the second.
+int run_args(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return zarnu::cli::run(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(RunInProcess, OptionsDoNotCarryOverBetweenRuns) {
+  const zarnu_test::TempDir dir("zarnu-run");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run_args({"zarnu", "font", "--svg", dir.file("a.svg"), "AB"}), 0);
+  EXPECT_EQ(run_args({"zarnu", "font", "--svg", dir.file("b.svg")}), 0);
+  EXPECT_EQ(run_args({"zarnu", "grid", "0", "15", "--scale", "1000", "--quiet"}), 0);
+  EXPECT_EQ(run_args({"zarnu", "grid", "0", "15"}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("a.svg (2 characters)"), std::string::npos) << out;
+  EXPECT_NE(out.find("b.svg (95 characters)"), std::string::npos) << out;
+  EXPECT_NE(out.find("interval 5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("interval 1\n"), std::string::npos) << out;  // the default scale again
+}
+
+}  // namespace
