@@ -1,8 +1,11 @@
-// Cubic-spline set-up on 1 M breaks and evaluation at 1 M ordered points, CUBSPL/CUBVAL
-// beside GSL's natural cubic spline (gsl_interp_cspline with an accelerator) when GSL
-// is installed. Both build the natural spline through the same data.
+// Cubic-spline set-up on 1 M breaks and evaluation at 1 M points, in order and in random
+// order, CUBSPL/CUBVAL beside GSL's natural cubic spline (gsl_interp_cspline with an
+// accelerator) when GSL is installed. Both build the natural spline through the same
+// data. The spline under tension (TCUBSPL/TCUBVAL) is evaluated at the same points.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -17,28 +20,41 @@ namespace {
 
 constexpr int32_t kBreaks = 1 << 20;
 
+// Breaks of gently uneven spacing, or (skewed) of spacing growing with the square of
+// the index, so that an even spacing says little about where a point lies. The points
+// of the skewed set are one in every piece, in random order.
 struct Data {
   std::vector<double> x, y, at;
-  Data() {
+  std::vector<double> shuffled;  // the same points in random order
+  explicit Data(bool skewed) {
     x.resize(kBreaks);
     y.resize(kBreaks);
     for (int32_t i = 0; i < kBreaks; ++i) {
-      x[i] = i + 0.3 * std::sin(0.01 * i);  // uneven spacing
+      const double u = static_cast<double>(i) / kBreaks;
+      x[i] = skewed ? i * (1.0 + 2.0 * u * u) : i + 0.3 * std::sin(0.01 * i);
       y[i] = std::sin(0.001 * i) + 0.1 * std::cos(0.37 * i);
     }
     at.resize(kBreaks);
-    for (int32_t i = 0; i < kBreaks; ++i) at[i] = x.front() + (x.back() - x.front()) * (i + 0.5) / kBreaks;
+    for (int32_t i = 0; i < kBreaks; ++i) {
+      at[i] = skewed && i + 1 < kBreaks ? 0.5 * (x[i] + x[i + 1])
+                                        : x.front() + (x.back() - x.front()) * (i + 0.5) / kBreaks;
+    }
+    shuffled = at;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
   }
 };
 const Data& data() {
-  static const Data d;
+  static const Data d(false);
+  return d;
+}
+const Data& skewed_data() {
+  static const Data d(true);
   return d;
 }
 
 // The set-up works in the caller's coefficient array, so each run loads the data into
 // it first, as a caller would.
-void load(std::vector<double>& c) {
-  const Data& d = data();
+void load(const Data& d, std::vector<double>& c) {
   for (int32_t i = 0; i < kBreaks; ++i) c[4 * i] = d.y[i];
   c[1] = 0.0;
   c[4 * (kBreaks - 1) + 1] = 0.0;
@@ -49,7 +65,7 @@ void BM_Cubspl_Setup(benchmark::State& state) {
   std::vector<double> c(4 * static_cast<size_t>(kBreaks));
   const int32_t n = kBreaks, natural = 2;
   for (auto _ : state) {
-    load(c);
+    load(d, c);
     CUBSPL(&n, d.x.data(), c.data(), &natural, &natural);
     benchmark::DoNotOptimize(c.data());
   }
@@ -57,20 +73,45 @@ void BM_Cubspl_Setup(benchmark::State& state) {
 }
 BENCHMARK(BM_Cubspl_Setup)->Unit(benchmark::kMillisecond);
 
-void BM_Cubval_Ordered(benchmark::State& state) {
-  const Data& d = data();
+void run_cubval(benchmark::State& state, const Data& d, const std::vector<double>& at) {
   std::vector<double> c(4 * static_cast<size_t>(kBreaks));
   const int32_t n = kBreaks, natural = 2;
-  load(c);
+  load(d, c);
   CUBSPL(&n, d.x.data(), c.data(), &natural, &natural);
   for (auto _ : state) {
     double s = 0.0;
-    for (double t : d.at) s += CUBVAL(&n, d.x.data(), c.data(), &t);
+    for (double t : at) s += CUBVAL(&n, d.x.data(), c.data(), &t);
     benchmark::DoNotOptimize(s);
   }
   state.SetItemsProcessed(state.iterations() * kBreaks);
 }
+void BM_Cubval_Ordered(benchmark::State& state) { run_cubval(state, data(), data().at); }
+void BM_Cubval_Random(benchmark::State& state) { run_cubval(state, data(), data().shuffled); }
+void BM_Cubval_RandomSkewed(benchmark::State& state) { run_cubval(state, skewed_data(), skewed_data().shuffled); }
 BENCHMARK(BM_Cubval_Ordered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cubval_Random)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cubval_RandomSkewed)->Unit(benchmark::kMillisecond);
+
+void run_tcubval(benchmark::State& state, const std::vector<double>& at) {
+  const Data& d = data();
+  std::vector<double> c(3 * static_cast<size_t>(kBreaks));
+  for (int32_t i = 0; i < kBreaks; ++i) c[3 * i] = d.y[i];
+  const int32_t n = kBreaks, both_estimated = 3;
+  const double slope = 0.0, sigma = 1.0;
+  int32_t ierr = 0;
+  TCUBSPL(&n, d.x.data(), c.data(), &slope, &slope, &both_estimated, &sigma, &ierr);
+  if (ierr != 0) state.SkipWithError("TCUBSPL failed");
+  for (auto _ : state) {
+    double s = 0.0;
+    for (double t : at) s += TCUBVAL(&n, d.x.data(), c.data(), &t);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations() * kBreaks);
+}
+void BM_Tcubval_Ordered(benchmark::State& state) { run_tcubval(state, data().at); }
+void BM_Tcubval_Random(benchmark::State& state) { run_tcubval(state, data().shuffled); }
+BENCHMARK(BM_Tcubval_Ordered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tcubval_Random)->Unit(benchmark::kMillisecond);
 
 #ifdef ZARNU_HAVE_GSL
 void BM_Gsl_Cspline_Setup(benchmark::State& state) {
@@ -85,21 +126,27 @@ void BM_Gsl_Cspline_Setup(benchmark::State& state) {
 }
 BENCHMARK(BM_Gsl_Cspline_Setup)->Unit(benchmark::kMillisecond);
 
-void BM_Gsl_Cspline_EvalOrdered(benchmark::State& state) {
-  const Data& d = data();
+void run_gsl_eval(benchmark::State& state, const Data& d, const std::vector<double>& at) {
   gsl_spline* sp = gsl_spline_alloc(gsl_interp_cspline, kBreaks);
   gsl_interp_accel* acc = gsl_interp_accel_alloc();
   gsl_spline_init(sp, d.x.data(), d.y.data(), kBreaks);
   for (auto _ : state) {
     double s = 0.0;
-    for (double t : d.at) s += gsl_spline_eval(sp, t, acc);
+    for (double t : at) s += gsl_spline_eval(sp, t, acc);
     benchmark::DoNotOptimize(s);
   }
   gsl_interp_accel_free(acc);
   gsl_spline_free(sp);
   state.SetItemsProcessed(state.iterations() * kBreaks);
 }
+void BM_Gsl_Cspline_EvalOrdered(benchmark::State& state) { run_gsl_eval(state, data(), data().at); }
+void BM_Gsl_Cspline_EvalRandom(benchmark::State& state) { run_gsl_eval(state, data(), data().shuffled); }
+void BM_Gsl_Cspline_EvalRandomSkewed(benchmark::State& state) {
+  run_gsl_eval(state, skewed_data(), skewed_data().shuffled);
+}
 BENCHMARK(BM_Gsl_Cspline_EvalOrdered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gsl_Cspline_EvalRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gsl_Cspline_EvalRandomSkewed)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

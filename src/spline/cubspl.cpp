@@ -111,7 +111,7 @@ double cubval(std::int32_t n, const double* tau_p, const double* c_p, double x) 
   if (x >= tau(n)) return c(1, n);
   // The piece INTERV gives over tau(1..n-1): tau(left) <= x < tau(left+1), or n-1 from
   // tau(n-1) on. Here tau(1) < x < tau(n), so that is the piece of tau(1..n) holding x.
-  const std::int64_t left = find_piece(tau_p, 1, n, x, interv_start);
+  const std::int64_t left = find_piece(tau_p, 1, n, x, interv_start, cubval_guesses, c_p, 4);
   interv_start = left;
   const double h = x - tau(left);
   return ((h * c(4, left) / 3.0 + c(3, left)) * 0.5 * h + c(2, left)) * h + c(1, left);

@@ -15,6 +15,7 @@
 namespace zarnu::spline {
 
 constinit thread_local std::int64_t interv_start ZARNU_FAST_TLS = 1;
+constinit thread_local GuessRecord cubval_guesses ZARNU_FAST_TLS;
 
 namespace {
 

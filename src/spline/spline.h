@@ -25,32 +25,66 @@ void interv(const double* xs, std::int32_t lxt, double x, std::int32_t& left, st
 // The piece of a sorted sequence that holds x: the largest i in [lo, hi) with
 // xs(i) <= x, for xs(i) = xs[i - 1] non-decreasing and xs(lo) <= x < xs(hi). hint is
 // the piece found last; the piece at the hint and its two neighbours are tried first
-// (ordered and reversed sweeps), and any other x is found by bisection over the
-// remaining part, so that a point far from the hint costs no more than a plain search.
+// (ordered and reversed sweeps), then the piece that an even spacing of xs(lo..hi)
+// would give and its neighbours, and any other x is found by bisection, so that a point
+// far from both costs a few probes more than a plain search.
 // Only xs(lo .. hi) are read, whatever the sequence holds; for a NaN x, or a sequence
 // that is not sorted, the result is some index in [lo, hi) (lo when hi <= lo).
-inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t hi, double x,
-                               std::int64_t hint) noexcept {
+// rows, when given, is the caller's per-piece table (row doubles per piece, piece i at
+// rows + row (i - 1)); the rows of the last few candidates are fetched ahead, so that
+// reading the answer's row overlaps the last steps of the search.
+// guesses keeps count of how the even-spacing guess fares: after two misses in a row it
+// is tried only on every sixteenth search, until it hits again.
+struct GuessRecord {
+  std::uint32_t misses = 0;
+  std::uint32_t tick = 0;
+};
+
+inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t hi, double x, std::int64_t hint,
+                               GuessRecord& guesses, const double* rows = nullptr, std::int64_t row = 0) noexcept {
   auto at = [xs](std::int64_t i) { return xs[i - 1]; };
   if (hint >= lo && hint < hi) {
     if (at(hint) <= x) {
       if (x < at(hint + 1)) return hint;
-      const std::int64_t next = hint + 1;
-      if (next < hi) {
-        if (x < at(next + 1)) return next;
-        lo = next + 1;
-      }
-    } else if (x < at(hint)) {
-      hi = hint;
-      if (hint - 1 >= lo && at(hint - 1) <= x) return hint - 1;
+      if (hint + 1 < hi && x < at(hint + 2)) return hint + 1;
+    } else if (hint - 1 >= lo && at(hint - 1) <= x) {
+      return hint - 1;
     }
   }
-  // Branch-free bisection over [lo, hi): base stays at or below the answer, which lies
-  // in [base, base + len). The two probes of the next step are fetched ahead.
+  // Breaks are often about evenly spaced (samples, times): the piece where x would lie
+  // on an even spacing is tried next, with its neighbours. The test is written so that
+  // infinite or NaN ends, or any x outside them, skip it.
+  if (guesses.misses < 2 || (++guesses.tick & 15u) == 0) {
+    const double span = at(hi) - at(lo);
+    const double f = (x - at(lo)) / span;
+    if (f >= 0.0 && f < 1.0) {
+      std::int64_t guess = lo + static_cast<std::int64_t>(f * static_cast<double>(hi - lo));
+      if (guess >= hi) guess = hi - 1;
+      std::int64_t found = 0;
+      if (at(guess) <= x) {
+        if (x < at(guess + 1)) {
+          found = guess;
+        } else if (guess + 1 < hi && x < at(guess + 2)) {
+          found = guess + 1;
+        }
+      } else if (guess - 1 >= lo && at(guess - 1) <= x) {
+        found = guess - 1;
+      }
+      if (found != 0) {
+        guesses.misses = 0;
+        return found;
+      }
+      if (guesses.misses < 2) ++guesses.misses;
+    }
+  }
+  // Branch-free bisection over all of [lo, hi): base stays at or below the answer, which
+  // lies in [base, base + len). The range is not narrowed by the hint, so that the loads
+  // of one search do not wait for the result of the one before, and searches at random
+  // points overlap in the processor. The two probes of the next step are fetched ahead.
   std::int64_t base = lo;
   std::int64_t len = hi - lo;
   if (len <= 1) return lo;
-  while (len > 1) {
+  while (len > 4) {
     const std::int64_t half = len / 2;
 #if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(xs + (base + half / 2 - 1));
@@ -59,11 +93,23 @@ inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t h
     base = at(base + half) <= x ? base + half : base;
     len -= half;
   }
+#if defined(__GNUC__) || defined(__clang__)
+  if (rows != nullptr) {
+    for (std::int64_t i = 0; i < len; ++i) __builtin_prefetch(rows + row * (base + i - 1), 0, 0);
+  }
+#endif
+  while (len > 1) {
+    const std::int64_t half = len / 2;
+    base = at(base + half) <= x ? base + half : base;
+    len -= half;
+  }
   return base;
 }
 
-// The calling thread's remembered start of INTERV, which CUBVAL shares.
+// The calling thread's remembered start of INTERV, which CUBVAL shares, and CUBVAL's
+// record of the even-spacing guess.
 extern constinit thread_local std::int64_t interv_start ZARNU_FAST_TLS;
+extern constinit thread_local GuessRecord cubval_guesses ZARNU_FAST_TLS;
 
 // The cubic spline set-up of CUBSPL (n breaks, 4 x n coefficients).
 void cubspl(std::int32_t n, const double* tau, double* c, std::int32_t ibcbeg, std::int32_t ibcend) noexcept;

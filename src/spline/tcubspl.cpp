@@ -83,6 +83,7 @@ double sinh_ratio(double b, double a) {
 }
 
 constinit thread_local std::int64_t intrvl_last ZARNU_FAST_TLS = 1;
+constinit thread_local GuessRecord intrvl_guesses ZARNU_FAST_TLS;
 
 }  // namespace
 
@@ -197,7 +198,7 @@ std::int32_t intrvl(double t, const double* x_p, std::int32_t n) noexcept {
   const Vec1<const double> x(x_p);
   if (n <= 2 || !(t >= x(2))) return 1;
   if (t >= x(n - 1)) return n - 1;
-  const std::int64_t i = find_piece(x_p, 2, n - 1, t, intrvl_last);
+  const std::int64_t i = find_piece(x_p, 2, n - 1, t, intrvl_last, intrvl_guesses);
   intrvl_last = i;
   return static_cast<std::int32_t>(i);
 }
