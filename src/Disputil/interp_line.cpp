@@ -127,10 +127,10 @@ void interp_line(int32_t* N, T* X, T* Y, T* Z, const T* SPACING, const T* SCALE,
   if (continuation) length -= offset;
 
   // Number of points, nint(...) + 1 at most 4095; a count that is not a number, or below
-  // 4, outputs nothing, and so does a line of no finite length (an infinite vertex),
-  // which cannot be divided into even steps.
+  // 4, outputs nothing, and so do a line of no finite length (an infinite vertex) and a
+  // spacing or scale of zero, which leave no even step to divide the line into.
   const T count = std::round(length * T(100) / scale / spacing) + T(1);
-  if (!(count >= T(4)) || !std::isfinite(length) || n < 2) {
+  if (!(count >= T(4)) || !std::isfinite(length) || spacing == T(0) || scale == T(0) || n < 2) {
     *N = 0;
     return;
   }

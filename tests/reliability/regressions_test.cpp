@@ -46,4 +46,42 @@ TEST(Regressions, InterpLineOfAnInfiniteLineOutputsNothing) {
   }
 }
 
+// A spacing or scale of zero leaves the point count a division by zero: nothing is
+// output. It used to give one point, or 4095 points at a spacing no caller asked for.
+template <class T>
+void expect_nothing_for_zero_divisor(T spacing, T scale, bool continuation) {
+  std::vector<T> x(4095, T(0)), y(4095, T(0)), z(4095, T(0));
+  x[1] = T(100), x[2] = T(200);
+  std::vector<T> xo(4095, T(-5)), yo(4095, T(-5)), zo(4095, T(-5));
+  if (continuation) {
+    xo[0] = T(5000);
+    zo[0] = T(-99999);
+  }
+  const std::vector<T> xo0 = xo, yo0 = yo, zo0 = zo;
+  int32_t n = 3;
+  if constexpr (sizeof(T) == 4) {
+    INTERP_LINE(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
+  } else {
+    INTERP_LINE8(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
+  }
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(xo, xo0);
+  EXPECT_EQ(yo, yo0);
+  EXPECT_EQ(zo, zo0);
+}
+
+TEST(Regressions, InterpLineWithZeroSpacingOrScaleOutputsNothing) {
+  struct Row {
+    double spacing, scale;
+    bool continuation;
+  };
+  const Row rows[] = {{0.0, 1.0, false}, {10.0, 0.0, false}, {-0.0, 0.0, true}, {0.0, -0.0, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << r.spacing << " " << r.scale << " " << r.continuation);
+    expect_nothing_for_zero_divisor<float>(static_cast<float>(r.spacing), static_cast<float>(r.scale),
+                                           r.continuation);
+    expect_nothing_for_zero_divisor<double>(r.spacing, r.scale, r.continuation);
+  }
+}
+
 }  // namespace
