@@ -57,6 +57,8 @@ TEST_F(Cli, EverySubcommandRunsAsDocumented) {
   const CliCase cases[] = {
       {"demo", 0, "a tour of the library[^]*== Cubic splines and splines under tension ==[^]*Time-series detrending"},
       {"--version", 0, "zarnu [0-9]"},
+      {"--help", 0, "--quiet[^]*project"},
+      {"fit --help", 0, "--max-calls"},
       {"ellipsoids", 0, "\n  20  6378137\\.000 +298\\.257223563"},
       {"project 3 0 6 0", 0, "^500000\\.0000 0\\.0000 31\n166021\\.4431 0\\.0000 32\n$"},
       {"project", 0, "^500000\\.0000 0\\.0000 31\n$", "# lon lat\n3 0\n"},
@@ -90,6 +92,7 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageNamingIt) {
       {"projct 3 0", 2, "unknown subcommand 'projct'; did you mean 'project'\\?", "", "A subcommand is required"},
       {"", 2, "subcommand"},
       {"project --frobnicate 3 0", 2, "--frobnicate"},
+      {"ellipsoids extra", 2, "extra"},
       // project and datum: every option and value in its range.
       {"project --k0 0 3 0", 2, "--k0: 0 is out of range; it must lie in \\(0, 10\\]"},
       {"project --k0 nan 3 0", 2, "--k0: 'nan' is not a number"},

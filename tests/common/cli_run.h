@@ -66,12 +66,32 @@ inline std::string slurp_pipe(FILE* p) {
 
 inline int exit_status(int st) { return WIFEXITED(st) ? WEXITSTATUS(st) : -1; }
 
+// The text as printf(1) writes its format: backslash-n, -t, -r, a doubled backslash and
+// "%%" become their characters, so that callers may write the input as they would for
+// printf in the shell.
+inline std::string unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char e = text[++i];
+      out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
+    } else if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+      out += '%';
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace detail
 
 // Runs `zarnu ARGS` (ARGS as the shell splits them), with INPUT on standard input (none
-// when empty).
+// when empty; escapes as printf(1) reads them, see detail::unescape).
 inline CliOutput run_cli(const std::string& args, const std::string& input = "") {
-  const detail::InputFile in(input);
+  const detail::InputFile in(detail::unescape(input));
   const std::string cmd =
       std::string("'") + ZARNU_CLI_PATH + "' " + args + (input.empty() ? " < /dev/null" : in.redirect()) + " 2>&1";
   CliOutput out{-1, {}};
@@ -84,7 +104,7 @@ inline CliOutput run_cli(const std::string& args, const std::string& input = "")
 
 // As run_cli, with standard output and standard error kept apart.
 inline CliStreams run_cli_streams(const std::string& args, const std::string& input = "") {
-  const detail::InputFile in(input);
+  const detail::InputFile in(detail::unescape(input));
   char name[] = "/tmp/zarnu-cli-stderr-XXXXXX";
   const int fd = ::mkstemp(name);
   CliStreams out{-1, {}, {}};
