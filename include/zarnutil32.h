@@ -1025,9 +1025,26 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
  * unit (and, for a nearly horizontal edge, sideways by a tenth of the edge) and the
  * station is evaluated again, up to ten passes; from the tenth pass on, an edge that
  * still fires the test is evaluated at the displaced station. The result is that of the
- * displaced station. The thresholds and the move are in the caller's length unit and
- * suit coordinates in metres: bodies given in kilometres, or very small bodies, get
- * large errors at stations near their edges.
+ * displaced station, except beyond the ends of an edge that is not nearly horizontal
+ * (below). The thresholds and the move are in the caller's length unit and suit
+ * coordinates in metres: bodies given in kilometres, or very small bodies, get large
+ * errors at stations near their edges.
+ *
+ * Departures from the classic routine, each leaving every other result bit for bit: a
+ * station whose height above the facet's plane is at rounding level (|h| <= 1.0e-12 |r1|,
+ * r1 = V1 - station), as stations in the plane of an inclined facet outside it are, gets
+ * a solid angle of 0 like one with h = 0, where the spherical excess of the flat polygon
+ * came out a multiple of pi off. A vertex in the middle of a side (three vertices on a
+ * line) has a corner of pi, where the classic routine counted 0 (where rounding leaves
+ * the corner's cosine just above -1, the arccosine gives pi to about 1e-8 rad). A
+ * station on or near the line of an edge that is not nearly horizontal but beyond the
+ * edge's ends (above or below a prism's corner) is not moved, since moving it up never
+ * cleared the line and after ten passes the facet was evaluated partly 10 units up; that
+ * edge's line integral is taken at the station in a form without cancellation (on the
+ * line, ln(R far / R near) / L). Stations near the segment itself, and near the line of
+ * a nearly horizontal edge, are moved as described above. A vertex given twice (a
+ * zero-length edge) adds nothing and the corner-angle sum is taken round the polygon
+ * without it, where the classic routine ended in NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
     const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
@@ -1082,7 +1099,9 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  * from its first vertex, such as an L-shaped hexagon started at an arm's tip) now
  * contributes its negative solid angle instead of 2 pi minus its magnitude, so every
  * plane polygon gets its true solid angle; convex and star-shaped facets give the
- * classic result bit for bit.
+ * classic result bit for bit. A vertex given twice (a zero-length edge) adds nothing:
+ * the edge has no line integral and fan triangles with a repeated vertex no solid
+ * angle, where the classic routine ended in NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     const float* MAG, const float* RHO, const void* UNUSED, const float* UX, const float* UY,
