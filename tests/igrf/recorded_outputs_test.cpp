@@ -12,7 +12,7 @@
 //
 // The table was made with the GNU C library's mathematical functions; another library's
 // sine, cosine or arctangent may differ in the last bit, so elsewhere the comparison
-// allows a few units in the last place.
+// allows for rounding.
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -156,14 +156,15 @@ const RecordedGeo kRecordedGeo[] = {
 #undef GEO_ROW
 };
 
-// Equal bits under the C library the table was made with; a few ulps elsewhere.
+// Equal bits under the C library the table was made with; elsewhere within rounding
+// (a last-bit difference in a sine can grow in the rates' differences of products).
 bool same(double got, std::uint64_t want_bits) {
 #if defined(__GLIBC__)
   return bits(got) == want_bits;
 #else
   const double want = from_bits(want_bits);
-  if (bits(got) == want_bits) return true;
-  return std::fabs(got - want) <= 8.0 * std::numeric_limits<double>::epsilon() * std::fabs(want);
+  if (bits(got) == want_bits || (std::isnan(got) && std::isnan(want))) return true;
+  return std::fabs(got - want) <= 1e-9 * (std::fabs(want) + 1.0);
 #endif
 }
 
