@@ -38,9 +38,10 @@ struct BodyCheck {
 // Checks that the mesh is a closed body: every edge shared by exactly two triangles
 // that run along it in opposite directions, and a non-zero enclosed volume. A body
 // wound inwards (negative volume, in a right-handed frame c1, c2, c3) has all its
-// triangles turned, and `turned` says so. Triangles that repeat a vertex have no area
-// and are left out of the count. UsageError naming an edge by its vertex numbers
-// otherwise.
+// triangles turned, and `turned` says so. The sign is that of the whole body, so a
+// closed shell inside another and wound inwards stays a cavity. Triangles that repeat
+// a vertex have no area and are left out of the count. UsageError naming an edge by
+// its vertex numbers otherwise.
 BodyCheck check_body(Mesh& mesh);
 
 // Reads the OBJ file at `path` and, unless `open` is set (the facets are meant as they

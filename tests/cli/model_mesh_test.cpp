@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "cli.h"
 #include "mesh.h"
@@ -118,6 +119,22 @@ TEST(BodyCheck, InwardBodyIsTurnedIntoTheOutwardOne) {
   const auto c = zarnu::cli::check_body(in);
   EXPECT_FALSE(c.turned);
   EXPECT_DOUBLE_EQ(c.volume, 8e6);
+}
+
+TEST(BodyCheck, AnInwardShellInsideAnOutwardOneStaysACavity) {
+  // The cube, and inside it a cube of half the size wound inwards (vertices 9-16).
+  std::string text = kCube;
+  for (const char* v : {"-50 -50 -100", "50 -50 -100", "-50 50 -100", "50 50 -100", "-50 -50 -200", "50 -50 -200",
+                        "-50 50 -200", "50 50 -200"}) {
+    text += std::string("v ") + v + "\n";
+  }
+  text += "f 11 12 10 9\nf 14 16 15 13\nf 10 14 13 9\nf 15 16 12 11\nf 13 15 11 9\nf 12 16 14 10\n";
+  Mesh m = zarnu::cli::read_obj(text, "hollow.obj");
+  const std::vector<int32_t> before = m.tris;
+  const auto c = zarnu::cli::check_body(m);
+  EXPECT_FALSE(c.turned);
+  EXPECT_DOUBLE_EQ(c.volume, 8e6 - 1e6);
+  EXPECT_EQ(m.tris, before);
 }
 
 TEST(BodyCheck, MalformedMeshesInMemoryAreErrorsNotCrashes) {
