@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "mesh.h"
+
 namespace zarnu::cli {
 
 // Limits of the model's inputs. They bound what single precision carries through the
@@ -20,7 +22,7 @@ inline constexpr double kMaxQ = 1e4;
 inline constexpr double kMaxDensity = 30;        // g/cm^3, as a contrast of either sign
 inline constexpr double kMaxDeclination = 360;   // degrees, either sign
 inline constexpr int kMaxSweeps = 100;
-inline constexpr double kMaxStationCoordinate = 1e9;
+inline constexpr double kMaxStationCoordinate = kMaxCoordinate;  // as for the vertices
 }  // namespace model_limits
 
 struct ModelStation {
