@@ -1,0 +1,84 @@
+"""Argument checking, broadcasting and dask dispatch shared by the package's modules."""
+
+import numbers
+
+import numpy as np
+
+
+class StatusError(ValueError):
+    """A call rejected as a whole: ``status`` holds the library's code, ``str()`` says
+    what it means."""
+
+    def __init__(self, status, message):
+        super().__init__(f"status {status}: {message}")
+        self.status = status
+
+
+def threads_arg(threads):
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 0:
+        raise ValueError(f"threads must be a whole number, 0 (one per core) or more; got {threads!r}")
+    return int(threads)
+
+
+def is_dask(*arrays):
+    return any(type(a).__module__.split(".")[0] == "dask" for a in arrays)
+
+
+def number(value, name, *, positive=False, integer=False):
+    """A finite scalar argument, or ValueError naming it."""
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be a number, not {value!r}")
+    try:
+        v = float(value)
+    except (TypeError, ValueError):
+        raise TypeError(f"{name} must be a number, not {value!r}") from None
+    if not np.isfinite(v):
+        raise ValueError(f"{name} must be finite, not {value!r}")
+    if positive and v <= 0:
+        raise ValueError(f"{name} must be positive, not {value!r}")
+    if integer:
+        if v != int(v):
+            raise ValueError(f"{name} must be a whole number, not {value!r}")
+        return int(v)
+    return v
+
+
+def as_array(a, dtype, name, *, finite=False, ndim=None):
+    try:
+        arr = np.asarray(a, dtype=dtype)
+    except (TypeError, ValueError):
+        raise TypeError(f"{name} must be an array of numbers") from None
+    if ndim is not None and arr.ndim != ndim:
+        raise ValueError(f"{name} must be {ndim}-D, not of shape {arr.shape}")
+    if finite and arr.dtype.kind == "f" and not np.all(np.isfinite(arr)):
+        raise ValueError(f"{name} holds values that are not finite")
+    return arr
+
+
+def broadcast(names, arrays, dtypes):
+    """Converts and broadcasts per-point arguments; returns (shape, flat contiguous arrays)."""
+    conv = [as_array(a, d, n) for a, d, n in zip(arrays, dtypes, names)]
+    try:
+        b = np.broadcast_arrays(*conv)
+    except ValueError:
+        shapes = ", ".join(f"{n} {c.shape}" for n, c in zip(names, conv))
+        raise ValueError(f"shapes do not broadcast together: {shapes}") from None
+    shape = b[0].shape
+    return shape, [np.ascontiguousarray(x).reshape(-1) for x in b]
+
+
+def dask_points(func, arrays, nout, dtypes):
+    """Applies func (numpy blocks -> tuple of nout arrays of the blocks' broadcast shape)
+    chunk by chunk to dask arrays of points; returns a tuple of dask arrays."""
+    import dask.array as da
+
+    arrays = da.broadcast_arrays(*[da.asarray(a) for a in arrays])
+    ref = arrays[0]
+    arrays = [a.rechunk(ref.chunks) for a in arrays]
+    stacked = da.map_blocks(_stack_outputs, func, *arrays, dtype=np.float64, new_axis=ref.ndim,
+                            chunks=ref.chunks + ((nout,),), meta=np.empty((0,) * (ref.ndim + 1), np.float64))
+    return tuple(stacked[..., k].astype(dt) for k, dt in enumerate(dtypes))
+
+
+def _stack_outputs(func, *blocks):
+    return np.stack([np.asarray(o, dtype=np.float64) for o in func(*blocks)], axis=-1)

@@ -1,0 +1,80 @@
+"""Binary files: plot-vector records in either byte order, and byte reversal of arrays.
+
+A plot-vector record is 12 bytes: X (float32), Y (float32), pen code (int32; 3 moves to
+the point, 2 draws to it), with no padding.
+"""
+
+import os
+import sys
+
+import numpy as np
+
+from . import _core
+from ._util import as_array
+
+__all__ = ["read_plot_vectors", "write_plot_vectors", "reverse_bytes"]
+
+_ORDERS = ("native", "little", "big")
+
+
+def _reversed(byteorder):
+    if byteorder not in _ORDERS:
+        raise ValueError(f"byteorder is one of {', '.join(_ORDERS)}, not {byteorder!r}")
+    return byteorder != "native" and byteorder != sys.byteorder
+
+
+def read_plot_vectors(source, byteorder="native"):
+    """Reads plot-vector records.
+
+    source : a path (str or os.PathLike), or the records as bytes-like data.
+    byteorder : "native", "little" or "big": the order the records were written in.
+
+    Returns (x, y, pen): float32, float32, int32 arrays. A pen-3 record in the middle of
+    the run that repeats the last point exactly is dropped (it draws nothing). Raises
+    OSError for a file that cannot be read, ValueError for data that is not a whole
+    number of records.
+    """
+    rev = _reversed(byteorder)
+    if isinstance(source, (str, os.PathLike)):
+        with open(source, "rb") as fh:
+            data = fh.read()
+    else:
+        data = bytes(memoryview(source))
+    buf = np.frombuffer(data, dtype=np.uint8)
+    return _core.read_plot_vectors(buf, -1 if rev else 1)
+
+
+def write_plot_vectors(path, x, y, pen, byteorder="native"):
+    """Writes plot-vector records (x, y float32, pen int32, broadcast together) to a file,
+    through the library's block-buffered writer, in the byte order asked for.
+
+    Raises OSError when the file cannot be created or not all of it was written."""
+    rev = _reversed(byteorder)
+    x, y, pen = np.broadcast_arrays(as_array(x, np.float32, "x"), as_array(y, np.float32, "y"),
+                                    as_array(pen, np.int32, "pen"))
+    path = os.fspath(path)
+    failure = _core.write_plot_vectors(path, np.ascontiguousarray(x).ravel(), np.ascontiguousarray(y).ravel(),
+                                       np.ascontiguousarray(pen).ravel(), rev)
+    if failure:
+        raise OSError(f"{path}: {failure}")
+    expected = 12 * x.size
+    if os.path.getsize(path) != expected:
+        raise OSError(f"{path}: {os.path.getsize(path)} of {expected} bytes written")
+
+
+def reverse_bytes(a, inplace=False):
+    """Reverses the bytes of every item of an array of 4- or 8-byte items (int32, float32,
+    float64, ...): the bit patterns are swapped, the dtype is kept. Returns a new array,
+    or ``a`` itself reversed in place when ``inplace`` (``a`` must then be a writeable
+    contiguous numpy array)."""
+    if inplace:
+        if not isinstance(a, np.ndarray) or not a.flags.c_contiguous or not a.flags.writeable:
+            raise ValueError("reverse in place needs a writeable contiguous numpy array")
+        out = a
+    else:
+        out = np.array(a, copy=True, order="C")
+    if out.dtype.itemsize not in (4, 8) or out.dtype.hasobject:
+        raise ValueError(f"items of 4 or 8 bytes, not {out.dtype}")
+    if out.size:
+        _core.reverse_items(out, out.dtype.itemsize)
+    return out

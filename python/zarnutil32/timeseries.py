@@ -1,0 +1,124 @@
+"""Time series: running-mean filtering of 16-bit channels and block-wise trend removal,
+on 2-D arrays with one row per channel (nch, ns). Samples are float32; sums and means are
+double precision. Channels are independent, so ``threads`` splits them across threads."""
+
+from dataclasses import dataclass
+
+import numpy as np
+
+from . import _core
+from ._util import as_array, number, threads_arg
+
+__all__ = ["filter_channels", "detrend_channels", "Detrended"]
+
+
+def filter_channels(data, frequency, rate, threads=1):
+    """Converts 16-bit channels to float32, smoothed by a running mean over one period.
+
+    data : (nch, ns) int16 (or a 1-D single channel). frequency : A; 0 or less (or a
+        window below 2 samples) returns the samples unsmoothed. rate : B, samples per unit
+        of 1/A (an integer); the half-window is M = trunc(B / A / 2) (single precision),
+        and output j is the mean of samples j-M .. j+M-1, clamped at the ends.
+    Returns float32 of data's shape."""
+    a = np.asarray(data)
+    if a.dtype != np.int16:
+        if a.dtype.kind not in "iu" or (a.size and (a.min() < -32768 or a.max() > 32767)):
+            raise ValueError("data must be 16-bit integers")
+        a = a.astype(np.int16)
+    one = a.ndim == 1
+    if one:
+        a = a[np.newaxis]
+    if a.ndim != 2 or a.shape[1] < 1:
+        raise ValueError(f"data is (nch, ns) with ns >= 1, not {np.shape(data)}")
+    try:
+        freq = float(frequency)  # NaN, like 0 or less, turns smoothing off
+    except (TypeError, ValueError):
+        raise TypeError(f"frequency must be a number, not {frequency!r}") from None
+    rate = number(rate, "rate", integer=True)
+    out = _core.filter(np.ascontiguousarray(a.T), float(freq), rate, threads_arg(threads)).T
+    return out[0].copy() if one else np.ascontiguousarray(out)
+
+
+@dataclass
+class Detrended:
+    """Result of ``detrend_channels``: data with the trend removed and the trend
+    ((nch, ns) float32; samples outside every block keep their values and a NaN trend,
+    except under the constant trend), and per channel the trend's mean and spread
+    (NaN for the block trend with ``statistics=False``)."""
+
+    data: np.ndarray
+    trend: np.ndarray
+    mean: np.ndarray
+    spread: np.ndarray
+
+
+_TRENDS = {"spline": (0, 0), "constant": (0, 3), "block": (1, 0)}
+
+
+def _table(v, nch, nb, name):
+    t = as_array(v, np.int64, name)
+    if t.ndim == 1:
+        t = np.broadcast_to(t, (nch, t.size))
+    if t.ndim != 2 or t.shape != (nch, nb):
+        raise ValueError(f"{name} is (nb,) or (nch, nb) = ({nch}, {nb}), not {t.shape}")
+    return t
+
+
+def detrend_channels(data, start, split, end, period, flags=None, divisor=1, trend="spline", threads=1):
+    """Removes a block-wise trend from every channel.
+
+    data : (nch, ns) float32. start, split, end : the blocks, sample indices from 0
+        (inclusive), shape (nb,) for every channel or (nch, nb); at most 256 blocks in time
+        order. flags : which blocks supply knots (spline) or enter the mean (constant);
+        default all.
+    period : P in samples; the windows are P//128, P//8 and P//4 samples long.
+    trend : "spline" (a not-a-knot spline through a knot before the first block, the
+        drift of a fit over split + P//128 .. split + P//4 and the mean of the last P//8
+        samples of each flagged block, evaluated over start..split, then a straight line
+        to end), "constant" (one mean over the last P//8 samples of the flagged blocks, for
+        every sample) or "block" (per block the mean of its last P//4 samples).
+    divisor : q, the time divisor of the drift fit (spline).
+
+    Returns ``Detrended(data, trend, mean, spread)``. Raises ValueError when a block or a
+    window does not lie inside the samples, or a block's split leaves fewer than 2 samples
+    for the straight part (spline).
+    """
+    if trend not in _TRENDS:
+        raise ValueError(f"trend is one of {', '.join(_TRENDS)}")
+    d = as_array(data, np.float32, "data")
+    if d.ndim != 2 or d.shape[1] < 1:
+        raise ValueError(f"data is (nch, ns), not {d.shape}")
+    nch, ns = d.shape
+    nb = np.asarray(start).shape[-1] if np.ndim(start) else 1
+    if not 1 <= nb <= 256:
+        raise ValueError("between 1 and 256 blocks")
+    st, sp, en = (_table(v, nch, nb, n) for v, n in ((start, "start"), (split, "split"), (end, "end")))
+    fl = np.ones((nch, nb), np.int64) if flags is None else _table(np.asarray(flags).astype(np.int64), nch, nb,
+                                                                   "flags")
+    p = number(period, "period", integer=True)
+    q = number(divisor, "divisor", integer=True)
+    if p < 1 or q < 1:
+        raise ValueError("period and divisor must be 1 or more")
+    if np.any(st < 0) or np.any(en > ns - 1) or np.any(st > sp) or np.any(sp >= en):
+        raise ValueError(f"every block needs 0 <= start <= split < end <= {ns - 1}")
+    if nb > 1 and np.any(st[:, 1:] <= en[:, :-1]):
+        raise ValueError("blocks must be in time order, each starting after the previous one ends")
+    back = p // 4 if trend == "block" else p // 8
+    if np.any(en - back < 0):
+        raise ValueError(f"the window of {back} samples before a block's end reaches before sample 0")
+    if trend == "spline":
+        if np.any(en < sp + 2):
+            raise ValueError("the spline trend needs end >= split + 2 in every block")
+        if np.any((sp + p // 4 > ns - 1) & (fl == 1)):
+            raise ValueError(f"the drift window of {p // 4} samples after a flagged block's split runs past the data")
+    tables = []
+    for t in (st, sp, en):
+        full = np.zeros((256, nch), np.int32)
+        full[:nb] = (t + 1).T
+        tables.append(full)
+    flag = np.zeros((256, nch), np.int32)
+    flag[:nb] = (fl != 0).T.astype(np.int32)
+    mode, typ = _TRENDS[trend]
+    out, tr, mean, spread, _, _ = _core.detrend(mode, typ, p, q, np.ascontiguousarray(d.T), tables[0], tables[1],
+                                                tables[2], flag, nb, threads_arg(threads))
+    return Detrended(np.ascontiguousarray(out.T), np.ascontiguousarray(tr.T), mean, spread)
