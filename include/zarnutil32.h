@@ -202,7 +202,9 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
  * outside 0..60, and so is a computed zone too large for an integer; a conic block with
  * cone constant n = 0 (standard parallels symmetric about the equator) or non-finite
  * constants is rejected instead of giving NaN; a result that is not finite (possible
- * only from a hand-made block) is rejected (IERR = 1) instead of being returned.
+ * only from a hand-made block) is rejected (IERR = 1) instead of being returned; an
+ * Albers latitude beyond which the cone closes (C - n q(phi) < 0, possible only with an
+ * extreme or hand-made block) is put on the cone's apex (rho = 0) instead of giving NaN.
  * The transverse Mercator evaluates the meridian distance through multiple-angle
  * identities from sin and cos of the latitude; it agrees with MERID to nanometres.
  */
@@ -225,9 +227,10 @@ ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* Z
  *               constants are not finite; 2 = the point has no finite geographic
  *               position (for example a transverse Mercator foot point at a pole away
  *               from the central meridian, or NaN coordinates); 3 = transverse Mercator
- *               foot-point latitude still above 1.0e-6 (single-precision value, length
- *               units) after 99 passes. LON and LAT keep the caller's values whenever
- *               IERR is not 0.
+ *               foot point not settled: the meridian-distance misfit measured at the
+ *               start of a pass was above 1.0e-6 (single-precision value, length units)
+ *               in each of the first 98 passes, so that the 99th ran (its outcome is
+ *               not tested). LON and LAT keep the caller's values whenever IERR is not 0.
  *
  * The block's type is not checked: type 0 is treated as transverse Mercator. The
  * Lambert (type 3) and Albers (type 4) latitude iterations stop after 100 passes or
@@ -339,7 +342,10 @@ ZARNU_API void ZARNU_CALL CONVERT_DATUM(const int32_t* DIR, double* LON1, double
  *   V1, V2  in      the two ends of the range, either order
  *   SCALE   in      line units per map unit (for metres, the map scale denominator)
  *   GFIRST  out     smallest multiple of DINT not below min(V1, V2) - 0.01 DINT, or
- *                   min(V1, V2) itself when the range is not longer than DINT
+ *                   min(V1, V2) itself when the range is not longer than DINT. The
+ *                   multiple is found by truncation toward zero, so for a negative
+ *                   minimum the 0.01 DINT allowance does not apply: the result is the
+ *                   smallest multiple not below the minimum itself
  *   GLAST   out     largest multiple of DINT not above max(V1, V2) + 0.01 DINT, or
  *                   max(V1, V2) itself when the range is not longer than DINT
  *
@@ -425,13 +431,15 @@ ZARNU_API void ZARNU_CALL CLCLON(const double* W, const float* SCALE, int32_t* Z
  *                    previous piece); out: copy of the output X. At most 4095 elements.
  *   YO       out     copy of the output Y
  *   ZO       in/out  element 1 in: -99999 marks a continuation; out: distance of each
- *                    output point along the line, hundredths of a map unit
+ *                    output point along the line from the first output point,
+ *                    hundredths of a map unit ((j - 1) x spacing for point j)
  *
  * Distances are taken in the X-Y plane. The line is closed when its first and last
  * vertices lie closer than one spacing on the ground (SPACING x 0.01 x SCALE); a closed
  * line ends exactly on its first vertex and the curve is smooth through that joint.
  * Vertices closer than SCALE x 0.001 to the previous kept vertex are dropped (in place),
- * except that the last vertex always stays. With L the length of the line (less the
+ * except that the last vertex always stays (in the place of the last kept vertex when it
+ * lies that close to it). With L the length of the line (less the
  * continuation offset), P = nint(L x 100 / SCALE / SPACING) + 1 points are output, at
  * most 4095, at the spacing L / (P - 1), on the cubic Hermite curve through the vertices
  * whose tangents come from the parabola through each vertex and its neighbours; the
@@ -443,7 +451,9 @@ ZARNU_API void ZARNU_CALL CLCLON(const double* W, const float* SCALE, int32_t* Z
  * the double 0.0001).
  *
  * Departures from the classic routines: N < 1, and a continuation offset below -1.0e-4
- * (single-precision value), return N = 0 with nothing else written; no more than P
+ * (single-precision value), return N = 0 with nothing else written; a SPACING or SCALE of
+ * 0, a line of no finite length (an infinite or NaN vertex) and a line thinned to a single
+ * vertex return N = 0 like a short line (vertex arrays possibly thinned); no more than P
  * points are ever written, and a point that rounding places a hair before the segment
  * it falls in is output at the start of that segment (the classic loops could run on
  * without end there, writing past XO).
@@ -506,7 +516,8 @@ ZARNU_API void ZARNU_CALL EN2LL_LINE(const int32_t* N, float* X, float* Y, const
  *   WIN     in  4 floats: x minimum, x maximum, y minimum, y maximum
  *
  * Returns 0 inside (edges included); otherwise the sum of 1 (x < x minimum) or
- * 2 (x > x maximum) and 4 (y < y minimum) or 8 (y > y maximum).
+ * 2 (x > x maximum) and 4 (y < y minimum) or 8 (y > y maximum). A NaN coordinate fails
+ * every comparison and counts as inside on its axis.
  */
 ZARNU_API int32_t ZARNU_CALL INWIN(const float* XP, const float* YP, const float* WIN) ZARNU_NOEXCEPT;
 
@@ -526,7 +537,8 @@ ZARNU_API int32_t ZARNU_CALL INWIN(const float* XP, const float* YP, const float
  *   NSEG    out     number of pieces
  *   ISTART  out     first vertex of each piece
  *   IEND    out     last vertex of each piece; ISTART(k) < IEND(k). N - 1 elements of
- *                   ISTART and IEND always suffice.
+ *                   ISTART and IEND always suffice; elements past NSEG may be written
+ *                   too (a piece that was begun and then dropped or merged)
  *   (9, 10)         not used
  *   ZONE    in/out  zone for EN2LL and LL2EN (geographic mode only)
  *   PB      in      coordinate parameter block (geographic mode only)
