@@ -1,5 +1,6 @@
-// IBMTOSINGLE in place on 64 Mi words (256 MiB), beside a plain memcpy of the same bytes
-// (the memory-bandwidth limit) and, when installed, segyio's in-place conversion.
+// IBMTOSINGLE on 64 Mi words (256 MiB), in place and into a separate array, beside a
+// plain memcpy of the same bytes (the memory-bandwidth limit) and, when installed,
+// segyio's in-place conversion.
 // Bytes per second count the 256 MiB once for every routine.
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,20 @@ void BM_IBMTOSINGLE_in_place(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 4 * kWords);
 }
 BENCHMARK(BM_IBMTOSINGLE_in_place)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the words into a separate array of floats, as a reader decoding a buffer does.
+void BM_IBMTOSINGLE_separate(benchmark::State& state) {
+  const std::vector<unsigned char>& src = ibm_words();
+  std::vector<float> dst(kWords, 1.0f);
+  const int32_t n = static_cast<int32_t>(kWords);
+  for (auto _ : state) {
+    IBMTOSINGLE(&n, src.data(), dst.data());
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 4 * kWords);
+}
+BENCHMARK(BM_IBMTOSINGLE_separate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_memcpy(benchmark::State& state) {
   const std::vector<unsigned char>& src = ibm_words();
