@@ -5,9 +5,6 @@
 // This file replaces the global operator new and delete of the test program. Only the
 // thread that arms the counter sees failures; every other allocation passes straight
 // to malloc.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +69,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void set_path_variable(const std::string& value) {
+#ifdef _WIN32
+  _putenv_s("PATH", value.c_str());
+#else
+  setenv("PATH", value.c_str(), 1);
+#endif
+}
+
 // Runs call() once to count its allocations, then once per allocation with that one
 // failed; check(failed) inspects the outcome of each run, reset() prepares the next.
 // Returns the number of allocations of the successful call.
@@ -104,9 +110,9 @@ class Allocation : public ::testing::Test {
     // of this program never sees their allocations.
     GTEST_SKIP() << "allocations inside the DLL cannot be made to fail from the host";
 #endif
-    std::string t = (fs::temp_directory_path() / "zarnu-allocation-test-directory-XXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir_ = t;
+    dir_ = (fs::temp_directory_path() / ("zarnu-allocation-test-directory-" + std::to_string(std::random_device{}())))
+               .string();
+    fs::create_directories(dir_);
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -190,7 +196,7 @@ TEST_F(Allocation, PathSearch) {
   std::fclose(f);
   const fs::path here = fs::current_path();
   fs::current_path(dir_);
-  setenv("PATH", (path("missing-directory") + ":bin-directory-on-the-search-path").c_str(), 1);
+  set_path_variable(path("missing-directory") + ":bin-directory-on-the-search-path");
   std::vector<char> buf(512, '#');
   int32_t got = 0;
   const long count = each_allocation_failed(
@@ -206,7 +212,7 @@ TEST_F(Allocation, PathSearch) {
         }
       });
   EXPECT_GE(count, 3);
-  setenv("PATH", saved.c_str(), 1);
+  set_path_variable(saved);
   fs::current_path(here);
 }
 

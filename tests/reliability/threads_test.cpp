@@ -3,8 +3,6 @@
 // result compared byte for byte with the same call made on one thread. Built with
 // ThreadSanitizer in CI, which also reports any data race between the calls; in other
 // builds the comparison alone runs.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <latch>
 #include <string>
 #include <thread>
@@ -49,9 +48,9 @@ class Record {
 
 std::filesystem::path scratch_root() {
   static const std::filesystem::path root = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "zarnu-threads-XXXXXX").string();
-    if (mkdtemp(t.data()) == nullptr) std::abort();
-    return std::filesystem::path(t);
+    const auto p = std::filesystem::temp_directory_path() / ("zarnu-threads-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(p);
+    return p;
   }();
   return root;
 }
