@@ -628,7 +628,7 @@ ZARNU_API void ZARNU_CALL FONTDEF(uint8_t* FONT) ZARNU_NOEXCEPT;
  *   HANDLE          in/out  in: 0 = create the file, or empty it if it exists;
  *                           non-zero = open it for reading and writing (access mode 2)
  *                           when it exists, else create it. Out: the handle, > 0 on
- *                           success, <= 0 on failure
+ *                           success, -1 on failure (also for an empty name)
  *   POS, COUNT      out     0 (also on failure: a failed open leaves a harmless state)
  *   IERR            out     -1 when the file could not be opened or created; not
  *                           written on success
@@ -693,11 +693,12 @@ ZARNU_API void ZARNU_CALL GETBUF(const int32_t* N, void* DATA, const int32_t* HA
  *
  *   HANDLE  in      the handle from OPENBUFF
  *   POS     in/out  bytes waiting in BUF; 0 on return
- *   COUNT   in/out  increased by 1 when the waiting bytes were written whole; 0 on return
+ *   COUNT   out     0 on return
  *   BUF     in      the staging buffer
  *
- * Short and interrupted writes are retried; on a hard error (a full disk) the routine
- * gives up on the bytes and still closes the handle. No status: to learn whether the
+ * The waiting bytes go out in one transfer (which may exceed a block). Short and
+ * interrupted writes are retried; on a hard error (a full disk) the routine gives up on
+ * the bytes and still closes the handle. No status: to learn whether the
  * file is complete, call PUTBUF for the last run with enough data to fill a block, or
  * check the file's size. A POS outside 1..8192 writes nothing.
  */
