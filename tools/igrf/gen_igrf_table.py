@@ -9,12 +9,14 @@ published decimal, widened to double and written so that it reads back exactly.
 
 Usage:
   gen_igrf_table.py INPUT OUTPUT      write the table
-  gen_igrf_table.py INPUT --check F   exit 1 (with a diff) when F differs from the output
 """
-import difflib
+import os
 import struct
 import sys
 from fractions import Fraction
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import tables  # noqa: E402
 
 SETS = [str(1900 + 5 * k) for k in range(19)] + ["1995", "2000", "2005", "SV"]
 MAX_DEGREE = [10] * 19 + [13, 13, 13, 13]
@@ -47,13 +49,8 @@ def nearest_float(text):
 
 
 def literal(v):
-    """A C++ literal that reads back as exactly v."""
-    if v == 0.0:
-        return "0.0"
-    text = repr(v)
-    if "e" not in text and "." not in text:
-        text += ".0"
-    return text
+    """A C++ literal that reads back as exactly v; zero of either sign is written 0.0."""
+    return "0.0" if v == 0.0 else tables.literal(v)
 
 
 def read_table(path):
@@ -103,14 +100,7 @@ def render(values, starts):
         size = 120 if k < 19 else 195
         title = f"main field {SETS[k]}" if SETS[k] != "SV" else "secular variation 2005-2010"
         out.append(f"    // {title}: positions {start}..{start + size - 1}")
-        row = []
-        for i in range(start - 1, start - 1 + size):
-            row.append(literal(values[i][0]) + ",")
-            if len(row) == 6:
-                out.append("    " + " ".join(row))
-                row = []
-        if row:
-            out.append("    " + " ".join(row))
+        tables.append_rows(out, [literal(values[i][0]) for i in range(start - 1, start - 1 + size)], 6)
     out.append("};")
     out.append("")
     out.append("// Every entry must be a single-precision value.")
@@ -125,23 +115,7 @@ def render(values, starts):
 
 
 def main(argv):
-    if len(argv) == 3:
-        values, starts = read_table(argv[1])
-        with open(argv[2], "w", encoding="ascii", newline="\n") as f:
-            f.write(render(values, starts))
-        return 0
-    if len(argv) == 4 and argv[2] == "--check":
-        values, starts = read_table(argv[1])
-        want = render(values, starts)
-        with open(argv[3], encoding="ascii", newline="") as f:
-            have = f.read()
-        if have == want:
-            return 0
-        sys.stdout.writelines(difflib.unified_diff(have.splitlines(True), want.splitlines(True),
-                                                   argv[3], "regenerated"))
-        return 1
-    sys.stderr.write(__doc__)
-    return 2
+    return tables.write_main(argv, __doc__, lambda path: render(*read_table(path)))
 
 
 if __name__ == "__main__":
