@@ -15,6 +15,7 @@ import struct
 import sys
 from fractions import Fraction
 
+sys.dont_write_bytecode = True  # no cache files beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import tables  # noqa: E402
 

@@ -16,6 +16,7 @@ Usage:
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache files beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from tables import append_rows, literal, write_main  # noqa: E402
 
