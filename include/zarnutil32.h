@@ -1391,7 +1391,10 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  *                    3  both 1 and 2
  *                    4  FVEC is orthogonal to the columns of the Jacobian (a gradient
  *                       cosine of 0, or at most 1.0e-6); also a zero FVEC on entry
- *                    5  the callback has been called 200 x (N + 1) times in this call
+ *                    5  the callback has been called at least 200 x (N + 1) times in
+ *                       this call (counted after each trial point, so a Jacobian just
+ *                       before the limit can take the count up to N past it); the
+ *                       state is written, and a further call may continue the fit
  *                    6  TOL is too small: no further reduction of the sum of squares
  *                       is possible
  *                    7  TOL is too small: no further improvement of the parameters is
@@ -1409,8 +1412,8 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  *   UNUSED in      ignored
  *
  * To resume, pass back X, FVEC, ITER, PAR, XNORM and DELTA as returned. Each call may
- * make up to 200 x (N + 1) callback calls: N per Jacobian (IFLAG = 2) and one per trial
- * point (IFLAG = 1). No callback call is made at the end.
+ * make up to 200 x (N + 1) + N callback calls: N per Jacobian (IFLAG = 2) and one per
+ * trial point (IFLAG = 1). No callback call is made at the end.
  *
  * On every exit X(.,1) and FVEC belong together (the best point so far), except after a
  * stop by the callback during a Jacobian, when the parameter being differenced keeps
@@ -1428,7 +1431,8 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  * starts them again from the column norms of its first Jacobian, so a fit resumed every
  * NRET iterations can take a slightly different path from one long call (it converges
  * to the same minimum within TOL). NRET < 1 and a null FCN are rejected as improper
- * input instead of failing. *
+ * input instead of failing.
+ *
  * A limit of the design's fixed settings: the first step bound is DELTA = 1.0 x |DIAG * X|
  * (factor 1.0, where MINPACK's default is 100), so the first step can be no longer than
  * the start vector itself. On a problem whose first Gauss-Newton step is exactly -X that
@@ -1448,7 +1452,10 @@ ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const i
  * with column pivoting A*P = Q*R, the diagonal D and Q^T*b, finds PAR >= 0 such that the
  * solution x of min |(A x - b, sqrt(PAR) D x)| has |(|D x| - DELTA)| <= 0.1 DELTA, or
  * PAR = 0 when the Gauss-Newton step already has |D x| <= 1.1 DELTA (no damped solve is
- * made then). At most ten damped solves (QRSOLV) are made.
+ * made then). At most ten damped solves (QRSOLV) are made; as in MINPACK the search
+ * also ends, short of the 10 % band, when the lower bound of PAR is 0 and |D x| - DELTA
+ * is negative and did not rise at the last solve. The result is the PAR of the last
+ * solve, and X its step.
  *
  *   N      in      order of R
  *   R      in/out  N x N within leading dimension LDR. In: upper triangle of R. Out:
@@ -1484,7 +1491,8 @@ ZARNU_API void ZARNU_CALL LMPAR(const int32_t* N, float* R, const int32_t* LDR, 
  *   IPVT   out     when PIVOT is true, LIPVT >= N integers: column j of A*P is column
  *                  IPVT(j) of A (1-based); not written otherwise
  *   LIPVT  in      length of IPVT; not read
- *   RDIAG  out     N floats: the diagonal of R
+ *   RDIAG  out     N floats: the diagonal of R (when N > M, elements M+1..N hold the
+ *                  remaining column norms, working values)
  *   ACNORM out     N floats: the Euclidean norms of the columns of the input A
  *   WA     work    N floats
  */
@@ -1570,8 +1578,12 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * 1.0e-6) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
  * U^T FVEC are tried at damping factors L: first L3, L3/2, L3/4 with L3 = 100 |X(.,1)|
  * (100 when that is 0) on the first iteration and 1.2 x the last accepted factor later,
- * then as a three-point bracket control moves or narrows them, at most 11 trials in all.
- * The trial point is X(.,1) - DXT, the damped Gauss-Newton direction. The last trial is
+ * then as a three-point bracket control moves or narrows them, at most 11 trials in all:
+ * the last (after ten, or once the three norms differ by less than 0.1 % of the middle
+ * one or the factors are out of order) is made at the
+ * larger of the two indices of the smallest residual norm and of the smallest angle. A
+ * trial step with norm below 1.0e-10 ends the search at once. The trial point is
+ * X(.,1) - DXT, the damped Gauss-Newton direction. The last trial is
  * accepted when its residual norm is below FNORM; otherwise the run ends with X, FVEC,
  * FNORM and LAMBDA as they were at the start of that iteration. There is no iteration
  * limit: the residual norm falls strictly with every accepted iteration.
