@@ -1580,13 +1580,13 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * (100 when that is 0) on the first iteration and 1.2 x the last accepted factor later,
  * then as a three-point bracket control moves or narrows them, at most 11 trials in all:
  * the last (after ten, or once the three norms differ by less than 0.1 % of the middle
- * one or the factors are out of order) is made at the
- * larger of the two indices of the smallest residual norm and of the smallest angle. A
- * trial step with norm below 1.0e-10 ends the search at once. The trial point is
- * X(.,1) - DXT, the damped Gauss-Newton direction. The last trial is
- * accepted when its residual norm is below FNORM; otherwise the run ends with X, FVEC,
- * FNORM and LAMBDA as they were at the start of that iteration. There is no iteration
- * limit: the residual norm falls strictly with every accepted iteration.
+ * one or the factors are out of order) is made at the larger of the two indices of the
+ * smallest residual norm and of the smallest angle. A trial step with norm below
+ * 1.0e-10 ends the search at once. The trial point is X(.,1) - DXT, the damped
+ * Gauss-Newton direction. The last trial is accepted when its residual norm is below
+ * FNORM; otherwise the run ends with X, FVEC, FNORM and LAMBDA as they were at the start
+ * of that iteration. There is no iteration limit: the residual norm falls strictly with
+ * every accepted iteration.
  *
  * A stop by the callback at the start returns at once; during a Jacobian the parameter
  * being differenced keeps its displaced value; at a trial point the state of the last
