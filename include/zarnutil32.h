@@ -1643,9 +1643,10 @@ ZARNU_API void ZARNU_CALL CUBSPL(const int32_t* N, const double* TAU, double* C,
  * CUBVAL - value at X of the cubic spline (N, TAU, C) built by CUBSPL.
  *
  * X <= TAU(1) returns C(1,1) and X >= TAU(N) returns C(1,N): the spline is held
- * constant outside its breaks, not extrapolated. Inside, the piece is found with the
- * interval search of INTERV over TAU(1..N-1), so the last interval uses the last piece;
- * it shares INTERV's remembered start index. Returns NaN for a NaN X.
+ * constant outside its breaks, not extrapolated. Inside, the piece is the one INTERV
+ * gives over TAU(1..N-1), so the last interval uses the last piece; the search starts
+ * from INTERV's remembered index and leaves the piece found there. Returns NaN for a
+ * NaN X.
  */
 ZARNU_API double ZARNU_CALL CUBVAL(const int32_t* N, const double* TAU, const double* C,
                                    const double* X) ZARNU_NOEXCEPT;
@@ -1662,7 +1663,9 @@ ZARNU_API double ZARNU_CALL CUBVAL(const int32_t* N, const double* TAU, const do
  *                 X >= XS(LXT) (equality included)       LEFT = LXT,        MFLAG =  1
  *
  * The search starts from the bracket of the calling thread's previous INTERV (or CUBVAL)
- * call, so ordered calls are fast; the start never changes a result.
+ * call, so ordered calls are fast; the start never changes a result for a number X in
+ * a non-decreasing sequence. A NaN X gives MFLAG = 0 with some LEFT in 1..LXT-1 that
+ * depends on the start; LXT < 1 gives LEFT = 1, MFLAG = -1 and reads nothing.
  */
 ZARNU_API void ZARNU_CALL INTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
                                  int32_t* MFLAG) ZARNU_NOEXCEPT;
@@ -1673,6 +1676,7 @@ ZARNU_API void ZARNU_CALL INTERV(const double* XS, const int32_t* LXT, const dou
  *     XS(LEFT) > X >= XS(LEFT+1)                   LEFT in 1..LXT-1,  MFLAG =  0
  *     X >= XS(1), the largest element (included)    LEFT = 1,          MFLAG = -1
  *     X < XS(LXT), below the smallest element        LEFT = LXT,        MFLAG =  1
+ * A NaN X gives MFLAG = 0 with some LEFT in 1..LXT-1, as for INTERV.
  */
 ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
                                   int32_t* MFLAG) ZARNU_NOEXCEPT;
@@ -1699,8 +1703,9 @@ ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const do
  *                  (two-point secant when N = 2) under the same tension.
  *   SIGMA  in      tension factor; |SIGMA| is used. s = |SIGMA| (N-1)/(X(N) - X(1)),
  *                  independent of the unit of X.
- *   IERR   out     always written: 0 done; 1 N < 2; 2 X not strictly increasing (tested
- *                  where each step is used; C is then partly written and not usable).
+ *   IERR   out     always written: 0 done; 1 N < 2; 2 X not strictly increasing or NaN
+ *                  (X(N) > X(1) is tested first, before anything is written; each step
+ *                  where it is used, C then partly written and not usable).
  *
  * Departure: where s times an interval length (or, in the end-slope estimate, s times
  * the span of the three end points) is so large that the hyperbolic functions of the
@@ -1715,8 +1720,8 @@ ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, 
 /*
  * TCUBVAL - value at T of the tension spline that TCUBSPL built in (N, X, C); reads the
  * effective tension from C(3,1). Points outside [X(1), X(N)] are extrapolated with the
- * end pieces. No checks: N >= 2 and a successful TCUBSPL on the same X and C are
- * required. The interval search remembers, per thread, the interval it found last; the
+ * end pieces. A NaN T returns NaN without reading X or C. No other checks: N >= 2 and a
+ * successful TCUBSPL on the same X and C are required. The interval search remembers, per thread, the interval it found last; the
  * value never depends on it. Large-tension departure as for TCUBSPL.
  */
 ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X, const double* C,
