@@ -1267,7 +1267,7 @@ ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* DATE, const
  *   REC    in   105 doubles, REC(MN) = (N+M-2)(N-M)/((2N-3)(2N-1))
  *
  * The series is truncated at degree nm = min(13, 3 + 30 div (int(R) + 2)): 13 for R up to
- * just below 2, 10 at R = 2.5, 5 at R = 10, 3 from R = 30 on. On the axis (sin THETA below
+ * just below 2, 10 at R = 2.5, 5 at R = 10, 3 from R = 29 on. On the axis (sin THETA below
  * 1e-5 in single precision) BP is the limit of the series rather than a division by
  * sin THETA, with its sign for the southern end. No status: nothing is checked (an R
  * that is not positive gives meaningless values, never a crash).
