@@ -894,8 +894,8 @@ ZARNU_API int32_t ZARNU_CALL FINDFILEINPATH(const char* NAME, int32_t NAME_LEN, 
  * For e in 1..126 the result is the exact value F * 16^(e - 70), rounded once to the
  * nearest single (ties to even), negated when the sign is set: values beyond the single
  * range give infinity, values at or below half the smallest subnormal give zero (of the
- * word's sign); unnormalised words decode by the same formula. A zero fraction gives
- * +0.0 whatever the sign and exponent. Words with e = 0 or 127 are not decoded as
+ * word's sign); unnormalised words decode by the same formula. A zero fraction with e in
+ * 1..126 gives +0.0 whatever the sign. Words with e = 0 or 127 are not decoded as
  * floats: the result is the integer F, less 16777216 when the sign is set, so a 32-bit
  * big-endian integer from -16777216 to 16777215 comes out as its own value (00 00 00 01
  * gives 1.0, FF FF FF FF gives -1.0, 80 00 00 00 gives -16777216.0, 7F 00 00 05 gives
