@@ -16,8 +16,9 @@
  * Working values are per call: unlike the classic design, in which every working
  * variable had static storage, the routines may be called from several threads at once
  * as long as the threads do not share output storage. The only values kept between
- * calls are the remembered start indices of the interval searches, which are kept per
- * thread and never change a result.
+ * calls are the remembered start indices of the interval searches and a count of how
+ * well their even-spacing guess fares, which are kept per thread and never change a
+ * result (for numbers in sorted sequences; see INTERV).
  *
  * File names are byte strings handed to the operating system as they are (UTF-8 on
  * Linux, the ANSI code page on Windows).
@@ -873,8 +874,7 @@ ZARNU_API int32_t ZARNU_CALL FINDFILEINPATH(const char* NAME, int32_t NAME_LEN, 
                                             int32_t PATHBUF_LEN) ZARNU_NOEXCEPT;
 
 /*
- * Facet response: the gravity and magnetic term of one plane polygonal facet at a list
- * of stations, added into a caller-owned result matrix.
+ * Seismic traces: IBM hexadecimal floating point and the SEG-Y trace reader.
  */
 /* ===================================================================================
  * Seismic traces: IBM hexadecimal floating point
@@ -1000,6 +1000,10 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
                                            const int32_t* NTR, float* X, int16_t* IX, float* RANGE,
                                            int32_t* STATUS) ZARNU_NOEXCEPT;
 
+/*
+ * Facet response: the gravity and magnetic term of one plane polygonal facet at a list
+ * of stations, added into a caller-owned result matrix.
+ */
 /* ===================================================================================
  * Potential-field modelling: facet response
  * =================================================================================== */
@@ -1886,9 +1890,6 @@ ZARNU_API void ZARNU_CALL EVALUATE_TELLURIC(const int32_t* MODE, const void* UNU
                                             const int32_t* END, const int32_t* NC, double* TAU, double* C,
                                             const float* CTRL, double* STORE, float* OUT) ZARNU_NOEXCEPT;
 
-/*
- * Seismic traces: IBM hexadecimal floating point and the SEG-Y trace reader.
- */
 #ifdef __cplusplus
 }
 #endif
