@@ -31,8 +31,7 @@ std::vector<uint8_t> stroke_area() {
 // run. Returns the advance width in font units.
 int draw_glyph(const std::vector<uint8_t>& area, int code, double x0, double y0, double size,
                std::vector<std::vector<double>>& lines) {
-  static const int kHalf[16][2] = {{2, 0},  {2, 1},   {2, 2},   {1, 2},  {0, 2},  {-1, 2}, {-2, 2}, {-2, 1},
-                                   {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}};
+  using zarnu::disputil::GlyphOp;
   const auto g = font_glyph(code);
   int x2 = 0, y2 = 0;  // half units
   bool down = false;
@@ -40,27 +39,25 @@ int draw_glyph(const std::vector<uint8_t>& area, int code, double x0, double y0,
     lines.back().push_back(x0 + size * x2 / 2.0);
     lines.back().push_back(y0 - size * y2 / 2.0);
   };
-  for (int i = g.offset - 1; i < g.offset - 1 + g.length; ++i) {
-    const int b = area[i];
-    if (b == 1) {
-      down = true;
-      lines.emplace_back();
-      point();
-      continue;
+  for (const GlyphOp& op : zarnu::disputil::decode_glyph(area.data() + g.offset - 1, g.length)) {
+    switch (op.kind) {
+      case GlyphOp::kPenDown:
+        down = true;
+        lines.emplace_back();
+        point();
+        break;
+      case GlyphOp::kPenUp:
+        down = false;
+        break;
+      case GlyphOp::kStep:
+      case GlyphOp::kRelative:
+        x2 += op.dx2;
+        y2 += op.dy2;
+        if (down) point();
+        break;
+      case GlyphOp::kInvalid:
+        return g.width;
     }
-    if (b == 2) {
-      down = false;
-      continue;
-    }
-    if (b == 8) {
-      x2 += 2 * (area[i + 1] - 128);
-      y2 += 2 * (area[i + 2] - 128);
-      i += 2;
-    } else {
-      x2 += (b >> 4) * kHalf[b & 15][0];
-      y2 += (b >> 4) * kHalf[b & 15][1];
-    }
-    if (down) point();
   }
   return g.width;
 }
