@@ -1039,8 +1039,9 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
  * added. A station in the facet's plane gets a solid angle of 0 and no gravity.
  *
  * Near an edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1) the station is moved up by one
- * unit (and, for a nearly horizontal edge, sideways by a tenth of the edge) and the
- * station is evaluated again, up to ten passes; from the tenth pass on, an edge that
+ * unit (and, for a nearly horizontal edge, |Ez| < 0.1, sideways by pass/10 times
+ * (Ey, Ex), the edge's horizontal components swapped) and the station is evaluated
+ * again, up to ten passes; from the tenth pass on, an edge that
  * still fires the test is evaluated at the displaced station. The result is that of the
  * displaced station, except beyond the ends of an edge that is not nearly horizontal
  * (below). The thresholds and the move are in the caller's length unit and suit
@@ -1103,8 +1104,10 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  *                      |m (N . u)| < 1.0e-6 and rho = 0: those calls add nothing.
  *
  * Near an edge's line (|r1 x r2| R1 R2 < 1.0e-6) the station is moved along the facet
- * normal by the pass number, up to ten passes; the result f(d) at the first displacement
- * d that clears the test and f(2d) give 2 f(d) - f(2d) at the true station. The
+ * normal by a further pass-number units (1, 2, 3, ...: displacements 1, 3, 6, ...), up
+ * to ten passes; the result f(d) at the first displacement d that clears the test and
+ * f(2d) give 2 f(d) - f(2d) at the true station (should the test fire again at 2d, the
+ * station moves on as before and the second value is taken where it clears). The
  * threshold and the moves are in the caller's length unit and suit coordinates in
  * metres: bodies given in kilometres, or very small bodies, get large errors at
  * stations near their edges.
