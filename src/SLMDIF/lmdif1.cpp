@@ -25,6 +25,18 @@
 namespace zarnu::slmdif {
 namespace {
 
+// INFO codes.
+constexpr std::int32_t kImproper = -1;      // improper input
+constexpr std::int32_t kPaused = 0;         // nret more successful iterations done
+constexpr std::int32_t kReduced = 1;        // actual and predicted reductions within ftol
+constexpr std::int32_t kSteady = 2;         // relative step within xtol
+constexpr std::int32_t kReducedSteady = 3;  // both
+constexpr std::int32_t kOrthogonal = 4;     // fvec orthogonal to the Jacobian's columns
+constexpr std::int32_t kCallLimit = 5;      // maxfev callback calls in this call
+constexpr std::int32_t kNoReduction = 6;    // ftol too small for any further reduction
+constexpr std::int32_t kNoImprovement = 7;  // xtol too small for any further improvement
+constexpr std::int32_t kNoWork = 8;         // work storage could not be obtained
+
 // Work storage of one call: ipvt(n); diag, qtf, wa1, wa2, wa3, wa5 (n each); wa4 (m);
 // fjac (m x n, leading dimension m).
 struct Work {
@@ -44,44 +56,34 @@ struct Work {
   }
 };
 
-}  // namespace
-}  // namespace zarnu::slmdif
+// The fit state carried from call to call (iter, par, xnorm, delta) and the norms a call
+// reports (fnorm, gnorm).
+struct State {
+  std::int32_t iter;
+  float par, xnorm, fnorm, gnorm, delta;
+};
 
-extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X,
-                                            float* FVEC, const float* TOL, int32_t* INFO, int32_t* ITER,
-                                            const int32_t* NRET, float* PAR, float* XNORM, float* FNORM,
-                                            float* GNORM, float* DELTA, const float* /*UNUSED*/) noexcept {
-  using namespace zarnu::slmdif;
-  using zarnu::Mat1;
-  using zarnu::Vec1;
+// The Levenberg-Marquardt iteration from x(., 1) with its residuals fvec, with ftol = xtol
+// = tol, until a test holds, the callback stops the fit or the iteration that makes iter
+// a multiple of nret is done. x, fvec and st come back as the iteration leaves them.
+// Returns INFO: one of the codes above, or the callback's negative iflag.
+std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float tol, std::int32_t nret,
+                    Mat1<float> x, Vec1<float> fvec, Work& w, State& st) noexcept {
   constexpr float p1 = 0.1f, p5 = 0.5f, p25 = 0.25f, p75 = 0.75f, p0001 = 1.0e-4f;
 
-  int32_t m = *M, n = *N;
-  *INFO = 0;
-  if (FCN == nullptr || n < 1 || m < n || *TOL < 0.0f || *NRET < 1) {
-    *INFO = -1;
-    return;
-  }
-  Work w;
-  if (!w.obtain(m, n)) {
-    *INFO = 8;
-    return;
-  }
-
   // Fixed settings.
-  const float ftol = *TOL, xtol = *TOL, gtol = 0.0f, epsfcn = 0.0f, factor = 1.0f;
+  const float ftol = tol, xtol = tol, gtol = 0.0f, epsfcn = 0.0f, factor = 1.0f;
   const int64_t maxfev = 200 * (int64_t{n} + 1);
-  const int32_t nret = *NRET;
 
-  Mat1<float> x(X, n), fjac(w.fjac, m);
+  Mat1<float> fjac(w.fjac, m);
   Vec1<int32_t> ipvt(w.ipvt);
-  Vec1<float> fvec(FVEC), diag(w.diag), qtf(w.qtf), wa1(w.wa1), wa2(w.wa2), wa3(w.wa3), wa4(w.wa4);
+  Vec1<float> diag(w.diag), qtf(w.qtf), wa1(w.wa1), wa2(w.wa2), wa3(w.wa3), wa4(w.wa4);
 
   int64_t nfev = 0;
-  int32_t iflag = 0, info = 0;
-  int32_t iter = *ITER;
-  float par = *PAR, xnorm = *XNORM, delta = *DELTA, gnorm = 0.0f;
-  float fnorm = enorm(m, FVEC);
+  int32_t iflag = 0, info = kPaused;
+  int32_t iter = st.iter;
+  float par = st.par, xnorm = st.xnorm, delta = st.delta, gnorm = 0.0f;
+  float fnorm = enorm(m, fvec.data());
   if (iter == 0) par = p1;
   bool first_jacobian = true;
 
@@ -90,7 +92,7 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
   for (;;) {
     // Jacobian at the current point, then its QR factorisation with pivoting.
     iflag = 2;
-    FDJAC2(FCN, m, n, X, FVEC, w.fjac, m, iflag, epsfcn, w.wa4);
+    FDJAC2(fcn, m, n, x.col(1), fvec.data(), w.fjac, m, iflag, epsfcn, w.wa4);
     nfev += n;
     if (iflag < 0) return;
     qrfac(m, n, w.fjac, m, true, w.ipvt, w.wa1, w.wa2, w.wa3);
@@ -134,7 +136,7 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
       }
     }
     if (gnorm <= gtol) {
-      info = 4;
+      info = kOrthogonal;
       return;
     }
     for (int32_t j = 1; j <= n; ++j) diag(j) = std::max(diag(j), wa2(j));
@@ -154,7 +156,7 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
       if (iter == 0) delta = std::min(delta, pnorm);
 
       iflag = 1;
-      FCN(&m, &n, w.wa2, w.wa4, &iflag);
+      fcn(&m, &n, w.wa2, w.wa4, &iflag);
       nfev += 1;
       if (iflag < 0) return;
       const float fnorm1 = enorm(m, w.wa4);
@@ -204,13 +206,13 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
 
       // Convergence tests, then the tests for a tolerance that is too small.
       const bool reduced = std::fabs(actred) <= ftol && prered <= ftol && p5 * ratio <= 1.0f;
-      if (reduced) info = 1;
-      if (delta <= xtol * xnorm) info = reduced ? 3 : 2;
+      if (reduced) info = kReduced;
+      if (delta <= xtol * xnorm) info = reduced ? kReducedSteady : kSteady;
       if (info != 0) return;
-      if (nfev >= maxfev) info = 5;
-      else if (std::fabs(actred) <= kEpsmch && prered <= kEpsmch && p5 * ratio <= 1.0f) info = 6;
-      else if (delta <= kEpsmch * xnorm) info = 7;
-      else if (gnorm <= kEpsmch) info = 4;
+      if (nfev >= maxfev) info = kCallLimit;
+      else if (std::fabs(actred) <= kEpsmch && prered <= kEpsmch && p5 * ratio <= 1.0f) info = kNoReduction;
+      else if (delta <= kEpsmch * xnorm) info = kNoImprovement;
+      else if (gnorm <= kEpsmch) info = kOrthogonal;
       if (info != 0) return;
     } while (ratio < p0001);
 
@@ -219,11 +221,35 @@ extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t*
   }();
 
   if (iflag < 0) info = iflag;
-  *INFO = info;
-  *ITER = iter;
-  *PAR = par;
-  *XNORM = xnorm;
-  *FNORM = fnorm;
-  *GNORM = gnorm;
-  *DELTA = delta;
+  st = State{iter, par, xnorm, fnorm, gnorm, delta};
+  return info;
+}
+
+}  // namespace
+}  // namespace zarnu::slmdif
+
+extern "C" ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X,
+                                            float* FVEC, const float* TOL, int32_t* INFO, int32_t* ITER,
+                                            const int32_t* NRET, float* PAR, float* XNORM, float* FNORM,
+                                            float* GNORM, float* DELTA, const float* /*UNUSED*/) noexcept {
+  using namespace zarnu::slmdif;
+  const int32_t m = *M, n = *N;
+  *INFO = kPaused;
+  if (FCN == nullptr || n < 1 || m < n || *TOL < 0.0f || *NRET < 1) {
+    *INFO = kImproper;
+    return;
+  }
+  Work w;
+  if (!w.obtain(m, n)) {
+    *INFO = kNoWork;
+    return;
+  }
+  State st{*ITER, *PAR, *XNORM, 0.0f, 0.0f, *DELTA};
+  *INFO = lmdif1(FCN, m, n, *TOL, *NRET, zarnu::Mat1<float>(X, n), zarnu::Vec1<float>(FVEC), w, st);
+  *ITER = st.iter;
+  *PAR = st.par;
+  *XNORM = st.xnorm;
+  *FNORM = st.fnorm;
+  *GNORM = st.gnorm;
+  *DELTA = st.delta;
 }
