@@ -65,6 +65,10 @@ struct Work {
   }
 };
 
+// INFO codes; INFO is written only on failure.
+constexpr std::int32_t kImproper = -1;  // improper input
+constexpr std::int32_t kNoWork = -2;    // work storage could not be obtained
+
 // Index (1-based) of the smallest of three values, the first on ties.
 std::int32_t smallest(const Vec1<float>& f) noexcept {
   std::int32_t k = 1;
@@ -74,35 +78,21 @@ std::int32_t smallest(const Vec1<float>& f) noexcept {
   return k;
 }
 
-}  // namespace
-}  // namespace zarnu::nlsq
-
-extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X,
-                                          float* FVEC, const float* TOL, int32_t* ITER, const void* /*UNUSED1*/,
-                                          float* LAMBDA, float* FNORM, const void* /*UNUSED2*/,
-                                          int32_t* INFO) noexcept {
-  using namespace zarnu::nlsq;
-  using zarnu::Mat1;
-  using zarnu::Vec1;
+// The fit from x(., 1): each iteration linearises the residuals, searches the damping
+// and accepts the last trial when it lowers the residual norm; the first iteration that
+// does not, or a stop by the callback, ends the fit. iter, lambda_out and fnorm_out are
+// written as the fit goes (the caller's ITER, LAMBDA and FNORM).
+void nlsq(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, Mat1<float> x, Vec1<float> fvec, Work& wk,
+          std::int32_t& iter, float& lambda_out, float& fnorm_out) noexcept {
   using zarnu::slmdif::enorm;
   using zarnu::slmdif::FDJAC2;
 
-  int32_t m = *M, n = *N;
-  if (FCN == nullptr || n <= 0 || m <= 0 || m < n || *TOL < 0.0f) {
-    *INFO = -1;
-    return;
-  }
-  Work wk;
-  if (!wk.obtain(m, n)) {
-    *INFO = -2;
-    return;
-  }
-  Mat1<float> x(X, n), xt(wk.xt, n);
-  Vec1<float> fvec(FVEC), w(wk.w), utf(wk.utf), z(wk.z), dx0(wk.dx0), dxt(wk.dxt), wa(wk.wa);
+  Mat1<float> xt(wk.xt, n);
+  Vec1<float> w(wk.w), utf(wk.utf), z(wk.z), dx0(wk.dx0), dxt(wk.dxt), wa(wk.wa);
 
-  *ITER = 1;
+  iter = 1;
   int32_t iflag = 1;
-  FCN(&m, &n, X, FVEC, &iflag);
+  fcn(&m, &n, x.col(1), fvec.data(), &iflag);
   if (iflag < 0) return;
 
   // The bounds and magnitudes of the trial array never change.
@@ -110,28 +100,28 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
     for (int32_t j = 1; j <= n; ++j) xt(j, c) = x(j, c);
   }
 
-  float lambda = 0.0f;  // the last accepted damping factor, once ITER > 1
+  float lambda = 0.0f;  // the last accepted damping factor, once iter > 1
   for (;;) {
-    const float fnorm = enorm(m, FVEC);
+    const float fnorm = enorm(m, fvec.data());
     const float fnref = fnorm;
-    *FNORM = fnorm;
+    fnorm_out = fnorm;
 
-    // Jacobian and its SVD; U^T FVEC.
+    // Jacobian and its SVD; U^T fvec.
     iflag = 2;
-    FDJAC2(FCN, m, n, X, FVEC, wk.fjac, m, iflag, kEpsfcn, wk.work);
+    FDJAC2(fcn, m, n, x.col(1), fvec.data(), wk.fjac, m, iflag, kEpsfcn, wk.work);
     if (iflag < 0) return;
     SVD(wk.fjac, m, n, wk.w, wk.u, wk.v, wk.work);
     float wmin = 0.0f, wmax = 0.0f;
     int32_t imin = 1, imax = 1;
     AMMI(n, wk.w, wmin, wmax, imin, imax, 1);
-    ATB(wk.u, m, n, FVEC, m, 1, wk.utf);
+    ATB(wk.u, m, n, fvec.data(), m, 1, wk.utf);
 
     // First damping factor, and the strongly damped reference step.
     float lam_[3] = {0.0f, 0.0f, 0.0f}, fn_[3] = {0.0f, 0.0f, 0.0f}, ang_[3] = {0.0f, 0.0f, 0.0f};
     Vec1<float> lam(lam_), fn(fn_), ang(ang_);
-    const float xn = enorm(n, X);
+    const float xn = enorm(n, x.col(1));
     lam(3) = xn != 0.0f ? kFirstLam * xn : kFirstLam;
-    if (*ITER > 1) lam(3) = kLamGrowth * lambda;
+    if (iter > 1) lam(3) = kLamGrowth * lambda;
     const float ref = kDampMult * wmax;
     for (int32_t j = 1; j <= n; ++j) z(j) = utf(j) / (w(j) + ref);
     AXB(wk.v, n, n, wk.z, n, 1, wk.dx0);
@@ -156,7 +146,7 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
       for (int32_t j = 1; j <= n; ++j) xt(j, 1) = x(j, 1) - dxt(j);
 
       iflag = 1;
-      FCN(&m, &n, wk.xt, wk.wa, &iflag);
+      fcn(&m, &n, wk.xt, wk.wa, &iflag);
       if (iflag < 0) return;
       fn(k) = enorm(m, wk.wa);
 
@@ -184,7 +174,28 @@ extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M
     for (int32_t j = 1; j <= n; ++j) x(j, 1) = xt(j, 1);
     for (int32_t i = 1; i <= m; ++i) fvec(i) = wa(i);
     lambda = lam(k);
-    *LAMBDA = lambda;
-    *ITER = *ITER + 1;
+    lambda_out = lambda;
+    iter = iter + 1;
   }
+}
+
+}  // namespace
+}  // namespace zarnu::nlsq
+
+extern "C" ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X,
+                                          float* FVEC, const float* TOL, int32_t* ITER, const void* /*UNUSED1*/,
+                                          float* LAMBDA, float* FNORM, const void* /*UNUSED2*/,
+                                          int32_t* INFO) noexcept {
+  using namespace zarnu::nlsq;
+  const int32_t m = *M, n = *N;
+  if (FCN == nullptr || n <= 0 || m <= 0 || m < n || *TOL < 0.0f) {
+    *INFO = kImproper;
+    return;
+  }
+  Work wk;
+  if (!wk.obtain(m, n)) {
+    *INFO = kNoWork;
+    return;
+  }
+  nlsq(FCN, m, n, zarnu::Mat1<float>(X, n), zarnu::Vec1<float>(FVEC), wk, *ITER, *LAMBDA, *FNORM);
 }
