@@ -1241,7 +1241,9 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
  * the 2005 set plus the secular variation times (DATE - 2005), and the rates come from
  * the secular variation alone. The set weights come from 0.2 * (DATE - 1900) with 0.2 in
  * single precision (0.20000000298023224), so an epoch such as 1995.0 carries a weight of
- * about 3e-7 of the following set; the reference radius is 6371.2001953125 km.
+ * about 3e-7 of the following set; the reference radius is 6371.2001953125 km. Degrees
+ * and radians are converted with the single-precision factors 0.01745329238474369 and
+ * 57.2957763671875, so positions and angles carry a relative error of about 5e-8.
  *
  * Departure from the classic routine: there, within about 45 seconds before 1995.0,
  * 2000.0 and 2005.0 the single-precision weight already reached the next whole number
@@ -1249,7 +1251,8 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
  * combined (rates thousands of minutes per year off before 1995.0, a field about 150 nT
  * off before 2000.0 and 2005.0). Here the interval is the one of the date itself and the
  * field is continuous across every epoch; all other dates give the classic results.
- * A DATE, LAT or ELONG that is not a number is rejected instead of giving NaN results.
+ * A DATE, LAT or ELONG that is not a number is rejected instead of giving NaN results
+ * (an ALT that is not a number passes the checks and gives NaN results).
  */
 ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* DATE, const double* LAT,
                                  const double* ELONG, double* ALT, double* DEC, double* DIP, double* FINT,
