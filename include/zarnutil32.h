@@ -1243,7 +1243,8 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
  * single precision (0.20000000298023224), so an epoch such as 1995.0 carries a weight of
  * about 3e-7 of the following set; the reference radius is 6371.2001953125 km. Degrees
  * and radians are converted with the single-precision factors 0.01745329238474369 and
- * 57.2957763671875, so positions and angles carry a relative error of about 5e-8.
+ * 57.2957763671875 (relative errors of about 8e-9 and 5e-8: DEC, DIP and their rates
+ * come out about 5e-8 of their size away from the exact conversion).
  *
  * Departure from the classic routine: there, within about 45 seconds before 1995.0,
  * 2000.0 and 2005.0 the single-precision weight already reached the next whole number
