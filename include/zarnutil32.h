@@ -1034,17 +1034,15 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
  *                      x, y, z. Added into, never cleared.
  *
  * No status. A facet whose normal sum is exactly 0 (degenerate, which includes NV below
- * 3) adds nothing; for NV below 1 no array is touched. When the
- * magnetic response is wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is
- * added. A station in the facet's plane gets a solid angle of 0 and no gravity.
+ * 3) adds nothing; for NV below 1 no array is touched. When the magnetic response is
+ * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added. A station in the facet's plane gets a solid angle of 0 and no gravity.
  *
  * Near an edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1) the station is moved up by one
  * unit (and, for a nearly horizontal edge, |Ez| < 0.1, sideways by pass/10 times
  * (Ey, Ex), the edge's horizontal components swapped) and the station is evaluated
- * again, up to ten passes; from the tenth pass on, an edge that
- * still fires the test is evaluated at the displaced station. The result is that of the
- * displaced station, except beyond the ends of an edge that is not nearly horizontal
- * (below). The thresholds and the move are in the caller's length unit and suit
+ * again, up to ten passes; from the tenth pass on, an edge that still fires the test is
+ * evaluated at the displaced station. The result is that of the displaced station,
+ * except beyond the ends of an edge that is not nearly horizontal (below). The thresholds and the move are in the caller's length unit and suit
  * coordinates in metres: bodies given in kilometres, or very small bodies, get large
  * errors at stations near their edges.
  *
