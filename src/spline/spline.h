@@ -80,15 +80,18 @@ inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t h
   // Branch-free bisection over all of [lo, hi): base stays at or below the answer, which
   // lies in [base, base + len). The range is not narrowed by the hint, so that the loads
   // of one search do not wait for the result of the one before, and searches at random
-  // points overlap in the processor. The two probes of the next step are fetched ahead.
+  // points overlap in the processor. The probes of the next two steps are fetched ahead.
   std::int64_t base = lo;
   std::int64_t len = hi - lo;
   if (len <= 1) return lo;
   while (len > 4) {
     const std::int64_t half = len / 2;
 #if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(xs + (base + half / 2 - 1));
-    __builtin_prefetch(xs + (base + half + half / 2 - 1));
+    const std::int64_t q = half / 4;
+    for (std::int64_t j = 1; j <= 3; ++j) {
+      __builtin_prefetch(xs + (base + j * q - 1));
+      __builtin_prefetch(xs + (base + half + j * q - 1));
+    }
 #endif
     base = at(base + half) <= x ? base + half : base;
     len -= half;
