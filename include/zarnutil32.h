@@ -452,12 +452,13 @@ ZARNU_API void ZARNU_CALL CLCLON(const double* W, const float* SCALE, int32_t* Z
  * the double 0.0001).
  *
  * Departures from the classic routines: N < 1, and a continuation offset below -1.0e-4
- * (single-precision value), return N = 0 with nothing else written; a SPACING or SCALE of
- * 0, a line of no finite length (an infinite or NaN vertex) and a line thinned to a single
- * vertex return N = 0 like a short line (vertex arrays possibly thinned); no more than P
- * points are ever written, and a point that rounding places a hair before the segment
- * it falls in is output at the start of that segment (the classic loops could run on
- * without end there, writing past XO).
+ * (single-precision value), return N = 0 with nothing else written; a SPACING or SCALE
+ * of 0, a line of no finite length (an infinite vertex, or a NaN first or last vertex)
+ * and a line thinned to a single vertex return N = 0 like a short line (vertex arrays
+ * possibly thinned; a NaN vertex between the ends fails the distance test and is
+ * dropped by the thinning); no more than P points are ever written, and a point that
+ * rounding places a hair before the segment it falls in is output at the start of that
+ * segment (the classic loops could run on without end there, writing past XO).
  */
 ZARNU_API void ZARNU_CALL INTERP_LINE(int32_t* N, float* X, float* Y, float* Z, const float* SPACING,
                                       const float* SCALE, float* XO, float* YO, float* ZO) ZARNU_NOEXCEPT;
