@@ -26,6 +26,7 @@
 #include "../spline/spline.h"
 #include "zarnutil32.h"
 
+namespace zarnu::tsutils {
 namespace {
 
 // A determinant at or below this magnitude marks a singular drift fit; 1e-6 as a float.
@@ -51,26 +52,30 @@ struct Stats {
   }
 };
 
-}  // namespace
+// The arguments of one call: the period, the channel, its block tables, the knot
+// arrays, and the channel arrays of the trend and the data.
+struct Channel {
+  std::int64_t p, ch, nb, q, ns;
+  Mat1<const std::int32_t> start_t, split_t, end_t, flag_t;
+  Vec1<double> tau;
+  Mat1<double> c;
+  Mat1<float> trend, data;
+};
 
-extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
-    const int32_t* MODE, const int32_t* TYPE, const int32_t* P, const int32_t* LDB, const int32_t* CH,
-    const int32_t* NB, const int32_t* Q, const int32_t* NCH, const int32_t* NS, const int32_t* START,
-    const int32_t* SPLIT, const int32_t* END, const int32_t* FLAG, const int32_t* NC, double* TAU, double* C,
-    double* TMEAN, double* TSPREAD, const void* /*UNUSED*/, float* TREND, float* DATA) noexcept {
-  (void)NC;  // the caller guarantees NC >= 2 NB + 1
-  const std::int32_t mode = *MODE, type = *TYPE;
-  const std::int64_t p = *P, ch = *CH, nb = *NB, q = *Q, ns = *NS;
+// Estimates the trend of row ch block by block (mode 0: the spline trend, or with type 3
+// or 5 the constant trend; other modes: one constant per block), stores it in the trend
+// row and subtracts it from the data row; tmean and tspread receive its mean and spread
+// (not written by the block-constant trend under type 3 or 5).
+void detrend(std::int32_t mode, std::int32_t type, const Channel& arg, double& tmean, double& tspread) noexcept {
+  const std::int64_t p = arg.p, ch = arg.ch, nb = arg.nb, q = arg.q, ns = arg.ns;
   const std::int64_t p128 = p / 128, p8 = p / 8, p4 = p / 4;
-  const zarnu::Mat1<const int32_t> start_t(START, *LDB), split_t(SPLIT, *LDB), end_t(END, *LDB),
-      flag_t(FLAG, *LDB);
-  auto start = [&](std::int64_t j) -> std::int64_t { return start_t(ch, j); };
-  auto split = [&](std::int64_t j) -> std::int64_t { return split_t(ch, j); };
-  auto end = [&](std::int64_t j) -> std::int64_t { return end_t(ch, j); };
-  auto flagged = [&](std::int64_t j) { return flag_t(ch, j) == 1; };
-  const zarnu::Vec1<double> tau(TAU);
-  const zarnu::Mat1<double> c(C, 4);
-  const zarnu::Mat1<float> trend(TREND, *NCH), data(DATA, *NCH);
+  auto start = [&](std::int64_t j) -> std::int64_t { return arg.start_t(ch, j); };
+  auto split = [&](std::int64_t j) -> std::int64_t { return arg.split_t(ch, j); };
+  auto end = [&](std::int64_t j) -> std::int64_t { return arg.end_t(ch, j); };
+  auto flagged = [&](std::int64_t j) { return arg.flag_t(ch, j) == 1; };
+  const Vec1<double> tau = arg.tau;
+  const Mat1<double> c = arg.c;
+  const Mat1<float> trend = arg.trend, data = arg.data;
   auto x = [&](std::int64_t i) -> float& { return data(ch, i); };
   auto mean = [&](std::int64_t lo, std::int64_t hi) {
     double s = 0.0;
@@ -101,8 +106,8 @@ extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
       trend(ch, i) = mf;
       x(i) = static_cast<float>(static_cast<double>(x(i)) - m);
     }
-    TMEAN[ch - 1] = m;
-    TSPREAD[ch - 1] = 0.0;
+    tmean = m;
+    tspread = 0.0;
     return;
   }
 
@@ -146,9 +151,9 @@ extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
       add_knot(static_cast<double>(s0), drift);
       add_knot(static_cast<double>(end(j)), end_value);
     }
-    if (nk >= 2) zarnu::spline::cubspl(nk, TAU, C, 0, 0);
+    if (nk >= 2) spline::cubspl(nk, tau.data(), c.col(1), 0, 0);
     auto spline = [&](std::int64_t i) {
-      return nk >= 2 ? zarnu::spline::cubval(nk, TAU, C, static_cast<double>(i)) : c(1, 1);
+      return nk >= 2 ? spline::cubval(nk, tau.data(), c.col(1), static_cast<double>(i)) : c(1, 1);
     };
 
     for (std::int64_t j = 1; j <= nb; ++j) {
@@ -168,7 +173,7 @@ extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
         stats.add(tr);
       }
     }
-    stats.write(TMEAN[ch - 1], TSPREAD[ch - 1]);
+    stats.write(tmean, tspread);
     return;
   }
 
@@ -190,5 +195,32 @@ extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
       if (j <= counted) stats.add(vf);
     }
   }
-  if (type != 3 && type != 5) stats.write(TMEAN[ch - 1], TSPREAD[ch - 1]);
+  if (type != 3 && type != 5) stats.write(tmean, tspread);
+}
+
+}  // namespace
+}  // namespace zarnu::tsutils
+
+extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
+    const int32_t* MODE, const int32_t* TYPE, const int32_t* P, const int32_t* LDB, const int32_t* CH,
+    const int32_t* NB, const int32_t* Q, const int32_t* NCH, const int32_t* NS, const int32_t* START,
+    const int32_t* SPLIT, const int32_t* END, const int32_t* FLAG, const int32_t* NC, double* TAU, double* C,
+    double* TMEAN, double* TSPREAD, const void* /*UNUSED*/, float* TREND, float* DATA) noexcept {
+  using zarnu::Mat1;
+  (void)NC;  // the caller guarantees NC >= 2 NB + 1
+  const std::int64_t ch = *CH;
+  const zarnu::tsutils::Channel arg{*P,
+                                    ch,
+                                    *NB,
+                                    *Q,
+                                    *NS,
+                                    Mat1<const int32_t>(START, *LDB),
+                                    Mat1<const int32_t>(SPLIT, *LDB),
+                                    Mat1<const int32_t>(END, *LDB),
+                                    Mat1<const int32_t>(FLAG, *LDB),
+                                    zarnu::Vec1<double>(TAU),
+                                    Mat1<double>(C, 4),
+                                    Mat1<float>(TREND, *NCH),
+                                    Mat1<float>(DATA, *NCH)};
+  zarnu::tsutils::detrend(*MODE, *TYPE, arg, TMEAN[ch - 1], TSPREAD[ch - 1]);
 }

@@ -13,17 +13,17 @@
 #include "../boundary/args.h"
 #include "zarnutil32.h"
 
-extern "C" ZARNU_API void ZARNU_CALL FILTER_DATA_CHANNEL(const int32_t* /*UNUSED*/, const float* A, const int32_t* B,
-                                                         const int32_t* NCH, const int32_t* NS, const int32_t* CH,
-                                                         const int16_t* IN, float* OUT) noexcept {
-  const std::int64_t ns = *NS, ch = *CH;
-  const zarnu::Mat1<const int16_t> in(IN, *NCH);
-  const zarnu::Mat1<float> out(OUT, *NCH);
+namespace zarnu::tsutils {
+namespace {
+
+// Row ch of in (ns samples) as floats into row ch of out, smoothed by the running mean
+// of 2M samples, M = trunc(b / a / 2) in single precision, when that is at least 1.
+void filter_channel(float a, std::int32_t b, std::int64_t ns, std::int64_t ch, Mat1<const std::int16_t> in,
+                    Mat1<float> out) noexcept {
   auto x = [&](std::int64_t k) -> std::int64_t { return in(ch, k); };
 
-  const float a = *A;
   float mf = 0.0f;
-  if (a > 0.0f) mf = std::trunc(static_cast<float>(*B) / a / 2.0f);
+  if (a > 0.0f) mf = std::trunc(static_cast<float>(b) / a / 2.0f);
   if (!(mf >= 1.0f)) {  // no smoothing: A <= 0, NaN, or a window of no samples
     for (std::int64_t j = 1; j <= ns; ++j) out(ch, j) = static_cast<float>(in(ch, j));
     return;
@@ -44,4 +44,13 @@ extern "C" ZARNU_API void ZARNU_CALL FILTER_DATA_CHANNEL(const int32_t* /*UNUSED
     s -= static_cast<double>(j <= m ? x(1) : x(j - m));
     s += static_cast<double>(j + m > ns ? x(ns) : x(j + m));
   }
+}
+
+}  // namespace
+}  // namespace zarnu::tsutils
+
+extern "C" ZARNU_API void ZARNU_CALL FILTER_DATA_CHANNEL(const int32_t* /*UNUSED*/, const float* A, const int32_t* B,
+                                                         const int32_t* NCH, const int32_t* NS, const int32_t* CH,
+                                                         const int16_t* IN, float* OUT) noexcept {
+  zarnu::tsutils::filter_channel(*A, *B, *NS, *CH, zarnu::Mat1<const int16_t>(IN, *NCH), zarnu::Mat1<float>(OUT, *NCH));
 }
