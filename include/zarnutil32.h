@@ -1730,9 +1730,16 @@ ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, 
 /*
  * TCUBVAL - value at T of the tension spline that TCUBSPL built in (N, X, C); reads the
  * effective tension from C(3,1). Points outside [X(1), X(N)] are extrapolated with the
- * end pieces. A NaN T returns NaN without reading X or C. No other checks: N >= 2 and a
- * successful TCUBSPL on the same X and C are required. The interval search remembers, per thread, the interval it found last; the
- * value never depends on it. Large-tension departure as for TCUBSPL.
+ * end pieces; a T on an interior abscissa X(i) is evaluated on the piece that starts
+ * there. A NaN T returns NaN without reading X or C. No other checks: N >= 2 and a
+ * successful TCUBSPL on the same X and C are required; only X(1..N) and C are read,
+ * whatever X holds. The interval search remembers, per thread, the interval it found
+ * last; the value never depends on it. Large-tension departure as for TCUBSPL.
+ *
+ * Departure from the classic routine: at an interior abscissa the classic search took
+ * either neighbouring piece depending on the previous call, so the value there could
+ * differ in its last bit from call to call; it is now always the piece that starts at
+ * X(i).
  */
 ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X, const double* C,
                                     const double* T) ZARNU_NOEXCEPT;
