@@ -126,20 +126,20 @@ double cubval(std::int32_t n, const double* tau, const double* c, double x) noex
 // a = |x|, chosen by isw: < 0 sinhm only; 0 sinhm and coshm; 1 coshm only; 3 sinhm and
 // coshmm; 2 or > 3 coshmm only. Outputs that the switch does not select are left alone.
 // Rational forms near 0, exponentials beyond; the exponentials overflow past a = 709.78.
-void snhcsh(double& sinhm, double& coshm, double x, std::int32_t isw) noexcept;
+void SNHCSH(double& sinhm, double& coshm, double x, std::int32_t isw) noexcept;
 
 // Diagonal and off-diagonal terms of the tension-spline system for one interval of
 // length del under effective tension sigmap. Finite for every finite tension.
-void terms(double& diag, double& sdiag, double sigmap, double del) noexcept;
+void TERMS(double& diag, double& sdiag, double sigmap, double del) noexcept;
 
 // Coefficients of the three-point end-slope estimate c1 y1 + c2 y2 + c3 y3 at signed
 // distances del1, del2 (two-point secant when n = 2, c3 then left alone).
-void ceez(double del1, double del2, double sigmap, double& c1, double& c2, double& c3, std::int32_t n) noexcept;
+void CEEZ(double del1, double del2, double sigmap, double& c1, double& c2, double& c3, std::int32_t n) noexcept;
 
 // Interval of x[0..n-1], n >= 2: the 1-based i in 1..n-1 with x(i) <= t < x(i+1), 1 below
 // x(2) and n-1 from x(n-1) on (the end pieces extrapolate). The calling thread's
 // remembered index shortens the search only. Reads x(1..n) only, for any t and any x.
-std::int32_t intrvl(double t, const double* x, std::int32_t n) noexcept;
+std::int32_t INTRVL(double t, const double* x, std::int32_t n) noexcept;
 
 // The large-tension forms that TERMS, CEEZ and TCUBVAL fall back on where the direct
 // formulas overflow. Exposed for the tests, which check them against the direct ones

@@ -87,7 +87,7 @@ constinit thread_local GuessRecord intrvl_guesses ZARNU_FAST_TLS;
 
 }  // namespace
 
-void snhcsh(double& sinhm, double& coshm, double x, std::int32_t isw) noexcept {
+void SNHCSH(double& sinhm, double& coshm, double x, std::int32_t isw) noexcept {
   const double ax = std::fabs(x);
   const double s = ax * ax;
   if (isw < 0) {
@@ -129,7 +129,7 @@ void terms_large(double& diag, double& sdiag, double sigmap, double del) noexcep
   sdiag = (1.0 / d - csch) / sigmap;
 }
 
-void terms(double& diag, double& sdiag, double sigmap, double del) noexcept {
+void TERMS(double& diag, double& sdiag, double sigmap, double del) noexcept {
   if (sigmap == 0.0) {
     diag = del / 3.0;
     sdiag = del / 6.0;
@@ -137,7 +137,7 @@ void terms(double& diag, double& sdiag, double sigmap, double del) noexcept {
   }
   const double sigdel = sigmap * del;
   double sinhm = 0.0, coshm = 0.0;
-  snhcsh(sinhm, coshm, sigdel, 0);
+  SNHCSH(sinhm, coshm, sigdel, 0);
   const double denom = sigmap * sigdel * (1.0 + sinhm);
   if (!std::isfinite(sinhm) || !std::isfinite(coshm) || !std::isfinite(denom)) {
     terms_large(diag, sdiag, sigmap, del);
@@ -160,7 +160,7 @@ void ceez_large(double del1, double del2, double sigmap, double& c1, double& c2,
   c3 = r / denom;
 }
 
-void ceez(double del1, double del2, double sigmap, double& c1, double& c2, double& c3, std::int32_t n) noexcept {
+void CEEZ(double del1, double del2, double sigmap, double& c1, double& c2, double& c3, std::int32_t n) noexcept {
   if (n == 2) {
     c1 = -1.0 / del1;
     c2 = -c1;
@@ -174,12 +174,12 @@ void ceez(double del1, double del2, double sigmap, double& c1, double& c2, doubl
     return;
   }
   double coshm1 = 0.0, coshm2 = 0.0, sinhmp = 0.0, sinhmm = 0.0, unused = 0.0;
-  snhcsh(unused, coshm1, sigmap * del1, 1);
-  snhcsh(unused, coshm2, sigmap * del2, 1);
+  SNHCSH(unused, coshm1, sigmap * del1, 1);
+  SNHCSH(unused, coshm2, sigmap * del2, 1);
   const double delp = sigmap * (del2 + del1) / 2.0;
   const double delm = sigmap * (del2 - del1) / 2.0;
-  snhcsh(sinhmp, unused, delp, -1);
-  snhcsh(sinhmm, unused, delm, -1);
+  SNHCSH(sinhmp, unused, delp, -1);
+  SNHCSH(sinhmm, unused, delm, -1);
   const double denom = coshm1 * (del2 - del1) - 2.0 * del1 * delp * delm * (1.0 + sinhmp) * (1.0 + sinhmm);
   const double num1 = 2.0 * delp * delm * (1.0 + sinhmp) * (1.0 + sinhmm);
   if (!std::isfinite(coshm1) || !std::isfinite(coshm2) || !std::isfinite(num1) || !std::isfinite(denom)) {
@@ -191,7 +191,7 @@ void ceez(double del1, double del2, double sigmap, double& c1, double& c2, doubl
   c3 = coshm1 / denom;
 }
 
-std::int32_t intrvl(double t, const double* x_p, std::int32_t n) noexcept {
+std::int32_t INTRVL(double t, const double* x_p, std::int32_t n) noexcept {
   // The piece i in 1..n-1 with x(i) <= t < x(i+1), the first piece below x(2) and the
   // last from x(n-1) on; a point on an interior abscissa belongs to the piece that starts
   // there, so the piece, and with it the value, never depends on the calls before.
@@ -247,7 +247,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
       return;
     }
     double c1 = 0.0, c2 = 0.0, c3 = 0.0;
-    ceez(del1, del2, sigmap, c1, c2, c3, n);
+    CEEZ(del1, del2, sigmap, c1, c2, c3, n);
     slpp1 = c1 * y(1) + c2 * y(2);
     if (n > 2) slpp1 = slpp1 + c3 * y(3);
   }
@@ -262,7 +262,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
       return;
     }
     double c1 = 0.0, c2 = 0.0, c3 = 0.0;
-    ceez(-del1, -del2, sigmap, c1, c2, c3, n);
+    CEEZ(-del1, -del2, sigmap, c1, c2, c3, n);
     slppn = c1 * y(n) + c2 * y(n - 1);
     if (n > 2) slppn = slppn + c3 * y(n - 2);
   }
@@ -275,7 +275,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
   }
   double dx1 = (y(2) - y(1)) / dels;
   double diag1 = 0.0, sdiag1 = 0.0;
-  terms(diag1, sdiag1, sigmap, dels);
+  TERMS(diag1, sdiag1, sigmap, dels);
   c(2, 1) = (dx1 - slpp1) / diag1;
   c(3, 1) = sdiag1 / diag1;
   for (std::int64_t i = 2; i <= n - 1; ++i) {
@@ -286,7 +286,7 @@ extern "C" ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, 
     }
     const double dx2 = (y(i + 1) - y(i)) / dels;
     double diag2 = 0.0, sdiag2 = 0.0;
-    terms(diag2, sdiag2, sigmap, dels);
+    TERMS(diag2, sdiag2, sigmap, dels);
     const double diag = diag1 + diag2 - sdiag1 * c(3, i - 1);
     c(2, i) = (dx2 - dx1 - sdiag1 * c(2, i - 1)) / diag;
     c(3, i) = sdiag2 / diag;
@@ -311,7 +311,7 @@ extern "C" ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X
   if (std::isnan(t)) return t;  // no piece to look up
   const zarnu::Vec1<const double> x(X);
   const zarnu::Mat1<const double> c(C, 3);
-  const std::int32_t i1 = intrvl(t, X, n);
+  const std::int32_t i1 = INTRVL(t, X, n);
   const std::int32_t i2 = i1 + 1;
   const double sigmap = c(3, 1);
   const double del1 = t - x(i1);
@@ -323,9 +323,9 @@ extern "C" ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X
 
   const double sigdel = sigmap * dels;
   double ss = 0.0, s1 = 0.0, s2 = 0.0, unused = 0.0;
-  snhcsh(ss, unused, sigdel, -1);
-  snhcsh(s1, unused, sigmap * del1, -1);
-  snhcsh(s2, unused, sigmap * del2, -1);
+  SNHCSH(ss, unused, sigdel, -1);
+  SNHCSH(s1, unused, sigmap * del1, -1);
+  SNHCSH(s2, unused, sigmap * del2, -1);
   const double num = u2 * del1 * (s1 - ss) + u1 * del2 * (s2 - ss);
   const double den = sigdel * sigmap * (1.0 + ss);
   if (!std::isfinite(ss) || !std::isfinite(num) || !std::isfinite(den)) {

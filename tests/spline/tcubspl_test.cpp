@@ -16,10 +16,10 @@
 
 namespace {
 
-using zarnu::spline::ceez;
+using zarnu::spline::CEEZ;
 using zarnu::spline::ceez_large;
-using zarnu::spline::snhcsh;
-using zarnu::spline::terms;
+using zarnu::spline::SNHCSH;
+using zarnu::spline::TERMS;
 using zarnu::spline::terms_large;
 
 struct Curve {
@@ -199,7 +199,7 @@ TEST(Snhcsh, SwitchesSelectTheirOutputs) {
     for (const Row& r : rows) {
       SCOPED_TRACE(testing::Message() << "x=" << x << " switch " << r.isw);
       double s = sentinel, c = sentinel;
-      snhcsh(s, c, x, r.isw);
+      SNHCSH(s, c, x, r.isw);
       if (r.first) {
         EXPECT_NEAR(s, double(ref_sinhm(a)), tol_for(x, double(ref_sinhm(a))));
       } else {
@@ -217,7 +217,7 @@ TEST(Snhcsh, SwitchesSelectTheirOutputs) {
     }
   }
   double s = sentinel, c = sentinel;
-  snhcsh(s, c, 0.0, 0);
+  SNHCSH(s, c, 0.0, 0);
   EXPECT_EQ(s, 0.0);
   EXPECT_EQ(c, 0.0);
 }
@@ -231,11 +231,11 @@ TEST(Snhcsh, RationalUpToTwoPointTwoExponentialJustAbove) {
   for (int32_t isw : {0, 3}) {
     SCOPED_TRACE(isw);
     double s = 0, c = 0;
-    snhcsh(s, c, above, isw);
+    SNHCSH(s, c, above, isw);
     EXPECT_NEAR(s, double(ref_sinhm(above)), 4e-16 * double(ref_sinhm(above)));
     const double rc = double(isw == 0 ? ref_coshm(above) : ref_coshmm(above));
     EXPECT_NEAR(c, rc, 1e-14 * rc);
-    snhcsh(s, c, at, isw);
+    SNHCSH(s, c, at, isw);
     EXPECT_NEAR(s, double(ref_sinhm(at)), 1e-7 * double(ref_sinhm(at)));
     EXPECT_GT(std::fabs(s - double(ref_sinhm(at))), 4e-16 * double(ref_sinhm(at)));  // not the exponential
   }
@@ -249,14 +249,14 @@ TEST(TensionKernels, LargeFormsAgreeWithTheClassicFormulasWhereBothAreFinite) {
     for (double del : {1.0, 1.7, 2.0}) {
       SCOPED_TRACE(testing::Message() << sigmap << " " << del);
       double d1, s1, d2, s2;
-      terms(d1, s1, sigmap, del);
+      TERMS(d1, s1, sigmap, del);
       terms_large(d2, s2, sigmap, del);
       EXPECT_NEAR(d2, d1, 1e-13 * std::fabs(d1));
       EXPECT_NEAR(s2, s1, 1e-12 * std::fabs(s1));
       for (double sign : {1.0, -1.0}) {
         if (sigmap * 3.0 * del > 700.0) continue;  // the classic form would overflow
         double a1, a2, a3, b1, b2, b3;
-        ceez(sign * del, sign * 3.0 * del, sigmap, a1, a2, a3, 3);
+        CEEZ(sign * del, sign * 3.0 * del, sigmap, a1, a2, a3, 3);
         ceez_large(sign * del, sign * 3.0 * del, sigmap, b1, b2, b3);
         EXPECT_NEAR(b1, a1, 1e-12 * std::fabs(a1));
         EXPECT_NEAR(b2, a2, 1e-12 * std::fabs(a2));
@@ -271,9 +271,9 @@ TEST(TensionKernels, LargeFormsAgreeWithTheClassicFormulasWhereBothAreFinite) {
     for (double d1 : {0.1, 0.75, 1.4}) {
       const double d2 = h - d1;
       double ss, sa, sb, unused;
-      snhcsh(ss, unused, sigmap * h, -1);
-      snhcsh(sa, unused, sigmap * d1, -1);
-      snhcsh(sb, unused, sigmap * d2, -1);
+      SNHCSH(ss, unused, sigmap * h, -1);
+      SNHCSH(sa, unused, sigmap * d1, -1);
+      SNHCSH(sb, unused, sigmap * d2, -1);
       const double classic = (u2 * d1 * (sa - ss) + u1 * d2 * (sb - ss)) / (sigmap * h * sigmap * (1.0 + ss));
       const double large = zarnu::spline::tension_term_large(u1, u2, d1, d2, h, sigmap);
       EXPECT_NEAR(large, classic, 1e-7 * std::fabs(classic)) << sigmap << " " << d1;
