@@ -54,19 +54,11 @@ double beyond_end_integral(double rr1, double rr2, double t1, double t2, double 
   return (t1 >= 0.0 ? std::log((rr2 + t2) / (rr1 + t1)) : std::log((rr1 - t1) / (rr2 - t2))) / len;
 }
 
-}  // namespace
-}  // namespace zarnu::facet
-
-extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
-    const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
-    const double* FX, const double* FY, const double* FZ, const int32_t* NV, double* X, double* Y,
-    double* Z, double* EX, double* EY, double* EZ, const int32_t* NOBS, const double* OBS,
-    double* RES) noexcept {
-  using namespace zarnu::facet;
-  const int nv = *NV;
-  if (nv < 1) return;
-  zarnu::Vec1<double> x(X), y(Y), z(Z), ex(EX), ey(EY), ez(EZ);
-
+// Closes the polygon (entry nv + 1 = entry 1), forms the edges and the unit normal n from
+// the fan sum of the vertex order (right-hand rule). False, n unset, when the normal sum
+// is exactly 0: the facet is degenerate.
+bool close_facet(int nv, Vec1<double> x, Vec1<double> y, Vec1<double> z, Vec1<double> ex, Vec1<double> ey,
+                 Vec1<double> ez, double n[3]) noexcept {
   // Close the polygon and form the edges.
   x(nv + 1) = x(1);
   y(nv + 1) = y(1);
@@ -87,22 +79,19 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
     nsz += cz;
   }
   const double nlen = std::sqrt(nsx * nsx + nsy * nsy + nsz * nsz);
-  if (nlen == 0.0) return;
-  const double n[3] = {nsx / nlen, nsy / nlen, nsz / nlen};
+  if (nlen == 0.0) return false;
+  n[0] = nsx / nlen;
+  n[1] = nsy / nlen;
+  n[2] = nsz / nlen;
+  return true;
 
-  const bool magnetic = zarnu::logical(*MAGNETIC);
-  const bool gravity = zarnu::logical(*GRAVITY);
-  double sigma = 0.0;
-  if (magnetic) {
-    sigma = n[0] * static_cast<double>(*MX) + n[1] * static_cast<double>(*MY) + n[2] * static_cast<double>(*MZ);
-    if (std::fabs(sigma) < kSigmaMin && !gravity) return;
-  }
-  if (!magnetic && !gravity) return;  // nothing would be added
+}
 
-  const int nobs = *NOBS;
-  zarnu::Mat1<const double> obs(OBS, nobs);
-  zarnu::Mat1<double> res(RES, nobs);
-  const double fx = *FX, fy = *FY, fz = *FZ;
+// Adds the facet's term at the nobs stations into res: with pole density sigma the
+// magnetic columns 1 and 3..5 (field direction f), the gravity column 2.
+void add_response(bool magnetic, bool gravity, double sigma, double fx, double fy, double fz, int nv, Vec1<double> x,
+                  Vec1<double> y, Vec1<double> z, Vec1<double> ex, Vec1<double> ey, Vec1<double> ez,
+                  const double n[3], int nobs, Mat1<const double> obs, Mat1<double> res) noexcept {
   // A vertex equal to its successor (the closing vertex 1 included) is dropped from the
   // corner-angle sum; the normal being non-zero, at least three vertices remain.
   const auto kept = [&](int k) { return ex(k) != 0.0 || ey(k) != 0.0 || ez(k) != 0.0; };
@@ -223,4 +212,35 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
     }
     if (gravity && h != 0.0) res(i, 2) -= h * tz;
   }
+}
+
+}  // namespace
+}  // namespace zarnu::facet
+
+extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
+    const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
+    const double* FX, const double* FY, const double* FZ, const int32_t* NV, double* X, double* Y,
+    double* Z, double* EX, double* EY, double* EZ, const int32_t* NOBS, const double* OBS,
+    double* RES) noexcept {
+  using namespace zarnu::facet;
+  const int nv = *NV;
+  if (nv < 1) return;
+  const zarnu::Vec1<double> x(X), y(Y), z(Z), ex(EX), ey(EY), ez(EZ);
+  double n[3];
+  if (!close_facet(nv, x, y, z, ex, ey, ez, n)) return;
+
+  // Nothing is added without a response wanted, or with only a magnetic one from a
+  // negligible pole density.
+  const bool magnetic = zarnu::logical(*MAGNETIC);
+  const bool gravity = zarnu::logical(*GRAVITY);
+  double sigma = 0.0;
+  if (magnetic) {
+    sigma = n[0] * static_cast<double>(*MX) + n[1] * static_cast<double>(*MY) + n[2] * static_cast<double>(*MZ);
+    if (std::fabs(sigma) < kSigmaMin && !gravity) return;
+  }
+  if (!magnetic && !gravity) return;
+
+  const int nobs = *NOBS;
+  add_response(magnetic, gravity, sigma, *FX, *FY, *FZ, nv, x, y, z, ex, ey, ez, n, nobs,
+               zarnu::Mat1<const double>(OBS, nobs), zarnu::Mat1<double>(RES, nobs));
 }
