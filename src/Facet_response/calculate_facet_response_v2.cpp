@@ -30,6 +30,9 @@ namespace zarnu::facet {
 namespace {
 
 constexpr int kMaxVertices = 7;
+// STATUS codes.
+constexpr std::int32_t kDone = 0;       // every station processed
+constexpr std::int32_t kRejected = -1;  // too many vertices, or a facet or vertex number below 1
 constexpr int kPassLimit = 10;
 // Near-edge threshold on |r1 x r2| R1 R2, and the pole-density floor (both 1.0e-6f).
 constexpr double kNearEdge = 9.999999974752427e-7;
@@ -39,35 +42,29 @@ constexpr double kSigmaMin = 9.999999974752427e-7;
 constexpr double kGravity = 0.006670000031590462;
 static_assert(double(float(kGravity)) == kGravity);
 
-}  // namespace
-}  // namespace zarnu::facet
+// The facet's geometry in the internal frame, relative to its first vertex (ref1, ref2,
+// ref3 in caller coordinates): vertices v (entry nv + 1 closes), edges e with squared
+// lengths l2 and lengths len, unit normal n, and per fan triangle (1, k + 1, k + 2)
+// whether it runs against n or has a vertex twice.
+struct Facet {
+  int nv = 0;
+  double ref1 = 0.0, ref2 = 0.0, ref3 = 0.0;
+  double v[kMaxVertices + 2][3] = {};
+  double e[kMaxVertices + 1][3] = {}, l2[kMaxVertices + 1] = {}, len[kMaxVertices + 1] = {};
+  double n[3] = {};
+  bool against[kMaxVertices + 1] = {};
+  bool repeated[kMaxVertices + 1] = {};
+};
 
-extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
-    const float* MAG, const float* RHO, const void* /*UNUSED*/, const float* UX, const float* UY,
-    const float* UZ, const double* FX, const double* FY, const double* FZ, const int32_t* NV,
-    const float* VERT, const int32_t* IFACET, const int32_t* FACETS, const int32_t* OFFSET,
-    const int32_t* NOBS, const float* OBS, float* RES, int32_t* STATUS) noexcept {
-  using namespace zarnu::facet;
-  const int nv = *NV;
-  if (nv > kMaxVertices || *IFACET < 1) {
-    *STATUS = -1;
-    return;
-  }
-  if (nv < 3) return;  // no area: a degenerate facet
-
-  // Vertices in the internal frame relative to the first one; entry nv + 1 closes.
-  zarnu::Mat1<const float> vert(VERT, 3);
-  zarnu::Mat1<const int32_t> facets(FACETS, nv);
-  std::int64_t col[kMaxVertices + 1];
-  for (int k = 1; k <= nv; ++k) {
-    col[k] = static_cast<std::int64_t>(*OFFSET) + facets(k, *IFACET);
-    if (col[k] < 1) {
-      *STATUS = -1;
-      return;
-    }
-  }
-  const double ref1 = vert(1, col[1]), ref2 = vert(2, col[1]), ref3 = vert(3, col[1]);
-  double v[kMaxVertices + 2][3];
+// Builds the facet of nv vertices (3..kMaxVertices) from the columns col[1..nv] of vert.
+// False when the normal sum is exactly 0: the facet is degenerate.
+bool make_facet(int nv, Mat1<const float> vert, const std::int64_t col[], Facet& f) noexcept {
+  f.nv = nv;
+  f.ref1 = vert(1, col[1]);
+  f.ref2 = vert(2, col[1]);
+  f.ref3 = vert(3, col[1]);
+  const double ref1 = f.ref1, ref2 = f.ref2, ref3 = f.ref3;
+  auto& v = f.v;
   for (int k = 1; k <= nv; ++k) {
     v[k][0] = static_cast<double>(vert(2, col[k])) - ref2;
     v[k][1] = static_cast<double>(vert(1, col[k])) - ref1;
@@ -75,7 +72,9 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
   }
   for (int c = 0; c < 3; ++c) v[nv + 1][c] = v[1][c];
 
-  double e[kMaxVertices + 1][3], l2[kMaxVertices + 1], len[kMaxVertices + 1];
+  auto& e = f.e;
+  auto& l2 = f.l2;
+  auto& len = f.len;
   for (int j = 1; j <= nv; ++j) {
     for (int c = 0; c < 3; ++c) e[j][c] = v[j + 1][c] - v[j][c];
     l2[j] = e[j][0] * e[j][0] + e[j][1] * e[j][1] + e[j][2] * e[j][2];
@@ -94,30 +93,38 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     nsz += fan[j][2];
   }
   const double nlen = std::sqrt(nsx * nsx + nsy * nsy + nsz * nsz);
-  if (nlen == 0.0) return;
-  const double n[3] = {nsx / nlen, nsy / nlen, nsz / nlen};
+  if (nlen == 0.0) return false;
+  auto& n = f.n;
+  n[0] = nsx / nlen;
+  n[1] = nsy / nlen;
+  n[2] = nsz / nlen;
   // Fan triangle (1, k + 1, k + 2) runs against the facet normal, or has a vertex twice.
   const auto same = [&](int a, int b) { return v[a][0] == v[b][0] && v[a][1] == v[b][1] && v[a][2] == v[b][2]; };
-  bool against[kMaxVertices + 1] = {};
-  bool repeated[kMaxVertices + 1] = {};
+  auto& against = f.against;
+  auto& repeated = f.repeated;
   for (int k = 1; k <= nv - 2; ++k) {
     against[k] = fan[k + 1][0] * n[0] + fan[k + 1][1] * n[1] + fan[k + 1][2] * n[2] < 0.0;
     repeated[k] = same(1, k + 1) || same(1, k + 2) || same(k + 1, k + 2);
   }
 
-  const double m = *MAG, rho = *RHO;
-  double sigma = 1.0;
-  if (m != 0.0) {
-    sigma = m * (n[0] * static_cast<double>(*UX) + n[1] * static_cast<double>(*UY) + n[2] * static_cast<double>(*UZ));
-    if (std::fabs(sigma) < kSigmaMin && rho == 0.0) return;
-  } else if (rho == 0.0) {
-    return;
-  }
+  return true;
+}
 
-  const int nobs = *NOBS;
-  zarnu::Mat1<const float> obs(OBS, nobs);
-  zarnu::Mat1<float> res(RES, nobs);
-  const double fx = *FX, fy = *FY, fz = *FZ;
+// Adds the facet's term at the nobs stations into res: magnetic columns 1 (when m is not
+// 0) and 3..5 with pole density sigma (field direction f), gravity column 2 (when rho is
+// not 0).
+void add_response(const Facet& f, double m, double rho, double sigma, double fx, double fy, double fz, int nobs,
+                  Mat1<const float> obs, Mat1<float> res) noexcept {
+  const int nv = f.nv;
+  const double ref1 = f.ref1, ref2 = f.ref2, ref3 = f.ref3;
+  const auto& v = f.v;
+  const auto& e = f.e;
+  const auto& l2 = f.l2;
+  const auto& len = f.len;
+  const auto& n = f.n;
+  const auto& against = f.against;
+  const auto& repeated = f.repeated;
+
 
   for (int i = 1; i <= nobs; ++i) {
     const double ot[3] = {static_cast<double>(obs(i, 2)) - ref2, static_cast<double>(obs(i, 1)) - ref1,
@@ -209,5 +216,51 @@ extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     res(i, 4) = static_cast<float>(res(i, 4) + hf[1]);
     res(i, 5) = static_cast<float>(res(i, 5) + hf[2]);
   }
-  *STATUS = 0;
+}
+
+}  // namespace
+}  // namespace zarnu::facet
+
+extern "C" ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
+    const float* MAG, const float* RHO, const void* /*UNUSED*/, const float* UX, const float* UY,
+    const float* UZ, const double* FX, const double* FY, const double* FZ, const int32_t* NV,
+    const float* VERT, const int32_t* IFACET, const int32_t* FACETS, const int32_t* OFFSET,
+    const int32_t* NOBS, const float* OBS, float* RES, int32_t* STATUS) noexcept {
+  using namespace zarnu::facet;
+  const int nv = *NV;
+  if (nv > kMaxVertices || *IFACET < 1) {
+    *STATUS = kRejected;
+    return;
+  }
+  if (nv < 3) return;  // no area: a degenerate facet
+
+  // The columns of VERT that the facet's vertex numbers name.
+  const zarnu::Mat1<const int32_t> facets(FACETS, nv);
+  std::int64_t col[kMaxVertices + 1];
+  for (int k = 1; k <= nv; ++k) {
+    col[k] = static_cast<std::int64_t>(*OFFSET) + facets(k, *IFACET);
+    if (col[k] < 1) {
+      *STATUS = kRejected;
+      return;
+    }
+  }
+  Facet f;
+  if (!make_facet(nv, zarnu::Mat1<const float>(VERT, 3), col, f)) return;
+
+  // Nothing is added without a response wanted, or with only a magnetic one from a
+  // negligible pole density.
+  const double m = *MAG, rho = *RHO;
+  double sigma = 1.0;
+  if (m != 0.0) {
+    const double* n = f.n;
+    sigma = m * (n[0] * static_cast<double>(*UX) + n[1] * static_cast<double>(*UY) + n[2] * static_cast<double>(*UZ));
+    if (std::fabs(sigma) < kSigmaMin && rho == 0.0) return;
+  } else if (rho == 0.0) {
+    return;
+  }
+
+  const int nobs = *NOBS;
+  add_response(f, m, rho, sigma, *FX, *FY, *FZ, nobs, zarnu::Mat1<const float>(OBS, nobs),
+               zarnu::Mat1<float>(RES, nobs));
+  *STATUS = kDone;
 }
