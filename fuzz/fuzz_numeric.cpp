@@ -367,7 +367,10 @@ void solvers(FuzzedDataProvider& in) {
       LMDIF1(residuals, &m, &n, x.data(), fvec.data(), &tol, &info, &iter, &nret, &par, &xnorm, &fnorm, &gnorm,
              &delta, nullptr);
       FUZZ_CHECK(info >= -1 && info <= 7 || info == -7);
-      FUZZ_CHECK(p.calls <= 200 * (n + 1));
+      // The call limit is tested after each trial point, so the last Jacobian and trial
+      // may pass it by up to N calls; INFO = 5 means the limit was reached.
+      FUZZ_CHECK(p.calls <= 200 * (n + 1) + n);
+      if (info == 5) FUZZ_CHECK(p.calls >= 200 * (n + 1));
       if (info == -1) {
         FUZZ_CHECK(!(valid && nret >= 1) && p.calls == 0 && same_bits(x, x0) && same_bits(fvec, f0));
         break;
@@ -477,9 +480,17 @@ void splines(FuzzedDataProvider& in) {
   std::vector<double> tx = breaks(in, tl);
   const bool disturb = in.ConsumeBool();
   if (disturb && tl > 0) tx[in.ConsumeIntegralInRange<std::size_t>(0, tl - 1)] = any_double(in, -1e3, 1e3);
-  bool increasing = true, finite = true;
-  for (std::size_t i = 1; i < tl; ++i) increasing &= tx[i - 1] < tx[i];
-  for (double e : tx) finite &= std::isfinite(e);
+  // Abscissae far apart against their magnitude keep their differences ordered in
+  // double arithmetic; closer or wider ones may round two differences equal, which the
+  // routine may refuse as not increasing.
+  bool increasing = true, separated = true;
+  double span = 1.0;
+  for (double e : tx) span = std::max(span, std::fabs(e));
+  for (std::size_t i = 1; i < tl; ++i) {
+    increasing &= tx[i - 1] < tx[i];
+    separated &= tx[i] - tx[i - 1] > 1e-9 * span;
+  }
+  for (double e : tx) separated &= std::isfinite(e) && std::fabs(e) < 1e150;
   std::vector<double> tc(3 * tl);
   for (std::size_t i = 0; i < tl; ++i) tc[3 * i] = in.ConsumeFloatingPointInRange<double>(-100, 100);
   const double s1 = any_double(in, -10, 10), sn = any_double(in, -10, 10), sigma = any_double(in, -50, 50);
@@ -488,9 +499,8 @@ void splines(FuzzedDataProvider& in) {
   TCUBSPL(&tn_used, tx.data(), tc.data(), &s1, &sn, &sw, &sigma, &ierr);
   FUZZ_CHECK(ierr >= 0 && ierr <= 2);
   if (tl < 2) FUZZ_CHECK(ierr == 1);
-  // An infinite abscissa leaves no interval to work with: refusing it is allowed.
   if (tl >= 2 && !increasing) FUZZ_CHECK(ierr == 2);
-  if (tl >= 2 && increasing) FUZZ_CHECK(ierr == 0 || (!finite && ierr == 2));
+  if (tl >= 2 && increasing) FUZZ_CHECK(ierr == 0 || (!separated && ierr == 2));
   if (ierr == 0) {
     for (int k = 0; k < 3; ++k) {
       const double q = any_double(in, tx[0] - 10, tx[tl - 1] + 10);

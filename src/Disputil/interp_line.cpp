@@ -127,10 +127,12 @@ void interp_line(int32_t* N, T* X, T* Y, T* Z, const T* SPACING, const T* SCALE,
   if (continuation) length -= offset;
 
   // Number of points, nint(...) + 1 at most 4095; a count that is not a number, or below
-  // 4, outputs nothing, and so do a line of no finite length (an infinite vertex) and a
-  // spacing or scale of zero, which leave no even step to divide the line into.
+  // 4, outputs nothing. So do a length that is not positive and finite (an infinite
+  // vertex, or a continuation offset past the end of the piece) and a spacing or scale
+  // of zero: they leave no even forward step to divide the line into.
   const T count = std::round(length * T(100) / scale / spacing) + T(1);
-  if (!(count >= T(4)) || !std::isfinite(length) || spacing == T(0) || scale == T(0) || n < 2) {
+  if (!(count >= T(4)) || !(length > T(0) && std::isfinite(length)) || spacing == T(0) || scale == T(0) ||
+      n < 2) {
     *N = 0;
     return;
   }

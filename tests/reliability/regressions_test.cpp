@@ -46,8 +46,10 @@ TEST(Regressions, InterpLineOfAnInfiniteLineOutputsNothing) {
   }
 }
 
-// A spacing or scale of zero leaves the point count a division by zero: nothing is
-// output. It used to give one point, or 4095 points at a spacing no caller asked for.
+// A spacing or scale of zero leaves the point count a division by zero, and a negative
+// one in a continuation whose offset passes the end of the piece turns the count
+// positive over a negative length: nothing is output. These used to give one point, or
+// 4095 points at a spacing no caller asked for.
 template <class T>
 void expect_nothing_for_zero_divisor(T spacing, T scale, bool continuation) {
   std::vector<T> x(4095, T(0)), y(4095, T(0)), z(4095, T(0));
@@ -70,12 +72,13 @@ void expect_nothing_for_zero_divisor(T spacing, T scale, bool continuation) {
   EXPECT_EQ(zo, zo0);
 }
 
-TEST(Regressions, InterpLineWithZeroSpacingOrScaleOutputsNothing) {
+TEST(Regressions, InterpLineWithNoEvenStepOutputsNothing) {
   struct Row {
     double spacing, scale;
     bool continuation;
   };
-  const Row rows[] = {{0.0, 1.0, false}, {10.0, 0.0, false}, {-0.0, 0.0, true}, {0.0, -0.0, true}};
+  const Row rows[] = {{0.0, 1.0, false}, {10.0, 0.0, false}, {-0.0, 0.0, true},
+                      {0.0, -0.0, true},  {10.0, -1.0, true}, {-10.0, 1000.0, true}};
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << r.spacing << " " << r.scale << " " << r.continuation);
     expect_nothing_for_zero_divisor<float>(static_cast<float>(r.spacing), static_cast<float>(r.scale),
