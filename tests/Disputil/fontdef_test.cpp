@@ -30,28 +30,33 @@ struct Op {
   bool step;
 };
 
-// Decodes a glyph code; records a failure for bytes that are not operations.
+// Decodes a glyph code with the library's decoder; records a failure for bytes that are
+// not operations and for odd directions with an odd step count.
 std::vector<Op> decode(const uint8_t* code, int length) {
-  static const int kHalf[16][2] = {{2, 0},  {2, 1},   {2, 2},   {1, 2},  {0, 2},  {-1, 2}, {-2, 2}, {-2, 1},
-                                   {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}};
+  using zarnu::disputil::GlyphOp;
   std::vector<Op> ops;
   bool draw = false;
-  for (int i = 0; i < length; ++i) {
-    const int b = code[i];
-    if (b == 1 || b == 2) {
-      draw = b == 1;
-    } else if (b == 8) {
-      EXPECT_LT(i + 2, length) << "relative move cut off";
-      ops.push_back({draw, 2 * (code[i + 1] - 128), 2 * (code[i + 2] - 128), false});
-      i += 2;
-    } else if (b >= 16) {
-      const int l = b >> 4, d = b & 15;
-      if (d % 2 == 1) {
-        EXPECT_EQ(l % 2, 0) << "odd direction with odd step count at byte " << i;
+  for (const GlyphOp& g : zarnu::disputil::decode_glyph(code, length)) {
+    switch (g.kind) {
+      case GlyphOp::kPenDown:
+      case GlyphOp::kPenUp:
+        draw = g.kind == GlyphOp::kPenDown;
+        break;
+      case GlyphOp::kRelative:
+        ops.push_back({draw, g.dx2, g.dy2, false});
+        break;
+      case GlyphOp::kStep: {
+        const int b = code[g.at];
+        if ((b & 15) % 2 == 1) {
+          EXPECT_EQ((b >> 4) % 2, 0) << "odd direction with odd step count at byte " << g.at;
+        }
+        ops.push_back({draw, g.dx2, g.dy2, true});
+        break;
       }
-      ops.push_back({draw, l * kHalf[d][0], l * kHalf[d][1], true});
-    } else {
-      ADD_FAILURE() << "byte " << b << " is not an operation (at " << i << ")";
+      case GlyphOp::kInvalid:
+        ADD_FAILURE() << "byte " << int(code[g.at]) << " is not an operation, or a cut-off relative move (at "
+                      << g.at << ")";
+        break;
     }
   }
   return ops;

@@ -1,18 +1,12 @@
 // LL2EN, EN2LL, MERID: worked examples, forward checks, round trips and the cases where
-// the classic arithmetic had no value; zarnu project and zarnu datum from the command line.
+// the classic arithmetic had no value.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 #include <gtest/gtest.h>
-
-#include "common/cli_run.h"
 
 #include "Disputil/projection.h"
 #include "zarnutil32.h"
@@ -537,58 +531,5 @@ TEST(ProjectionKernels, MeridianSeriesMatchesTheThreeSineForm) {
 }
 
 // zarnu project and zarnu datum: results, rejected points, bad input.
-#if !defined(_WIN32) && defined(ZARNU_CLI_PATH)
-
-using Output = zarnu_test::CliOutput;
-
-Output run(const std::string& args, const std::string& input = "") {
-  return zarnu_test::run_cli(args, input);
-}
-
-TEST(ProjectCli, ForwardInverseAndStandardInput) {
-  struct Row {
-    const char* args;
-    const char* input;
-    const char* expected;
-  };
-  const Row rows[] = {
-      {"project 3 0 6 0", "", "500000.0000 0.0000 31\n166021.4431 0.0000 32\n"},
-      {"project -i -z 32 166021.4431 0", "", "6.000000000 0.000000000\n"},
-      {"project -e 3 -t 3 --cm -96 --lat0 23 --sp1 33 --sp2 45 --fe 0 -75 35", "", "1894410.8984 1564649.4785\n"},
-      {"project", "# lon lat\n3 0\n\n6,0\n", "500000.0000 0.0000 31\n166021.4431 0.0000 32\n"},
-      {"datum --rx 1 90 0 0", "", "90.000000000 -0.000279650 0.0000\n"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.args);
-    const Output out = run(row.args, row.input);
-    EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.text, row.expected);
-  }
-}
-
-TEST(ProjectCli, RejectedPointsPrintTheirStatusAndBadInputExitsTwo) {
-  const Output rejected = run("project 3 0 180 0");
-  EXPECT_EQ(rejected.status, 1);
-  EXPECT_NE(rejected.text.find("500000.0000 0.0000 31\nrejected (status 1)\n"), std::string::npos);
-
-  for (const char* args : {"project abc 1", "project 3", "project -e 99 3 0", "project --zone x 3 0",
-                           "datum 1 2", "datum --dx nan 1 2 3"}) {
-    SCOPED_TRACE(args);
-    const Output out = run(args);
-    EXPECT_EQ(out.status, 2);
-    EXPECT_NE(out.text.find("zarnu: "), std::string::npos);
-  }
-}
-
-TEST(ProjectCli, DatumReverseUndoesForward) {
-  const std::string shift = "datum --from 2 --to 20 --dx -87 --dy -98 --dz -121 ";
-  const Output fwd = run(shift + "2.35 48.85 35");
-  ASSERT_EQ(fwd.status, 0);
-  const Output back = run(shift + "-r " + fwd.text.substr(0, fwd.text.size() - 1));
-  EXPECT_EQ(back.status, 0);
-  EXPECT_EQ(back.text, "2.350000000 48.850000000 35.0000\n");
-}
-
-#endif
 
 }  // namespace

@@ -1,2 +1,0 @@
-// Moved: the fixture folder is shared by every suite now.
-#include "common/temp_dir.h"
