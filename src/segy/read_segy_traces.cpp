@@ -218,6 +218,38 @@ void range_unsigned16(const std::int16_t* v, std::int64_t n, float& lo, float& h
   hi = static_cast<float>(mx);
 }
 
+// Walks the opened file as the layout describes it (file header h, leading skip a,
+// trace header t, trailing skip z) and stores ntr traces of ns samples of format code:
+// the samples into the columns of ix (int16_out) or x, each trace's minimum and maximum
+// into its column of range. need is the byte count of one trace's samples. The end of
+// the file ends the walk; false when a positioning or skip fails.
+bool read_traces(TraceStream& in, std::int32_t code, bool int16_out, std::int32_t h, std::int32_t t,
+                 std::int32_t a, std::int32_t z, std::int32_t ns, std::int32_t ntr, std::int64_t need,
+                 Mat1<float> x, Mat1<std::int16_t> ix, Mat1<float> range) noexcept {
+  if (h > 0 && !in.seek_to(2 * (static_cast<std::int64_t>(a) + z) + h)) return false;
+  for (std::int32_t k = 1; k <= ntr; ++k) {
+    if (a > 0 && !in.skip(a)) return false;
+    if (h > 0 && !in.skip(t)) return false;
+    const unsigned char* samples = in.take(need);
+    if (samples == nullptr) break;
+    if (int16_out) {
+      store_int16(code, samples, ix.col(k), ns);
+    } else {
+      store_floats(code, samples, x.col(k), ns);
+    }
+    if (z > 0 && !in.skip(z)) return false;
+    float lo, hi;
+    if (int16_out) {
+      range_unsigned16(ix.col(k), ns, lo, hi);
+    } else {
+      range_floats(x.col(k), ns, lo, hi);
+    }
+    range(1, k) = lo;
+    range(2, k) = hi;
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace zarnu::segy
 
@@ -258,41 +290,8 @@ extern "C" ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t
   TraceStream in(buf.get(), capacity);
   if (!in.open(name.c_str())) return;
 
-  const std::int32_t h = *H, t = *T, a = *A, z = *Z;
-  if (h > 0 && !in.seek_to(2 * (static_cast<std::int64_t>(a) + z) + h)) {
+  if (!read_traces(in, code, int16_out, *H, *T, *A, *Z, ns, ntr, need, zarnu::Mat1<float>(X, ns),
+                   zarnu::Mat1<std::int16_t>(IX, ns), zarnu::Mat1<float>(RANGE, 2))) {
     *STATUS = kSeekFailed;
-    return;
-  }
-  const zarnu::Mat1<float> x(X, ns);
-  const zarnu::Mat1<std::int16_t> ix(IX, ns);
-  const zarnu::Mat1<float> range(RANGE, 2);
-  for (std::int32_t k = 1; k <= ntr; ++k) {
-    if (a > 0 && !in.skip(a)) {
-      *STATUS = kSeekFailed;
-      return;
-    }
-    if (h > 0 && !in.skip(t)) {
-      *STATUS = kSeekFailed;
-      return;
-    }
-    const unsigned char* samples = in.take(need);
-    if (samples == nullptr) break;
-    if (int16_out) {
-      store_int16(code, samples, ix.col(k), ns);
-    } else {
-      store_floats(code, samples, x.col(k), ns);
-    }
-    if (z > 0 && !in.skip(z)) {
-      *STATUS = kSeekFailed;
-      return;
-    }
-    float lo, hi;
-    if (int16_out) {
-      range_unsigned16(ix.col(k), ns, lo, hi);
-    } else {
-      range_floats(x.col(k), ns, lo, hi);
-    }
-    range(1, k) = lo;
-    range(2, k) = hi;
   }
 }
