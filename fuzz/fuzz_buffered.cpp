@@ -86,14 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // --- Writing -------------------------------------------------------------------------
-  std::vector<char> name(path.begin(), path.end());  // exactly its length, no NUL
+  // Now and then the file is a device on which every write fails for lack of space: the
+  // routines must report it and keep exactly the bytes that did not reach the file.
+  const bool full = in.ConsumeIntegralInRange<int>(0, 15) == 0 && access("/dev/full", W_OK) == 0;
+  const std::string target = full ? std::string("/dev/full") : path;
+  std::vector<char> name(target.begin(), target.end());  // exactly its length, no NUL
   // HANDLE = 0 empties the file left by the previous input; a non-zero HANDLE on a name
   // that does not exist creates it.
   std::int32_t handle = in.ConsumeBool() ? 0 : 5, pos = -9, count = -9, ierr = 777;
-  if (handle != 0) unlink(path.c_str());
+  if (handle != 0 && !full) unlink(path.c_str());
   OPENBUFF(name.data(), static_cast<std::int32_t>(name.size()), &handle, &pos, &count, &ierr);
   FUZZ_CHECK(handle > 0 && pos == 0 && count == 0 && ierr == 777);
-  FUZZ_CHECK(size_on_disk(path) == 0);
+  if (!full) FUZZ_CHECK(size_on_disk(path) == 0);
 
   std::vector<std::uint8_t> buf(kBuf), mbuf(kBuf);
   for (std::int32_t i = 0; i < kBuf; ++i) buf[i] = mbuf[i] = static_cast<std::uint8_t>(i * 7);
@@ -121,11 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::int32_t done = 0;
       do {
         while (mpos >= kBlock) {
+          if (full) {
+            want_ierr = -2;
+            break;
+          }
           mfile.insert(mfile.end(), mbuf.begin(), mbuf.begin() + kBlock);
           bump(mcount);
           std::memmove(mbuf.data(), mbuf.data() + kBlock, static_cast<std::size_t>(mpos - kBlock));
           mpos -= kBlock;
         }
+        if (want_ierr != 0) break;
         const std::int32_t k = std::min(n - done, kBuf - mpos);
         std::memcpy(mbuf.data() + mpos, run.data() + done, static_cast<std::size_t>(k));
         mpos += k;
@@ -137,13 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ierr == want_ierr);
     FUZZ_CHECK(pos == mpos && count == mcount);
     FUZZ_CHECK(same_bits(buf, mbuf));
-    FUZZ_CHECK(size_on_disk(path) == static_cast<long long>(mfile.size()));
+    if (!full) FUZZ_CHECK(size_on_disk(path) == static_cast<long long>(mfile.size()));
   }
   if (mpos > 0 && mpos <= kBuf) {
     mfile.insert(mfile.end(), mbuf.begin(), mbuf.begin() + mpos);
   }
   CLOSBUFF(&handle, &pos, &count, buf.data());
   FUZZ_CHECK(pos == 0 && count == 0);
+  if (full) return 0;
   FUZZ_CHECK(zarnu_fuzz::read_file(path) == mfile);
   (void)state_sane;
 
