@@ -524,8 +524,7 @@ void demo(std::ostream& out) {
   print_elements(out, igrf14(2025.0, 45.0, 0.0, 0.0, false));
   {
     // IGRF_GEO on its own: an axial dipole, g(1,0) alone (position 2), at the reference
-    // radius, on the equator and over the north pole. The zarnu link also relies on this
-    // call to bring IGRF_GEO in ahead of the extras archive.
+    // radius, on the equator and over the north pole.
     double g[105] = {}, hc[105] = {}, rec[105] = {};
     g[1] = -29350.0;
     for (int n = 1; n <= 14; ++n)
