@@ -91,5 +91,9 @@ def test_cap_against_the_slab():
 
 def test_help_reads_well():
     doc = z.igrf.__doc__
-    for word in ("date", "lat", "alt", "geocentric", "igrf14", "igrf10", "status", "nT"):
+    for word in ("Parameters", "Returns", "geocentric", "igrf14", "igrf10", "status", "nT"):
         assert word in doc
+    # The example in the docstring gives what it shows.
+    import doctest
+
+    assert doctest.testmod(z.refmodels).failed == 0

@@ -75,25 +75,47 @@ def decimal_year(date):
 
 
 def igrf(date, lat, lon, alt=0.0, geocentric=False, model="igrf14", threads=1):
-    """Geomagnetic field elements and their yearly rates.
+    """Geomagnetic field elements and their yearly rates at dates and points.
 
-    date : decimal year (e.g. 2026.98), numpy datetime64, or datetime.date/datetime.
-    lat, lon : degrees, north and east positive (geodetic unless ``geocentric``).
-    alt : metres: height above the ellipsoid, or with ``geocentric=True`` the distance
+    Parameters
+    ----------
+    date : float, datetime64, datetime.date or array of them
+        Decimal year (2026.98) or a calendar date (UTC).
+    lat, lon : float or array
+        Latitude and longitude in degrees, north and east positive; geodetic unless
+        ``geocentric``.
+    alt : float or array, default 0
+        Metres: height above the ellipsoid, or with ``geocentric=True`` the distance
         from the Earth's centre.
-    model : "igrf14" (default; IGRF-14, dates 1900.0-2030.0, definitive to 2020.0,
-        predicted secular variation 2025-2030, on the WGS 84 ellipsoid) or "igrf10" (the
-        library's IGRF10 routine, 1900.0-2015.0; its own spheroid for geodetic input).
-    threads : threads for large arrays (0: one per core).
+    geocentric : bool, default False
+        Take lat as geocentric latitude and alt as radial distance; the components then
+        refer to the sphere.
+    model : {"igrf14", "igrf10"}, default "igrf14"
+        "igrf14": the 14th generation, dates 1900.0 to 2030.0 (definitive to 2020.0,
+        predicted secular variation 2025-2030), geodetic positions on WGS 84.
+        "igrf10": the library's IGRF10 routine, dates 1900.0 to 2015.0, on its own
+        spheroid for geodetic positions.
+    threads : int, default 1
+        Threads for large arrays (0: one per core); results do not depend on it.
 
-    All arguments broadcast together. Returns an ``IgrfResult`` with x, y, z, h, f (nT),
-    d, i (degrees) and their rates (nT/yr, minutes of arc per year). Points outside the
-    model's range come back NaN with a non-zero ``status`` (``IGRF14_STATUS`` or
-    ``IGRF10_STATUS`` say what each code means); no exception is raised for a point.
+    Returns
+    -------
+    IgrfResult
+        Arrays of the broadcast shape, float64: x, y, z (north, east, down), h, f in
+        nT; d (declination, east positive) and i (inclination, down positive) in
+        degrees; dx, dy, dz, dh, df in nT/yr; dd, di in minutes of arc per year; and
+        ``status`` (int32, 0 where computed).
 
+    Points outside the model (dates, latitudes beyond 90, positions inside the core...)
+    come back NaN with a non-zero status; ``IGRF14_STATUS`` and ``IGRF10_STATUS`` (and
+    ``result.messages()``) say what each code means. No exception is raised for a point;
+    arguments that do not broadcast or an unknown model raise ValueError.
+
+    Examples
+    --------
     >>> r = igrf(2010.0, 45.0, 0.0, 5000.0)
-    >>> round(float(r.x), 1), round(float(r.z), 1)
-    (22829.4, 40421.6)
+    >>> round(float(r.x), 1), round(float(r.y), 1), round(float(r.z), 1)
+    (22829.4, -393.2, 40421.6)
     """
     if model not in ("igrf14", "igrf10"):
         raise ValueError('model is "igrf14" or "igrf10"')

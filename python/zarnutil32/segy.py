@@ -124,6 +124,11 @@ def read(path, traces=None, threads=1, **overrides):
     at the end of the file is not read (``layout["partial_bytes"]`` says so).
     Raises OSError for files that cannot be opened or read, ValueError for files that
     cannot be laid out or a bad trace span.
+
+    The reader takes the file header length as a 32-bit count, which is how a call
+    starts at a later trace: a piece that starts more than 2 GiB into the file is read
+    from the first trace on and the traces before it dropped, so on such files extra
+    threads (and ``to_dask`` chunks there) cost time and memory instead of saving them.
     """
     path = os.fspath(path)
     threads = threads_arg(threads)
