@@ -37,6 +37,14 @@ def test_clear_exceptions(call, exc, text):
         call()
 
 
+@pytest.mark.parametrize("name", ["a\0b.sgy", "trailing.sgy ", ""])
+def test_file_names_the_library_would_change(tmp_path, name):
+    with pytest.raises(ValueError, match="file name"):
+        z.segy.read(str(tmp_path / "x") + "/" + name if name else "")
+    with pytest.raises(ValueError, match="file name"):
+        z.write_plot_vectors(name and str(tmp_path / name), [1.0], [2.0], [3])
+
+
 def test_status_error_carries_the_code(tmp_path):
     short = tmp_path / "short.sgy"
     short.write_bytes(b"\0" * 100)

@@ -82,3 +82,20 @@ def dask_points(func, arrays, nout, dtypes):
 
 def _stack_outputs(func, *blocks):
     return np.stack([np.asarray(o, dtype=np.float64) for o in func(*blocks)], axis=-1)
+
+
+def path_arg(path):
+    """A file name as the library's routines take it. They end a name at its first NUL
+    and drop trailing blanks, so such names would reach another file: refused."""
+    import os
+
+    p = os.fspath(path)
+    if isinstance(p, bytes):
+        p = os.fsdecode(p)
+    if "\0" in p:
+        raise ValueError("file name with an embedded NUL character")
+    if p != p.rstrip(" "):
+        raise ValueError(f"file name ending in a blank: {p!r} (the library drops trailing blanks)")
+    if not p:
+        raise ValueError("empty file name")
+    return p

@@ -10,7 +10,7 @@ import sys
 import numpy as np
 
 from . import _core
-from ._util import as_array
+from ._util import as_array, path_arg
 
 __all__ = ["read_plot_vectors", "write_plot_vectors", "reverse_bytes"]
 
@@ -52,7 +52,7 @@ def write_plot_vectors(path, x, y, pen, byteorder="native"):
     rev = _reversed(byteorder)
     x, y, pen = np.broadcast_arrays(as_array(x, np.float32, "x"), as_array(y, np.float32, "y"),
                                     as_array(pen, np.int32, "pen"))
-    path = os.fspath(path)
+    path = path_arg(path)
     failure = _core.write_plot_vectors(path, np.ascontiguousarray(x).ravel(), np.ascontiguousarray(y).ravel(),
                                        np.ascontiguousarray(pen).ravel(), rev)
     if failure:

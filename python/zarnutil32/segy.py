@@ -17,7 +17,7 @@ from dataclasses import dataclass, field
 import numpy as np
 
 from . import _core
-from ._util import StatusError, threads_arg
+from ._util import StatusError, path_arg, threads_arg
 
 __all__ = ["read", "layout", "to_dask", "Traces", "ibm_to_ieee", "ieee_to_ibm", "read_traces"]
 
@@ -65,7 +65,7 @@ def layout(path, format=None, header_bytes=None, samples=None, interval_us=None,
 
     Raises OSError (FileNotFoundError for a missing file) when the file cannot be opened,
     ValueError when it cannot be laid out (the message says why)."""
-    path = os.fspath(path)
+    path = path_arg(path)
     lay = _core.segy_layout(path, format, header_bytes, samples, interval_us, trace_header_bytes, lead_bytes,
                             trail_bytes)
     st = lay["status"]
@@ -130,7 +130,7 @@ def read(path, traces=None, threads=1, **overrides):
     from the first trace on and the traces before it dropped, so on such files extra
     threads (and ``to_dask`` chunks there) cost time and memory instead of saving them.
     """
-    path = os.fspath(path)
+    path = path_arg(path)
     threads = threads_arg(threads)
     lay = layout(path, **overrides)
     first, count = _trace_span(lay, traces)
@@ -156,7 +156,7 @@ def to_dask(path, traces_per_chunk=4096, **overrides):
     import dask
     import dask.array as da
 
-    path = os.path.abspath(os.fspath(path))
+    path = os.path.abspath(path_arg(path))
     if int(traces_per_chunk) < 1:
         raise ValueError("traces_per_chunk must be 1 or more")
     lay = layout(path, **overrides)
@@ -184,7 +184,7 @@ def read_traces(path, format, samples, traces, header_bytes=3600, trace_header_b
     Returns (data (traces, samples), ranges (traces, 2)). Traces the file does not hold
     stay NaN (0 for int16). Raises ValueError for a status that rejects the call,
     OSError for a positioning failure; a missing file raises FileNotFoundError."""
-    path = os.fspath(path)
+    path = path_arg(path)
     if not os.path.isfile(path):
         raise FileNotFoundError(2, "no such file", path)
     data, ranges, status = _core.read_segy_traces(path, int(format), 3 if int16 else 0, int(header_bytes),
