@@ -63,16 +63,10 @@ void to_geodetic(const Xyz& g, Vec1<const double> pb, double& phi, double& lam, 
   h = p * std::cos(phi) + g.z * std::sin(phi) - a * std::sqrt(1.0 - es * es);
 }
 
-}  // namespace
-}  // namespace zarnu::disputil
-
-extern "C" ZARNU_API void ZARNU_CALL DEFINE_DATUM(const double* DX, const double* DY, const double* DZ,
-                                                  const double* RX, const double* RY, const double* RZ,
-                                                  const double* PPM, double* DP) noexcept {
-  using namespace zarnu::disputil;
-  // Read every parameter before writing: DP may be the block the parameters come from.
-  const double dx = *DX, dy = *DY, dz = *DZ, rx = *RX, ry = *RY, rz = *RZ, ppm = *PPM;
-  const zarnu::Vec1<double> dp(DP);
+// The datum block DP(1..17): the seven parameters, the scale factor s = 1 + ppm 1e-6
+// and the rotation matrix R = Rx(rx) Ry(ry) Rz(rz), row by row.
+void fill_datum(double dx, double dy, double dz, double rx, double ry, double rz, double ppm,
+                Vec1<double> dp) noexcept {
   dp(1) = dx;
   dp(2) = dy;
   dp(3) = dz;
@@ -96,36 +90,64 @@ extern "C" ZARNU_API void ZARNU_CALL DEFINE_DATUM(const double* DX, const double
   dp(17) = cx * cy;
 }
 
+// A point of datum 1 (ellipsoid of pb1) on datum 2 (ellipsoid of pb2): X2 = s R X1 + T.
+// Angles in degrees by the degree factor of pb1.
+void shift_forward(double lon1, double lat1, double h1, Vec1<const double> pb1, Vec1<const double> pb2,
+                   Vec1<const double> dp, double& lon2, double& lat2, double& h2) noexcept {
+  const double s = dp(8);
+  const double d1 = pb1(4);
+  double phi = 0.0, lam = 0.0, h = 0.0;
+  const Xyz g = to_geocentric(lon1, lat1, h1, pb1);
+  const Xyz t{s * (dp(9) * g.x + dp(10) * g.y + dp(11) * g.z) + dp(1),
+              s * (dp(12) * g.x + dp(13) * g.y + dp(14) * g.z) + dp(2),
+              s * (dp(15) * g.x + dp(16) * g.y + dp(17) * g.z) + dp(3)};
+  to_geodetic(t, pb2, phi, lam, h);
+  lat2 = phi * d1;
+  lon2 = lam * d1;
+  h2 = h;
+}
+
+// A point of datum 2 on datum 1: X1 = R^T (X2 - T) / s, for a scale s that is not 0.
+void shift_inverse(double lon2, double lat2, double h2, Vec1<const double> pb1, Vec1<const double> pb2,
+                   Vec1<const double> dp, double& lon1, double& lat1, double& h1) noexcept {
+  const double s = dp(8);
+  const double d1 = pb1(4);
+  double phi = 0.0, lam = 0.0, h = 0.0;
+  const Xyz g = to_geocentric(lon2, lat2, h2, pb2);
+  const double xp = g.x - dp(1), yp = g.y - dp(2), zp = g.z - dp(3);
+  const Xyz t{(dp(9) * xp + dp(12) * yp + dp(15) * zp) / s, (dp(10) * xp + dp(13) * yp + dp(16) * zp) / s,
+              (dp(11) * xp + dp(14) * yp + dp(17) * zp) / s};
+  to_geodetic(t, pb1, phi, lam, h);
+  lat1 = phi * d1;
+  lon1 = lam * d1;
+  h1 = h;
+}
+
+}  // namespace
+}  // namespace zarnu::disputil
+
+extern "C" ZARNU_API void ZARNU_CALL DEFINE_DATUM(const double* DX, const double* DY, const double* DZ,
+                                                  const double* RX, const double* RY, const double* RZ,
+                                                  const double* PPM, double* DP) noexcept {
+  // Every parameter is read before the block is written: DP may be the block the
+  // parameters come from.
+  zarnu::disputil::fill_datum(*DX, *DY, *DZ, *RX, *RY, *RZ, *PPM, zarnu::Vec1<double>(DP));
+}
+
 extern "C" ZARNU_API void ZARNU_CALL CONVERT_DATUM(const int32_t* DIR, double* LON1, double* LAT1, double* H1,
                                                    const double* PB1, double* LON2, double* LAT2, double* H2,
                                                    const double* PB2, double* DP) noexcept {
   using namespace zarnu::disputil;
-  const zarnu::Vec1<double> dp(DP);
-  if (dp(8) == 0.0) DEFINE_DATUM(&DP[0], &DP[1], &DP[2], &DP[3], &DP[4], &DP[5], &DP[6], DP);
+  using zarnu::Vec1;
+  // A block whose scale is 0 has not been set up: it is filled from its parameters.
+  const Vec1<double> dp(DP);
+  if (dp(8) == 0.0) fill_datum(dp(1), dp(2), dp(3), dp(4), dp(5), dp(6), dp(7), dp);
 
-  const zarnu::Vec1<const double> pb1(PB1), pb2(PB2);
-  const double s = dp(8);
-  const double d1 = pb1(4);
-  double phi = 0.0, lam = 0.0, h = 0.0;
-
+  const Vec1<const double> pb1(PB1), pb2(PB2), block(DP);
   if (*DIR >= 0) {
-    const Xyz g = to_geocentric(*LON1, *LAT1, *H1, pb1);
-    const Xyz t{s * (dp(9) * g.x + dp(10) * g.y + dp(11) * g.z) + dp(1),
-                s * (dp(12) * g.x + dp(13) * g.y + dp(14) * g.z) + dp(2),
-                s * (dp(15) * g.x + dp(16) * g.y + dp(17) * g.z) + dp(3)};
-    to_geodetic(t, pb2, phi, lam, h);
-    *LAT2 = phi * d1;
-    *LON2 = lam * d1;
-    *H2 = h;
+    shift_forward(*LON1, *LAT1, *H1, pb1, pb2, block, *LON2, *LAT2, *H2);
   } else {
-    if (s == 0.0) return;
-    const Xyz g = to_geocentric(*LON2, *LAT2, *H2, pb2);
-    const double xp = g.x - dp(1), yp = g.y - dp(2), zp = g.z - dp(3);
-    const Xyz t{(dp(9) * xp + dp(12) * yp + dp(15) * zp) / s, (dp(10) * xp + dp(13) * yp + dp(16) * zp) / s,
-                (dp(11) * xp + dp(14) * yp + dp(17) * zp) / s};
-    to_geodetic(t, pb1, phi, lam, h);
-    *LAT1 = phi * d1;
-    *LON1 = lam * d1;
-    *H1 = h;
+    if (dp(8) == 0.0) return;  // a scale of 0 has no inverse
+    shift_inverse(*LON2, *LAT2, *H2, pb1, pb2, block, *LON1, *LAT1, *H1);
   }
 }
