@@ -21,23 +21,10 @@ constexpr double kAuto = constants::kHundredthSingle;       // 0.01f
 // overflow an integer.
 double nint(double x) { return std::round(x); }
 
-}  // namespace
-}  // namespace zarnu::disputil
-
-extern "C" ZARNU_API void ZARNU_CALL SETGRT(double* DINT, const double* V1, const double* V2, const float* SCALE,
-                                            double* GFIRST, double* GLAST) noexcept {
-  using namespace zarnu::disputil;
-  const double v1 = *V1, v2 = *V2;
-  const double scale = std::fabs(static_cast<double>(*SCALE));
-  const double r = std::fabs(v2 - v1);
-  if (!std::isfinite(r) || !std::isfinite(scale)) return;
-
-  double dint = *DINT;
-  if (scale < kMinScale || r / scale * 100.0 < 1.0) {
-    if (std::fabs(dint) < kAuto) *DINT = r;
-    return;
-  }
-
+// The grid interval for a range r drawn at scale: a given interval dint (a negative one
+// a length on the map in hundredths of a map unit), or, when |dint| < 0.01, the first of
+// 1, 2, 5 times a power of ten that gives no more intervals than the map has room for.
+double grid_interval(double dint, double r, double scale) noexcept {
   if (std::fabs(dint) >= kAuto) {
     // A negative interval is a length on the map in hundredths of a map unit.
     if (dint < 0.0) dint = scale * std::fabs(dint) / 100.0;
@@ -56,20 +43,47 @@ extern "C" ZARNU_API void ZARNU_CALL SETGRT(double* DINT, const double* V1, cons
     if (nint(r / dint) > nmax) dint = dint / 2.0 * 5.0;
     if (nint(r / dint) < 2.0) dint = r;
   }
-  *DINT = dint;
+  return dint;
+}
 
-  double first = std::fmin(v1, v2);
+// The first and last grid values of interval dint inside the range v1..v2 (r = |v2 - v1|);
+// the range's ends when it holds no more than one interval.
+void grid_ends(double v1, double v2, double r, double dint, double& first, double& last) noexcept {
+  first = std::fmin(v1, v2);
   if (r > dint) {
     double g = std::trunc(first / dint) * dint;
     if (g < first - kAuto * dint) g += dint;
     first = g;
   }
-  double last = std::fmax(v1, v2);
+  last = std::fmax(v1, v2);
   if (r > dint) {
     double g = nint(last / dint) * dint;
     if (g > last + kAuto * dint) g -= dint;
     last = g;
   }
+}
+
+}  // namespace
+}  // namespace zarnu::disputil
+
+extern "C" ZARNU_API void ZARNU_CALL SETGRT(double* DINT, const double* V1, const double* V2, const float* SCALE,
+                                            double* GFIRST, double* GLAST) noexcept {
+  using namespace zarnu::disputil;
+  const double v1 = *V1, v2 = *V2;
+  const double scale = std::fabs(static_cast<double>(*SCALE));
+  const double r = std::fabs(v2 - v1);
+  if (!std::isfinite(r) || !std::isfinite(scale)) return;
+
+  // A range too small on the map for a grid: an automatic interval becomes the range.
+  if (scale < kMinScale || r / scale * 100.0 < 1.0) {
+    if (std::fabs(*DINT) < kAuto) *DINT = r;
+    return;
+  }
+
+  const double dint = grid_interval(*DINT, r, scale);
+  *DINT = dint;
+  double first = 0.0, last = 0.0;
+  grid_ends(v1, v2, r, dint, first, last);
   *GFIRST = first;
   *GLAST = last;
 }
