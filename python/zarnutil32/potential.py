@@ -97,6 +97,8 @@ def model(bodies, stations, field, sweeps=0, threads=1):
         internal x towards y) of the inducing field.
     sweeps : demagnetisation sweeps (0: none; cost grows with the square of the facets).
     threads : stations split across threads (0: one per core); results do not depend on it.
+        Each thread works out the demagnetisation sweeps itself, so with many sweeps on
+        a large body more threads pay for them more than once.
 
     Returns (n, 6) float32: total-field anomaly |F + B| - |F| (nT), B along the field,
     Bx, By, Bz in the internal frame (nT), vertical gravity gz (mGal). Double precision
