@@ -23,6 +23,12 @@
 namespace zarnu::iobuffer {
 namespace {
 
+// IERR codes.
+constexpr std::int32_t kDone = 0;
+constexpr std::int32_t kRejected = -1;     // OPENBUFF: no file; PUTBUF: N < 1
+constexpr std::int32_t kWriteFailed = -2;  // PUTBUF: a transfer failed, or POS outside the buffer
+constexpr std::int32_t kShort = -1;        // GETBUF: fewer than N bytes delivered
+
 // Transfer counters are caller-owned and may hold anything: never overflow them.
 void bump(std::int32_t* count) noexcept {
   if (*count < INT32_MAX) ++*count;
@@ -39,6 +45,66 @@ bool write_front(std::int32_t handle, unsigned char* buf, std::int32_t n, std::i
     *pos -= w;
   }
   return false;
+}
+
+// Appends the n bytes of data to the staging buffer buf (pos bytes waiting, 0..8192),
+// writing the front block to the file whenever at least a block is waiting. False when a
+// transfer fails; buf and pos then hold exactly the bytes the file lacks.
+bool put(std::int32_t n, const unsigned char* data, std::int32_t handle, std::int32_t& pos, std::int32_t& count,
+         unsigned char* buf) noexcept {
+  std::int32_t done = 0;
+  do {
+    while (pos >= kBlock) {
+      if (!write_front(handle, buf, kBlock, &pos)) return false;
+      bump(&count);
+      if (pos > kBlock) std::memmove(buf, buf + kBlock, static_cast<std::size_t>(pos - kBlock));
+      pos -= kBlock;
+    }
+    const std::int32_t k = std::min(n - done, kBufBytes - pos);
+    std::memcpy(buf + pos, data + done, static_cast<std::size_t>(k));
+    pos += k;
+    done += k;
+  } while (done < n);
+  return true;
+}
+
+// Delivers the next n bytes of the file into data from the staging buffer buf (pos bytes
+// delivered of fill held), fetching the first block when count is 0 and a further block
+// whenever everything below byte 4096 has been delivered. False when fewer than n bytes
+// could be delivered.
+bool get(std::int32_t n, unsigned char* data, std::int32_t handle, std::int32_t& pos, std::int32_t& fill,
+         std::int32_t& count, unsigned char* buf) noexcept {
+  if (count == 0) {
+    const std::int32_t r = plat::file_read(handle, buf, kBlock);
+    if (r <= 0) return false;
+    count = 1;
+    fill = r;
+    pos = 0;
+  }
+  std::int32_t done = 0;
+  do {
+    if (pos >= kBlock) {
+      // Keep what has not been delivered (at most 8192 - 4096 bytes), then refill after it.
+      if (fill > pos) {
+        std::memmove(buf, buf + pos, static_cast<std::size_t>(fill - pos));
+        fill -= pos;
+      } else {
+        fill = 0;
+      }
+      pos = 0;
+      const std::int32_t r = plat::file_read(handle, buf + fill, kBlock);
+      if (r < 0 || (r == 0 && fill == 0)) return false;
+      bump(&count);
+      fill += r;
+    }
+    const std::int32_t k = std::min(n - done, fill - pos);
+    std::memcpy(data + done, buf + pos, static_cast<std::size_t>(k));
+    pos += k;
+    done += k;
+    // Nothing left before byte 4096: the file ended inside the last block read.
+    if (k == 0) return false;
+  } while (done < n);
+  return true;
 }
 
 }  // namespace
@@ -61,92 +127,39 @@ extern "C" ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN
   *HANDLE = h > 0 ? h : -1;
   *POS = 0;
   *COUNT = 0;
-  if (h <= 0) *IERR = -1;
+  if (h <= 0) *IERR = zarnu::iobuffer::kRejected;
 }
 
 extern "C" ZARNU_API void ZARNU_CALL PUTBUF(const int32_t* N, const void* DATA, const int32_t* HANDLE, int32_t* POS,
                                             int32_t* COUNT, void* BUF, int32_t* IERR) noexcept {
-  *IERR = 0;
+  using namespace zarnu::iobuffer;
+  *IERR = kDone;
   const std::int32_t n = *N;
   if (n < 1) {
-    *IERR = -1;
+    *IERR = kRejected;
     return;
   }
   if (*POS < 0 || *POS > kBufBytes) {
-    *IERR = -2;
+    *IERR = kWriteFailed;
     return;
   }
-  auto* buf = static_cast<unsigned char*>(BUF);
-  const auto* data = static_cast<const unsigned char*>(DATA);
-  std::int32_t done = 0;
-  do {
-    while (*POS >= kBlock) {
-      if (!zarnu::iobuffer::write_front(*HANDLE, buf, kBlock, POS)) {
-        *IERR = -2;
-        return;
-      }
-      zarnu::iobuffer::bump(COUNT);
-      if (*POS > kBlock) std::memmove(buf, buf + kBlock, static_cast<std::size_t>(*POS - kBlock));
-      *POS -= kBlock;
-    }
-    const std::int32_t k = std::min(n - done, kBufBytes - *POS);
-    std::memcpy(buf + *POS, data + done, static_cast<std::size_t>(k));
-    *POS += k;
-    done += k;
-  } while (done < n);
+  if (!put(n, static_cast<const unsigned char*>(DATA), *HANDLE, *POS, *COUNT, static_cast<unsigned char*>(BUF))) {
+    *IERR = kWriteFailed;
+  }
 }
 
 extern "C" ZARNU_API void ZARNU_CALL GETBUF(const int32_t* N, void* DATA, const int32_t* HANDLE, int32_t* POS,
                                             int32_t* FILL, int32_t* COUNT, void* BUF, int32_t* IERR) noexcept {
+  using namespace zarnu::iobuffer;
   const std::int32_t n = *N;
-  if (n < 1) {
-    *IERR = -1;
+  // A state that the routines cannot have produced is refused; COUNT = 0 starts afresh.
+  if (n < 1 || (*COUNT != 0 && (*POS < 0 || *FILL < *POS || *FILL > kBufBytes))) {
+    *IERR = kShort;
     return;
   }
-  auto* buf = static_cast<unsigned char*>(BUF);
-  auto* data = static_cast<unsigned char*>(DATA);
-  if (*COUNT == 0) {
-    const std::int32_t r = zarnu::plat::file_read(*HANDLE, buf, kBlock);
-    if (r <= 0) {
-      *IERR = -1;
-      return;
-    }
-    *COUNT = 1;
-    *FILL = r;
-    *POS = 0;
-  } else if (*POS < 0 || *FILL < *POS || *FILL > kBufBytes) {
-    *IERR = -1;
-    return;
+  if (!get(n, static_cast<unsigned char*>(DATA), *HANDLE, *POS, *FILL, *COUNT, static_cast<unsigned char*>(BUF))) {
+    *IERR = kShort;
   }
-  std::int32_t done = 0;
-  do {
-    if (*POS >= kBlock) {
-      // Keep what has not been delivered (at most 8192 - 4096 bytes), then refill after it.
-      if (*FILL > *POS) {
-        std::memmove(buf, buf + *POS, static_cast<std::size_t>(*FILL - *POS));
-        *FILL -= *POS;
-      } else {
-        *FILL = 0;
-      }
-      *POS = 0;
-      const std::int32_t r = zarnu::plat::file_read(*HANDLE, buf + *FILL, kBlock);
-      if (r < 0 || (r == 0 && *FILL == 0)) {
-        *IERR = -1;
-        return;
-      }
-      zarnu::iobuffer::bump(COUNT);
-      *FILL += r;
-    }
-    const std::int32_t k = std::min(n - done, *FILL - *POS);
-    std::memcpy(data + done, buf + *POS, static_cast<std::size_t>(k));
-    *POS += k;
-    done += k;
-    // Nothing left before byte 4096: the file ended inside the last block read.
-    if (k == 0) {
-      *IERR = -1;
-      return;
-    }
-  } while (done < n);
 }
 
 extern "C" ZARNU_API void ZARNU_CALL CLOSBUFF(const int32_t* HANDLE, int32_t* POS, int32_t* COUNT,
