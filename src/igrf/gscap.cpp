@@ -12,16 +12,15 @@
 #include "zarnutil32.h"
 #include "../boundary/constants.h"
 
-extern "C" ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* H, double* GCAP) noexcept {
-  constexpr double kTwoPi = zarnu::constants::kTwoPiTide;
-  constexpr double kG = zarnu::constants::kGravityCap;
-  constexpr double kDensity = 2.67;
+namespace zarnu::igrf {
+namespace {
 
-  double r = *R;
-  if (r <= 0.001 || r >= 1000000.0) r = 6371.0;
-  double s = *S;
-  if (s <= 0.001 || s >= kTwoPi * r / 4.0) s = 166.7;
-  const double h = *H;
+// The attraction in mGal of the cap of thickness h (km) and surface radius s (km) on a
+// sphere of radius r (km), density 2.67.
+double spherical_cap(double r, double s, double h) noexcept {
+  constexpr double kTwoPi = constants::kTwoPiTide;
+  constexpr double kG = constants::kGravityCap;
+  constexpr double kDensity = 2.67;
 
   const double rho = r + h;
   const double eta = r / rho;
@@ -38,5 +37,18 @@ extern "C" ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, con
                                   6.0 * ca * ca * sig -
                                   3.0 * sa * sa * ca * std::log(2.0 * (sig - sig * sig) / (ca - eta + el)));
 
-  *GCAP = kTwoPi * kG * kDensity * (u - v);
+  return kTwoPi * kG * kDensity * (u - v);
+}
+
+}  // namespace
+}  // namespace zarnu::igrf
+
+extern "C" ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* H, double* GCAP) noexcept {
+  // A radius outside 0.001 .. 1e6 km is the earth's mean radius; a cap radius outside
+  // 0.001 km .. a quarter of the circumference is the standard 166.7 km.
+  double r = *R;
+  if (r <= 0.001 || r >= 1000000.0) r = 6371.0;
+  double s = *S;
+  if (s <= 0.001 || s >= zarnu::constants::kTwoPiTide * r / 4.0) s = 166.7;
+  *GCAP = zarnu::igrf::spherical_cap(r, s, *H);
 }
