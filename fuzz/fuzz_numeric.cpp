@@ -367,15 +367,15 @@ void solvers(FuzzedDataProvider& in) {
       LMDIF1(residuals, &m, &n, x.data(), fvec.data(), &tol, &info, &iter, &nret, &par, &xnorm, &fnorm, &gnorm,
              &delta, nullptr);
       FUZZ_CHECK(info >= -1 && info <= 7 || info == -7);
-      // The call limit is tested after each trial point, so the last Jacobian and trial
-      // may pass it by up to N calls; INFO = 5 means the limit was reached.
-      FUZZ_CHECK(p.calls <= 200 * (n + 1) + n);
-      if (info == 5) FUZZ_CHECK(p.calls >= 200 * (n + 1));
       if (info == -1) {
         FUZZ_CHECK(!(valid && nret >= 1) && p.calls == 0 && same_bits(x, x0) && same_bits(fvec, f0));
         break;
       }
       FUZZ_CHECK(valid && nret >= 1);
+      // The call limit is tested after each trial point, so the last Jacobian and trial
+      // may pass it by up to N calls; INFO = 5 means the limit was reached.
+      FUZZ_CHECK(p.calls <= 200 * (n + 1) + n);
+      if (info == 5) FUZZ_CHECK(p.calls >= 200 * (n + 1));
       if (info != 0) break;
     }
   } else {
@@ -510,7 +510,98 @@ void splines(FuzzedDataProvider& in) {
   }
 }
 
+// Block tables that keep every window inside the channel, as the callers guarantee:
+// blocks in order, END >= SPLIT + 3, END - P/4 >= 1 and SPLIT + P/4 <= NS.
+struct Blocks {
+  std::int32_t ldb = 0, nb = 0, ns = 0, p = 0;
+  std::vector<std::int32_t> start, split, end, flag;
+};
+Blocks block_tables(FuzzedDataProvider& in, std::int32_t nch, std::int32_t ch) {
+  Blocks b;
+  b.ldb = nch + in.ConsumeIntegralInRange<std::int32_t>(0, 1);
+  b.p = in.ConsumeIntegralInRange<std::int32_t>(8, 256);
+  const std::int32_t p4 = b.p / 4;
+  for (auto* t : {&b.start, &b.split, &b.end, &b.flag}) t->assign(static_cast<std::size_t>(b.ldb) * 256, -1);
+  std::int32_t cursor = 1 + p4;
+  const std::int32_t wanted = in.ConsumeIntegralInRange<std::int32_t>(0, 5);
+  for (std::int32_t j = 0; j < wanted; ++j) {
+    const std::size_t at = static_cast<std::size_t>(j) * b.ldb + (ch - 1);
+    b.start[at] = cursor + in.ConsumeIntegralInRange<std::int32_t>(0, 3);
+    b.split[at] = b.start[at] + in.ConsumeIntegralInRange<std::int32_t>(2, 30);
+    b.end[at] = b.split[at] + in.ConsumeIntegralInRange<std::int32_t>(3, 40);
+    b.flag[at] = in.ConsumeIntegralInRange<std::int32_t>(0, 1);
+    cursor = b.end[at] + 1;
+    ++b.nb;
+  }
+  b.ns = cursor + p4 + in.ConsumeIntegralInRange<std::int32_t>(0, 10);
+  return b;
+}
+
+// Only row CH of a channel array, and only inside the blocks where `inside` says so.
+void expect_row_only(const std::vector<float>& v, float fill, std::int32_t nch, std::int32_t ch) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (static_cast<std::int32_t>(i % nch) != ch - 1) FUZZ_CHECK(same_bits(v[i], fill));
+  }
+}
+
+void blocks_of_channel(FuzzedDataProvider& in) {
+  const std::int32_t nch = in.ConsumeIntegralInRange<std::int32_t>(1, 3);
+  const std::int32_t ch = in.ConsumeIntegralInRange<std::int32_t>(1, nch);
+  Blocks b = block_tables(in, nch, ch);
+  const std::size_t cells = static_cast<std::size_t>(nch) * b.ns;
+  if (in.ConsumeBool()) {
+    const std::int32_t mode = small_or_any(in, 0, 2), type = in.ConsumeBool() ? 3 : small_or_any(in, 0, 6);
+    const std::int32_t q = in.ConsumeIntegralInRange<std::int32_t>(1, 5), nc = 2 * b.nb + 1;
+    std::vector<float> data(cells, -0.5f), trend(cells, -0.25f);
+    for (std::size_t i = static_cast<std::size_t>(ch - 1); i < cells; i += nch) data[i] = any_float(in, -1e4f, 1e4f);
+    std::vector<double> tau(nc), c(4 * static_cast<std::size_t>(nc)), mean(b.ldb, kSentinel), spread(b.ldb, kSentinel);
+    DETREND_DATA_CHANNEL(&mode, &type, &b.p, &b.ldb, &ch, &b.nb, &q, &nch, &b.ns, b.start.data(), b.split.data(),
+                         b.end.data(), b.flag.data(), &nc, tau.data(), c.data(), mean.data(), spread.data(), nullptr,
+                         trend.data(), data.data());
+    expect_row_only(data, -0.5f, nch, ch);
+    expect_row_only(trend, -0.25f, nch, ch);
+    for (std::int32_t k = 0; k < b.ldb; ++k) {
+      if (k != ch - 1) FUZZ_CHECK(mean[k] == kSentinel && spread[k] == kSentinel);
+    }
+    return;
+  }
+  if (b.nb < 1) return;
+  const std::int32_t mode = small_or_any(in, 0, 1), nc = 3 * b.nb;
+  // Control points with x strictly increasing over all blocks of the channel.
+  std::vector<float> ctrl(6 * static_cast<std::size_t>(nch) * b.nb, -3.0f);
+  float x = in.ConsumeFloatingPointInRange<float>(-100, 100);
+  for (std::int32_t j = 0; j < b.nb; ++j) {
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t at = (static_cast<std::size_t>(j) * nch + (ch - 1)) * 6 + 2 * k;
+      ctrl[at] = x;
+      ctrl[at + 1] = any_float(in, -1e3f, 1e3f);
+      x += in.ConsumeFloatingPointInRange<float>(0.5f, 20.0f);
+    }
+  }
+  std::vector<double> tau(nc), c(4 * static_cast<std::size_t>(nc)), store(4 * static_cast<std::size_t>(nch) * nc, kSentinel);
+  std::vector<float> out(cells, -0.5f);
+  EVALUATE_TELLURIC(&mode, nullptr, &b.ldb, &ch, &b.nb, &nch, &b.ns, b.start.data(), b.split.data(), b.end.data(),
+                    &nc, tau.data(), c.data(), ctrl.data(), store.data(), out.data());
+  expect_row_only(out, -0.5f, nch, ch);
+  for (std::size_t i = 0; i < out.size(); i += 1) {
+    const auto sample = static_cast<std::int32_t>(i / nch) + 1;
+    bool inside = false;
+    for (std::int32_t j = 0; j < b.nb; ++j) {
+      const std::size_t at = static_cast<std::size_t>(j) * b.ldb + (ch - 1);
+      inside |= sample >= b.start[at] && sample <= b.end[at];
+    }
+    if (!inside) FUZZ_CHECK(same_bits(out[i], -0.5f));
+  }
+  for (std::size_t i = 0; i < store.size(); ++i) {
+    if (static_cast<std::int32_t>((i / 4) % nch) != ch - 1) FUZZ_CHECK(store[i] == kSentinel);
+  }
+}
+
 void time_series(FuzzedDataProvider& in) {
+  if (in.ConsumeBool()) {
+    blocks_of_channel(in);
+    return;
+  }
   const std::int32_t nch = in.ConsumeIntegralInRange<std::int32_t>(1, 3);
   const std::int32_t ns = in.ConsumeIntegralInRange<std::int32_t>(1, 300);
   const std::int32_t ch = in.ConsumeIntegralInRange<std::int32_t>(1, nch);
