@@ -138,3 +138,9 @@ def test_line_conversion_single_precision():
     np.testing.assert_allclose(e, ref.east, rtol=1e-7)
     lon, lat = p.inverse_line(e, n, 32)
     np.testing.assert_allclose(lon, [9.0, 9.5, 10.0], atol=1e-4)
+
+
+def test_meridian_distance_is_the_central_meridian_northing():
+    lat = np.linspace(-80, 80, 33)
+    ref = pyproj.Transformer.from_pipeline("+proj=tmerc +lon_0=0 +k=1 +ellps=GRS80").transform(0 * lat, lat)[1]
+    np.testing.assert_allclose(z.coordinates.meridian_distance(lat, "grs80"), ref, atol=1e-3)

@@ -5,7 +5,8 @@ Families (each also a submodule):
 
 - coordinates: ``Projection`` (transverse Mercator zones and three conics) with
   ``forward``/``inverse`` over arrays and a status per point, ``Datum`` shifts,
-  ``grid_interval``, ``grid_crossings``, ``densify``, ``outcode``, ``clip_line``;
+  ``grid_interval``, ``grid_crossings``, ``densify``, ``outcode``, ``clip_line``,
+  ``meridian_distance``;
 - binary: ``read_plot_vectors``, ``write_plot_vectors``, ``reverse_bytes``;
 - segy: ``segy.read``, ``segy.to_dask``, ``segy.layout``, ``ibm_to_ieee``, ``ieee_to_ibm``;
 - potential: ``Body``, ``model``, ``facet_response``, ``facet_response_v2``;
@@ -26,6 +27,7 @@ from ._util import StatusError
 from . import binary, coordinates, fitting, potential, refmodels, segy, splines, timeseries
 from .binary import read_plot_vectors, reverse_bytes, write_plot_vectors
 from .coordinates import (ELLIPSOIDS, Datum, Projection, clip_line, densify, grid_crossings, grid_interval,
+                          meridian_distance,
                           outcode)
 from .fitting import FitResult, least_squares
 from .potential import Body, facet_response, facet_response_v2, model
@@ -38,7 +40,7 @@ __version__ = "0.1.0"
 
 __all__ = [
     "StatusError", "Projection", "Datum", "ELLIPSOIDS", "grid_interval", "grid_crossings", "densify", "outcode",
-    "clip_line", "read_plot_vectors", "write_plot_vectors", "reverse_bytes", "segy", "ibm_to_ieee", "ieee_to_ibm",
+    "clip_line", "meridian_distance", "read_plot_vectors", "write_plot_vectors", "reverse_bytes", "segy", "ibm_to_ieee", "ieee_to_ibm",
     "Body", "model", "facet_response", "facet_response_v2", "igrf", "IgrfResult", "tide", "Tide", "cap",
     "decimal_year", "least_squares", "FitResult", "CubicSpline", "TensionSpline", "interval", "filter_channels",
     "detrend_channels", "Detrended",

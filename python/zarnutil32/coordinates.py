@@ -15,7 +15,7 @@ from . import _core
 from ._util import as_array, broadcast, dask_points, is_dask, number, threads_arg
 
 __all__ = ["Projection", "Datum", "ELLIPSOIDS", "Forward", "Inverse", "grid_interval", "grid_crossings",
-           "densify", "outcode", "clip_line"]
+           "densify", "outcode", "clip_line", "meridian_distance"]
 
 #: Built-in ellipsoids by name; every code 1..22 is accepted as well (``zarnu ellipsoids``
 #: lists them with their axes).
@@ -261,6 +261,15 @@ class Datum:
         shape, (x, y, h) = broadcast(("lon", "lat", "height"), (lon, lat, height), (np.float64,) * 3)
         out = _core.convert_datum(direction, x, y, h, self.source.block, self.target.block, self.block, threads)
         return tuple(o.reshape(shape) for o in out)
+
+
+def meridian_distance(lat, ellipsoid="wgs84"):
+    """Distance along the meridian from the equator to latitudes ``lat`` (degrees) on a
+    built-in ellipsoid, metres (negative south of the equator), by the library's
+    series in the eccentricity; double precision, float64 of lat's shape."""
+    block = Projection("tm", ellipsoid).block
+    phi = np.ascontiguousarray(np.radians(as_array(lat, np.float64, "lat")))
+    return _core.merid(float(block[7]), float(block[10]), phi).reshape(phi.shape)
 
 
 def grid_interval(v1, v2, scale, interval=0.0):
