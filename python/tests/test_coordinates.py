@@ -144,3 +144,4 @@ def test_meridian_distance_is_the_central_meridian_northing():
     lat = np.linspace(-80, 80, 33)
     ref = pyproj.Transformer.from_pipeline("+proj=tmerc +lon_0=0 +k=1 +ellps=GRS80").transform(0 * lat, lat)[1]
     np.testing.assert_allclose(z.coordinates.meridian_distance(lat, "grs80"), ref, atol=1e-3)
+    assert z.meridian_distance(45.0).shape == ()

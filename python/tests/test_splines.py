@@ -24,6 +24,7 @@ def test_cubic_spline_matches_scipy(ends, slopes, bc):
     np.testing.assert_allclose(s.coefficients[:-1, 2], ref(X[:-1], 2), atol=1e-11)
     # Held constant outside the breaks.
     assert s(-1.0) == Y[0] and s(9.0) == Y[-1]
+    assert s(1.0).shape == () and s([[1.0], [2.0]]).shape == (2, 1)
     assert np.isnan(s(np.nan))
 
 

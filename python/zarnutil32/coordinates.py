@@ -268,8 +268,8 @@ def meridian_distance(lat, ellipsoid="wgs84"):
     built-in ellipsoid, metres (negative south of the equator), by the library's
     series in the eccentricity; double precision, float64 of lat's shape."""
     block = Projection("tm", ellipsoid).block
-    phi = np.ascontiguousarray(np.radians(as_array(lat, np.float64, "lat")))
-    return _core.merid(float(block[7]), float(block[10]), phi).reshape(phi.shape)
+    phi = np.radians(as_array(lat, np.float64, "lat"))
+    return _core.merid(float(block[7]), float(block[10]), np.ascontiguousarray(phi).reshape(-1)).reshape(phi.shape)
 
 
 def grid_interval(v1, v2, scale, interval=0.0):

@@ -59,8 +59,9 @@ class CubicSpline:
 
     def __call__(self, t, threads=1):
         """Values at t (array_like, float64 of t's shape); NaN for NaN."""
-        t = np.ascontiguousarray(as_array(t, np.float64, "t"))
-        return _core.cubval(self.x, self.coefficients, t, threads_arg(threads)).reshape(t.shape)
+        t = as_array(t, np.float64, "t")
+        flat = np.ascontiguousarray(t).reshape(-1)
+        return _core.cubval(self.x, self.coefficients, flat, threads_arg(threads)).reshape(t.shape)
 
 
 class TensionSpline:
@@ -92,8 +93,9 @@ class TensionSpline:
         self.coefficients.flags.writeable = False
 
     def __call__(self, t, threads=1):
-        t = np.ascontiguousarray(as_array(t, np.float64, "t"))
-        return _core.tcubval(self.x, self.coefficients, t, threads_arg(threads)).reshape(t.shape)
+        t = as_array(t, np.float64, "t")
+        flat = np.ascontiguousarray(t).reshape(-1)
+        return _core.tcubval(self.x, self.coefficients, flat, threads_arg(threads)).reshape(t.shape)
 
 
 def interval(breaks, x, decreasing=False, threads=1):
@@ -111,6 +113,7 @@ def interval(breaks, x, decreasing=False, threads=1):
     d = np.diff(b)
     if np.any(d > 0 if decreasing else d < 0):
         raise ValueError("breaks must be " + ("non-increasing" if decreasing else "non-decreasing"))
-    x = np.ascontiguousarray(as_array(x, np.float64, "x"))
-    left, flag = _core.interval(np.ascontiguousarray(b), x, bool(decreasing), threads_arg(threads))
+    x = as_array(x, np.float64, "x")
+    left, flag = _core.interval(np.ascontiguousarray(b), np.ascontiguousarray(x).reshape(-1), bool(decreasing),
+                                threads_arg(threads))
     return left.reshape(x.shape), flag.reshape(x.shape)
