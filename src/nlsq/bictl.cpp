@@ -57,7 +57,7 @@ float ACOSD2(float dot, float len) noexcept {
 
 void BICTL(float* lam_, float* fn_, float* ang_, std::int32_t& k, std::int32_t& status) noexcept {
   Vec1<float> lam(lam_), fn(fn_), ang(ang_);
-  status = -1;
+  status = kBracketDone;
   if (!(lam(3) > lam(2) && lam(2) > lam(1)) || fn(2) == 0.0f) return;
 
   // The norms no longer differ.
@@ -69,14 +69,14 @@ void BICTL(float* lam_, float* fn_, float* ang_, std::int32_t& k, std::int32_t& 
     // Re-centre an unbalanced bracket.
     lam(2) = 0.5f * (lam(1) + lam(3));
     k = 2;
-    status = 2;
+    status = kBracketRecentred;
   } else {
     int c = trend(lam, fn);
     const int ca = trend(lam, ang);
     const float da = std::fabs(ang(2) - ang(1)) + std::fabs(ang(3) - ang(2));
     if (c <= 2 && ca > 2 && da > 5.0f) c = (c + ca) / 2;
 
-    status = 1;
+    status = kBracketShifted;
     switch (c) {
       case 1:  // norms rise with the damping: shift towards smaller damping
         lam(3) = lam(2);
@@ -89,11 +89,11 @@ void BICTL(float* lam_, float* fn_, float* ang_, std::int32_t& k, std::int32_t& 
         break;
       case 2:
         lam(1) = (lam(1) + lam(2)) / 2.0f;
-        status = 0;
+        status = kBracketNarrowed;
         break;
       case 3:
         lam(3) = (lam(2) + lam(3)) / 2.0f;
-        status = 0;
+        status = kBracketNarrowed;
         break;
       default:  // 4, norms fall with the damping: shift towards larger damping
         lam(1) = lam(2);

@@ -162,9 +162,9 @@ void nlsq(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, Mat1<float> x, V
         lam(k) = lam(k + 1) / 2.0f;
       } else {
         initial = false;
-        int32_t status = 0;
+        int32_t status = kBracketDone;
         BICTL(lam_, fn_, ang_, k, status);
-        stop = status == -1;
+        stop = status == kBracketDone;
       }
     }
 

@@ -47,10 +47,15 @@ void AMMI(std::int32_t n, const float* v, float& vmin, float& vmax, std::int32_t
 // when len^2 < dot^2.
 float ACOSD2(float dot, float len) noexcept;
 
+// BICTL status values.
+constexpr std::int32_t kBracketDone = -1;      // finished: nothing changed
+constexpr std::int32_t kBracketNarrowed = 0;   // one side of the interval halved
+constexpr std::int32_t kBracketShifted = 1;    // the bracket moved one slot
+constexpr std::int32_t kBracketRecentred = 2;  // the middle point reset
+
 // Bracket control of the damping search over lam(1) < lam(2) < lam(3) with residual
 // norms fn and angles ang (3 floats each). k receives the next trial index; status is
-// -1 finished (nothing changed), 0 interval narrowed, 1 bracket shifted, 2 middle
-// point reset. The slot k to be tried next gets fn = 1.0e30 and ang = 90.
+// one of the values above. The slot k to be tried next gets fn = 1.0e30 and ang = 90.
 void BICTL(float* lam, float* fn, float* ang, std::int32_t& k, std::int32_t& status) noexcept;
 
 }  // namespace zarnu::nlsq
