@@ -209,18 +209,11 @@ extern "C" ZARNU_API void ZARNU_CALL DETREND_DATA_CHANNEL(
   using zarnu::Mat1;
   (void)NC;  // the caller guarantees NC >= 2 NB + 1
   const std::int64_t ch = *CH;
-  const zarnu::tsutils::Channel arg{*P,
-                                    ch,
-                                    *NB,
-                                    *Q,
-                                    *NS,
-                                    Mat1<const int32_t>(START, *LDB),
-                                    Mat1<const int32_t>(SPLIT, *LDB),
-                                    Mat1<const int32_t>(END, *LDB),
-                                    Mat1<const int32_t>(FLAG, *LDB),
-                                    zarnu::Vec1<double>(TAU),
-                                    Mat1<double>(C, 4),
-                                    Mat1<float>(TREND, *NCH),
-                                    Mat1<float>(DATA, *NCH)};
+  const std::int32_t ldb = *LDB, nch = *NCH;
+  const zarnu::tsutils::Channel arg{*P, ch, *NB, *Q, *NS,
+                                    Mat1<const int32_t>(START, ldb), Mat1<const int32_t>(SPLIT, ldb),
+                                    Mat1<const int32_t>(END, ldb), Mat1<const int32_t>(FLAG, ldb),
+                                    zarnu::Vec1<double>(TAU), Mat1<double>(C, 4),
+                                    Mat1<float>(TREND, nch), Mat1<float>(DATA, nch)};
   zarnu::tsutils::detrend(*MODE, *TYPE, arg, TMEAN[ch - 1], TSPREAD[ch - 1]);
 }
