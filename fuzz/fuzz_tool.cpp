@@ -1,9 +1,12 @@
 // The zarnu tool's readers in-process, over fuzzed file contents: numeric text tables,
-// OBJ bodies with their station table, plot-vector files and the text they are packed
-// from, and the SEG-Y summary. Whatever the file holds, the tool must end with one of
-// its exit statuses (0 done, 1 failure, 2 bad input), never crash, hang or read outside
-// what it was given; a table that is read has rows of exactly the asked width, all
-// finite numbers.
+// OBJ bodies, the SEG-Y layout and summary, and, through the tool's run(), plot-vector
+// files, the text they are packed from, splines through a table and the body model.
+// Bad input must come back as the tool's UsageError (or exit status 2), never as a
+// crash or a read outside what was given; what a reader accepts must hold what it
+// promises: table rows of the asked width, all finite; meshes whose triangles name
+// vertices they have, within the coordinate limit; a checked body enclosing a positive
+// volume; a SEG-Y layout whose first trace, trace length and trace count add up to the
+// file's size.
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -12,6 +15,9 @@
 #include <vector>
 
 #include "cli.h"
+#include "mesh.h"
+#include "segy.h"
+#include "segy_layout.h"
 #include "fuzz_util.h"
 
 namespace {
@@ -48,7 +54,7 @@ void write_text(const std::string& path, const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const int which = in.ConsumeIntegralInRange<int>(0, 5);
+  const int which = in.ConsumeIntegralInRange<int>(0, 7);
   const std::string a = zarnu_fuzz::scratch_path("a"), b = zarnu_fuzz::scratch_path("b");
   const std::string svg = zarnu_fuzz::scratch_path("out.svg");
   int status = 0;
@@ -62,6 +68,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           FUZZ_CHECK(row.size() == static_cast<std::size_t>(columns));
           for (double v : row) FUZZ_CHECK(std::isfinite(v));
         }
+      } catch (const zarnu::cli::UsageError&) {
+      }
+      return 0;
+    }
+    case 6: {  // OBJ bodies, read and checked in memory
+      using zarnu::cli::Mesh;
+      const std::string text = in.ConsumeRemainingBytesAsString();
+      try {
+        Mesh mesh = zarnu::cli::read_obj(text, "body.obj");
+        FUZZ_CHECK(mesh.verts.size() % 3 == 0 && mesh.tris.size() % 3 == 0);
+        const auto nv = static_cast<std::int64_t>(mesh.verts.size() / 3);
+        for (float v : mesh.verts) FUZZ_CHECK(std::isfinite(v) && std::fabs(v) <= zarnu::cli::kMaxCoordinate);
+        for (std::int32_t t : mesh.tris) FUZZ_CHECK(t >= 1 && t <= nv);
+        const zarnu::cli::BodyCheck check = zarnu::cli::check_body(mesh);
+        FUZZ_CHECK(check.volume > 0);
+      } catch (const zarnu::cli::UsageError&) {
+      }
+      return 0;
+    }
+    case 7: {  // the SEG-Y layout and summary, with fuzzed lengths given by the caller
+      zarnu::extras::SegyOverrides o;
+      if (in.ConsumeBool()) o.format = in.ConsumeIntegralInRange<int>(-8, 8);
+      if (in.ConsumeBool()) o.header_bytes = in.ConsumeIntegralInRange<int>(-1, 4000);
+      if (in.ConsumeBool()) o.samples = in.ConsumeIntegralInRange<int>(-1, 300);
+      o.trace_header_bytes = in.ConsumeIntegralInRange<int>(0, 300);
+      o.lead_bytes = in.ConsumeIntegralInRange<int>(0, 8);
+      o.trail_bytes = in.ConsumeIntegralInRange<int>(0, 8);
+      const std::string bytes = in.ConsumeRemainingBytesAsString();
+      write_text(a, bytes);
+      const zarnu::extras::SegyLayout l = zarnu::extras::segy_layout(a, o);
+      if (l.status == zarnu::extras::SegyLayoutStatus::ok) {
+        FUZZ_CHECK(l.file_bytes == static_cast<std::int64_t>(bytes.size()));
+        const int size = zarnu::extras::segy_sample_bytes(l.format);
+        FUZZ_CHECK(size > 0 && l.samples >= 2);
+        FUZZ_CHECK(l.first_trace_offset ==
+                   (l.header_bytes > 0 ? 2 * (std::int64_t{l.lead_bytes} + l.trail_bytes) + l.header_bytes : 0));
+        FUZZ_CHECK(l.trace_bytes == std::int64_t{l.lead_bytes} + (l.header_bytes > 0 ? l.trace_header_bytes : 0) +
+                                        std::int64_t{l.samples} * size + l.trail_bytes);
+        FUZZ_CHECK(l.traces >= 0 && l.partial_bytes >= 0 && l.partial_bytes < l.trace_bytes);
+        if (l.first_trace_offset <= l.file_bytes) {
+          FUZZ_CHECK(l.first_trace_offset + l.traces * l.trace_bytes + l.partial_bytes == l.file_bytes);
+        }
+      } else {
+        FUZZ_CHECK(!l.message.empty());
+      }
+      try {
+        const zarnu::cli::SegyRead r = zarnu::cli::read_segy(a, o, 1, 0, true);
+        FUZZ_CHECK(r.range.size() == 2 * static_cast<std::size_t>(r.count));
+        FUZZ_CHECK(r.samples.size() == static_cast<std::size_t>(r.layout.samples) * r.count);
+        FUZZ_CHECK(!zarnu::cli::segy_summary(a, r).empty());
       } catch (const zarnu::cli::UsageError&) {
       }
       return 0;
