@@ -454,8 +454,10 @@ ZARNU_API void ZARNU_CALL CLCLON(const double* W, const float* SCALE, int32_t* Z
  * Departures from the classic routines: N < 1, and a continuation offset below -1.0e-4
  * (single-precision value), return N = 0 with nothing else written; a SPACING or SCALE
  * of 0, a line of no finite length (an infinite vertex, or a NaN first or last vertex)
- * and a line thinned to a single vertex return N = 0 like a short line (vertex arrays
- * possibly thinned; a NaN vertex between the ends fails the distance test and is
+ * and a line thinned to a single vertex return N = 0 like a short line, and so does a
+ * length to divide that is not positive (a continuation offset past the end of the piece
+ * with a negative SPACING or SCALE), where the classic loops gave one or two points or
+ * thousands never asked for (vertex arrays possibly thinned; a NaN vertex between the ends fails the distance test and is
  * dropped by the thinning); no more than P points are ever written, and a point that
  * rounding places a hair before the segment it falls in is output at the start of that
  * segment (the classic loops could run on without end there, writing past XO).
