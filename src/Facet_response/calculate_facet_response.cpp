@@ -36,8 +36,7 @@ namespace {
 constexpr double kNearEdge = 0.10000000149011612;
 static_assert(double(float(kNearEdge)) == kNearEdge);
 // Pole densities below this magnitude give no magnetic work (1.0e-6f).
-constexpr double kSigmaMin = 9.999999974752427e-7;
-static_assert(double(float(kSigmaMin)) == kSigmaMin);
+constexpr double kSigmaMin = constants::kMillionthSingle;
 constexpr int kPassLimit = 10;
 // A station whose height above the facet's plane is below this fraction of its distance
 // from the first vertex lies in the plane to within rounding: h = N . r1 of such a

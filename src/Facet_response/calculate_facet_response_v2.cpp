@@ -35,12 +35,10 @@ constexpr std::int32_t kDone = 0;       // every station processed
 constexpr std::int32_t kRejected = -1;  // too many vertices, or a facet or vertex number below 1
 constexpr int kPassLimit = 10;
 // Near-edge threshold on |r1 x r2| R1 R2, and the pole-density floor (both 1.0e-6f).
-constexpr double kNearEdge = 9.999999974752427e-7;
-static_assert(double(float(kNearEdge)) == kNearEdge);
-constexpr double kSigmaMin = 9.999999974752427e-7;
+constexpr double kNearEdge = constants::kMillionthSingle;
+constexpr double kSigmaMin = constants::kMillionthSingle;
 // Gravitational constant in milligals for g/cm^3 and metres (0.00667f).
-constexpr double kGravity = 0.006670000031590462;
-static_assert(double(float(kGravity)) == kGravity);
+constexpr double kGravity = constants::kGravitySingle;
 
 // The facet's geometry in the internal frame, relative to its first vertex (ref1, ref2,
 // ref3 in caller coordinates): vertices v (entry nv + 1 closes), edges e with squared

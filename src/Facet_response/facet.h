@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
+#include "../boundary/constants.h"
+
 namespace zarnu::facet {
 
-// pi as the angle routines use it.
-inline constexpr double kPi = 3.141592653589793;
-// 2 pi as SOLID_ANGLE_OS adds it to a negative result: the single-precision value
-// nearest 2 pi (6.2831855f), not the double 2 pi.
-inline constexpr double kTwoPiSingle = 6.2831854820251465;
-static_assert(double(float(kTwoPiSingle)) == kTwoPiSingle);
+// pi as the angle routines use it; 2 pi as SOLID_ANGLE_OS adds it to a negative result:
+// the single-precision value nearest 2 pi (6.2831855f), not the double 2 pi.
+using constants::kPi;
+using constants::kTwoPiSingle;
 // Replacement for an exactly zero Van Oosterom-Strackee denominator (1.0e-8f).
 inline constexpr double kZeroDenominator = 9.99999993922529e-9;
 static_assert(double(float(kZeroDenominator)) == kZeroDenominator);

@@ -28,6 +28,7 @@
 #include "igrf.h"
 #include "zarnutil32.h"
 #include "../boundary/args.h"
+#include "../boundary/constants.h"
 
 namespace zarnu::igrf {
 namespace {
@@ -37,10 +38,8 @@ constexpr double kRefRadius = 6371.2001953125;  // 6371.2f km
 static_assert(double(float(kRefRadius)) == kRefRadius);
 constexpr double kA2 = 40680632.0;  // squared equatorial radius, km^2
 constexpr double kB2 = 40408296.0;  // squared polar radius, km^2
-constexpr double kDtr = 0.01745329238474369;  // float(pi/180)
-static_assert(double(float(kDtr)) == kDtr);
-constexpr double kRtd = 57.2957763671875;  // float(180/pi)
-static_assert(double(float(kRtd)) == kRtd);
+constexpr double kDtr = constants::kDegreeSingle;  // float(pi/180)
+constexpr double kRtd = constants::kRadianSingle;  // float(180/pi)
 constexpr double kFifth = 0.20000000298023224;  // 0.2f
 static_assert(double(float(kFifth)) == kFifth);
 
@@ -378,7 +377,7 @@ extern "C" ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* 
   zarnu::igrf::main_and_rate(date, itype, alt, colat, elong, fm, fr);
   const double x = fm.x, y = fm.y, z = fm.z, f = fm.f;
   const double xdot = fr.x, ydot = fr.y, zdot = fr.z;
-  constexpr double q = 57.2957763671875;  // float(180/pi), as in the synthesis
+  constexpr double q = zarnu::constants::kRadianSingle;  // float(180/pi), as in the synthesis
   const double d = std::atan2(y, x) * q;
   const double h = std::sqrt(x * x + y * y);
   const double i = std::atan2(z, h) * q;

@@ -9,16 +9,16 @@
 
 #include <cstdint>
 
+#include "../boundary/constants.h"
+
 namespace zarnu::magnet {
 
-// Degrees to radians.
-inline constexpr double kDegree = 0.017453292519943295;
-// 4 pi, dividing the pole density in the field of a facet.
-inline constexpr double kFourPi = 12.566370614359172;
-// Gravitational constant in milligals for g/cm^3 and metres (0.00667f).
-inline constexpr double kGravity = 0.006670000031590462;
-static_assert(double(float(kGravity)) == kGravity);
-inline constexpr double kHalfPi = 1.5707963267948966;
+// Degrees to radians; 4 pi, dividing the pole density in the field of a facet; the
+// gravitational constant in milligals for g/cm^3 and metres (0.00667f); pi / 2.
+using constants::kDegree;
+using constants::kFourPi;
+inline constexpr double kGravity = constants::kGravitySingle;
+using constants::kHalfPi;
 
 // One body's entry of the body table.
 struct BodyRecord {
