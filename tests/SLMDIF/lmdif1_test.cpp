@@ -16,11 +16,9 @@ namespace {
 using zarnu::test::rec;
 using zarnu::test::Record;
 using zarnu::test::recording;
-using zarnu::test::unbounded;
 
 // One fit's arguments and outputs.
-struct Fit {
-  std::vector<float> x, fvec;
+struct Fit : zarnu::test::FitArrays {
   float tol = 1.0e-5f;
   int32_t info = 99, iter = 0, nret = 10000;
   float par = 0.0f, xnorm = 0.0f, fnorm = 0.0f, gnorm = 0.0f, delta = 0.0f, unused = 0.0f;
@@ -33,9 +31,7 @@ void lmdif1(ZarnuResidualFcn f, int32_t m, int32_t n, Fit& s) {
 
 // A fit started at the given values, with FVEC evaluated there as the caller must.
 Fit start(ZarnuResidualFcn f, int32_t m, const std::vector<float>& x0) {
-  Fit s;
-  s.x = unbounded(x0);
-  s.fvec.assign(static_cast<std::size_t>(m), 0.0f);
+  Fit s{zarnu::test::fit_arrays(x0, m)};
   int32_t n = static_cast<int32_t>(x0.size()), iflag = 1;
   f(&m, &n, s.x.data(), s.fvec.data(), &iflag);
   return s;

@@ -88,6 +88,15 @@ inline std::vector<float> unbounded(const std::vector<float>& start) {
   return x;
 }
 
+// The parameter and residual arrays of a fit from start values x0 with m residuals: the
+// bounded parameter array without bounds and FVEC zeroed, for either solver.
+struct FitArrays {
+  std::vector<float> x, fvec;
+};
+inline FitArrays fit_arrays(const std::vector<float>& x0, int32_t m) {
+  return FitArrays{unbounded(x0), std::vector<float>(static_cast<std::size_t>(m), 0.0f)};
+}
+
 // A recording callback for both solvers: linear residuals x(j) - target(j) for
 // j = 1..N, then zeros (all zeros when zero is set), with every call's IFLAG and X kept;
 // it sets IFLAG to stop_flag on call stop_at.

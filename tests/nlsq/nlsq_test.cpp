@@ -15,10 +15,8 @@ namespace {
 using zarnu::test::rec;
 using zarnu::test::Record;
 using zarnu::test::recording;
-using zarnu::test::unbounded;
 
-struct NlsqRun {
-  std::vector<float> x, fvec;
+struct NlsqRun : zarnu::test::FitArrays {
   float tol = 0.0f, lambda = -1.0f, fnorm = -1.0f;
   int32_t iter = -1, info = 0;
 };
@@ -28,10 +26,7 @@ void nlsq(ZarnuResidualFcn f, int32_t m, int32_t n, NlsqRun& r) {
 }
 
 NlsqRun run_from(const std::vector<float>& x0, int32_t m) {
-  NlsqRun r;
-  r.x = unbounded(x0);
-  r.fvec.assign(static_cast<std::size_t>(m), 0.0f);
-  return r;
+  return NlsqRun{zarnu::test::fit_arrays(x0, m)};
 }
 
 TEST(Nlsq, ImproperInputIsRejectedWithoutCallingTheCallback) {
