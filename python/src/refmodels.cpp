@@ -25,17 +25,39 @@ void store_nan(double* out, std::size_t n, std::size_t i) {
   for (std::size_t r = 0; r < kRows; ++r) out[r * n + i] = kNaN;
 }
 
+// The arrays of one call over points: the inputs checked for equal sizes, the element
+// table (kRows x n) and the status array, with their data pointers.
+struct ElementCall {
+  std::size_t n;
+  Array<double> out;
+  Array<std::int32_t> status;
+  double* o;
+  std::int32_t* st;
+  const double *pd, *pla, *plo, *pal;
+
+  ElementCall(const Array<double>& date, const Array<double>& lat, const Array<double>& lon, const Array<double>& alt)
+      : n(size_of(date)) {
+    require_same_size(n, size_of(lat), "igrf");
+    require_same_size(n, size_of(lon), "igrf");
+    require_same_size(n, size_of(alt), "igrf");
+    out = Array<double>({static_cast<pyb::ssize_t>(kRows), static_cast<pyb::ssize_t>(n)});
+    status = Array<std::int32_t>(static_cast<pyb::ssize_t>(n));
+    o = out.mutable_data();
+    st = status.mutable_data();
+    pd = date.data();
+    pla = lat.data();
+    plo = lon.data();
+    pal = alt.data();
+  }
+};
+
 pyb::tuple igrf14(const Array<double>& date, const Array<double>& lat, const Array<double>& lon,
                   const Array<double>& alt, bool geocentric, int threads) {
-  const std::size_t n = size_of(date);
-  require_same_size(n, size_of(lat), "igrf");
-  require_same_size(n, size_of(lon), "igrf");
-  require_same_size(n, size_of(alt), "igrf");
-  Array<double> out({static_cast<pyb::ssize_t>(kRows), static_cast<pyb::ssize_t>(n)});
-  Array<std::int32_t> status(static_cast<pyb::ssize_t>(n));
-  double* o = out.mutable_data();
-  std::int32_t* st = status.mutable_data();
-  const double *pd = date.data(), *pla = lat.data(), *plo = lon.data(), *pal = alt.data();
+  ElementCall c(date, lat, lon, alt);
+  const std::size_t n = c.n;
+  double* o = c.o;
+  std::int32_t* st = c.st;
+  const double *pd = c.pd, *pla = c.pla, *plo = c.plo, *pal = c.pal;
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
     // The coefficients of a date are prepared once for a run of points of that date.
     auto coeffs = std::make_unique<extras::Igrf14Coefficients>();
@@ -56,7 +78,7 @@ pyb::tuple igrf14(const Array<double>& date, const Array<double>& lat, const Arr
       }
     }
   }, 256);
-  return pyb::make_tuple(out, status);
+  return pyb::make_tuple(c.out, c.status);
 }
 
 std::vector<std::pair<int, std::string>> igrf14_messages() {
@@ -70,15 +92,11 @@ std::vector<std::pair<int, std::string>> igrf14_messages() {
 // IGRF10 gives D, I, F and their rates; X, Y, Z, H and their rates follow from them.
 pyb::tuple igrf10(const Array<double>& date, const Array<double>& lat, const Array<double>& lon,
                   const Array<double>& alt, bool geocentric, int threads) {
-  const std::size_t n = size_of(date);
-  require_same_size(n, size_of(lat), "igrf");
-  require_same_size(n, size_of(lon), "igrf");
-  require_same_size(n, size_of(alt), "igrf");
-  Array<double> out({static_cast<pyb::ssize_t>(kRows), static_cast<pyb::ssize_t>(n)});
-  Array<std::int32_t> status(static_cast<pyb::ssize_t>(n));
-  double* o = out.mutable_data();
-  std::int32_t* st = status.mutable_data();
-  const double *pd = date.data(), *pla = lat.data(), *plo = lon.data(), *pal = alt.data();
+  ElementCall c(date, lat, lon, alt);
+  const std::size_t n = c.n;
+  double* o = c.o;
+  std::int32_t* st = c.st;
+  const double *pd = c.pd, *pla = c.pla, *plo = c.plo, *pal = c.pal;
   const std::int32_t type = geocentric ? 2 : 1;
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
     constexpr double rad = std::numbers::pi / 180.0;
@@ -112,7 +130,7 @@ pyb::tuple igrf10(const Array<double>& date, const Array<double>& lat, const Arr
       store(o, n, i, e);
     }
   }, 256);
-  return pyb::make_tuple(out, status);
+  return pyb::make_tuple(c.out, c.status);
 }
 
 // ETIDE over arrays of clock times (year from 1900, month, day, hour, minute with its
