@@ -39,7 +39,6 @@ static_assert(double(float(kRefRadius)) == kRefRadius);
 constexpr double kA2 = 40680632.0;  // squared equatorial radius, km^2
 constexpr double kB2 = 40408296.0;  // squared polar radius, km^2
 constexpr double kDtr = constants::kDegreeSingle;  // float(pi/180)
-constexpr double kRtd = constants::kRadianSingle;  // float(180/pi)
 constexpr double kFifth = 0.20000000298023224;  // 0.2f
 static_assert(double(float(kFifth)) == kFifth);
 
