@@ -11,6 +11,23 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// Runs INTERP_LINE (float) or INTERP_LINE8 (double) on the first n vertices and expects
+// N = 0 with the output arrays exactly as they were.
+template <class T>
+void expect_no_output(int32_t n, std::vector<T>& x, std::vector<T>& y, std::vector<T>& z, T spacing, T scale,
+                      std::vector<T>& xo, std::vector<T>& yo, std::vector<T>& zo) {
+  const std::vector<T> xo0 = xo, yo0 = yo, zo0 = zo;
+  if constexpr (sizeof(T) == 4) {
+    INTERP_LINE(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
+  } else {
+    INTERP_LINE8(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
+  }
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(xo, xo0);
+  EXPECT_EQ(yo, yo0);
+  EXPECT_EQ(zo, zo0);
+}
+
 // A line with an infinite vertex has no length to divide into even steps: it outputs
 // nothing (N = 0, the outputs untouched), like any line too short for four points. It
 // used to output one or two points.
@@ -24,18 +41,7 @@ void expect_nothing_from_infinite_line(bool continuation) {
     xo[0] = T(8351.29);
     zo[0] = T(-99999);
   }
-  const std::vector<T> xo0 = xo, yo0 = yo, zo0 = zo;
-  int32_t n = 2;
-  const T spacing = T(8352.94), scale = T(83529.4);
-  if constexpr (sizeof(T) == 4) {
-    INTERP_LINE(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
-  } else {
-    INTERP_LINE8(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
-  }
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(xo, xo0);
-  EXPECT_EQ(yo, yo0);
-  EXPECT_EQ(zo, zo0);
+  expect_no_output(2, x, y, z, T(8352.94), T(83529.4), xo, yo, zo);
 }
 
 TEST(Regressions, InterpLineOfAnInfiniteLineOutputsNothing) {
@@ -59,17 +65,7 @@ void expect_nothing_for_zero_divisor(T spacing, T scale, bool continuation) {
     xo[0] = T(5000);
     zo[0] = T(-99999);
   }
-  const std::vector<T> xo0 = xo, yo0 = yo, zo0 = zo;
-  int32_t n = 3;
-  if constexpr (sizeof(T) == 4) {
-    INTERP_LINE(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
-  } else {
-    INTERP_LINE8(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
-  }
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(xo, xo0);
-  EXPECT_EQ(yo, yo0);
-  EXPECT_EQ(zo, zo0);
+  expect_no_output(3, x, y, z, spacing, scale, xo, yo, zo);
 }
 
 TEST(Regressions, InterpLineWithNoEvenStepOutputsNothing) {
