@@ -1645,8 +1645,16 @@ ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int
  * No status: the caller guarantees N >= 2 (a smaller N returns with C untouched) and
  * distinct breaks.
  *
- * Departure: a negative end-condition code is taken as 0 (not-a-knot). The classic
- * routine ran negative codes into a singular last equation for N = 3.
+ * Departures from the classic routine: a negative end-condition code is taken as 0
+ * (not-a-knot); the classic routine ran negative codes into a singular last equation
+ * for N = 3. Finite data whose working values overflow (values near 1e307, breaks more
+ * than about 1e154 apart) gave NaN coefficients, and CUBVAL NaN even at the breaks:
+ * such data is now solved again scaled by powers of two, which is exact, so every
+ * coefficient is the one the classic arithmetic gives without overflow. A coefficient
+ * that is itself beyond the range of doubles (a large step over a short interval)
+ * comes back infinite or NaN: callers that take extreme data test C(2..4, 1..N-1) and
+ * C(2,N) for finiteness. Data with finite coefficients takes the classic path alone,
+ * with the classic results to the bit.
  */
 ZARNU_API void ZARNU_CALL CUBSPL(const int32_t* N, const double* TAU, double* C, const int32_t* IBCBEG,
                                  const int32_t* IBCEND) ZARNU_NOEXCEPT;
