@@ -1,6 +1,10 @@
 // Splines: cubic splines (CUBSPL, CUBVAL), splines under tension (TCUBSPL, TCUBVAL) and
-// the interval searches, evaluated over arrays.
+// the interval searches, evaluated over arrays; their derivatives, antiderivatives and
+// integrals through extras/spline_calculus.
+#include <cmath>
+
 #include "common.h"
+#include "spline_calculus.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -23,17 +27,6 @@ Array<double> cubspl(const Array<double>& tau, const Array<double>& y, int ibcbe
   return c;
 }
 
-Array<double> cubval(const Array<double>& tau, const Array<double>& c, const Array<double>& x, int threads) {
-  const std::int32_t n = static_cast<std::int32_t>(tau.size());
-  auto out = like<double>(x);
-  const double *pt = tau.data(), *pc = c.data(), *px = x.data();
-  double* po = out.mutable_data();
-  parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) po[i] = CUBVAL(&n, pt, pc, &px[i]);
-  });
-  return out;
-}
-
 // TCUBSPL: returns ((n, 3) coefficients, IERR).
 pyb::tuple tcubspl(const Array<double>& x, const Array<double>& y, double slp1, double slpn, int islpsw,
                    double sigma) {
@@ -50,13 +43,117 @@ pyb::tuple tcubspl(const Array<double>& x, const Array<double>& y, double slp1, 
   return pyb::make_tuple(c, ierr);
 }
 
-Array<double> tcubval(const Array<double>& x, const Array<double>& c, const Array<double>& t, int threads) {
+extras::Outside outside_of(int code) {
+  if (code < 0 || code > 2) throw pyb::value_error("outside rule is 0 (hold), 1 (extend) or 2 (NaN)");
+  return static_cast<extras::Outside>(code);
+}
+
+// A value the face hands out: finite, or NaN (a point whose result is not finite is
+// rejected, never given as an infinity).
+double handed_out(double v) { return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN(); }
+
+// The nu-th derivative of the CUBSPL spline (tau, c) at the points x.
+Array<double> cubic_eval(const Array<double>& tau, const Array<double>& c, const Array<double>& x, int nu, int outside,
+                         int threads) {
+  const std::int32_t n = static_cast<std::int32_t>(tau.size());
+  const extras::Outside rule = outside_of(outside);
+  auto out = like<double>(x);
+  const double *pt = tau.data(), *pc = c.data(), *px = x.data();
+  double* po = out.mutable_data();
+  parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::cubic_value(n, pt, pc, px[i], nu, rule));
+  });
+  return out;
+}
+
+// The Taylor rows (n, 4) and the outside rows (4,) each (None for NaN outside) of a CUBSPL spline.
+pyb::tuple cubic_rows(const Array<double>& tau, const Array<double>& c, int outside) {
+  const std::int32_t n = static_cast<std::int32_t>(tau.size());
+  const extras::Outside rule = outside_of(outside);
+  Array<double> rows({static_cast<pyb::ssize_t>(n), pyb::ssize_t{4}}), left(4), right(4);
+  extras::cubic_taylor_rows(n, tau.data(), c.data(), rule, rows.mutable_data(), left.mutable_data(),
+                            right.mutable_data());
+  if (rule == extras::Outside::nan) return pyb::make_tuple(rows, pyb::none(), pyb::none());
+  return pyb::make_tuple(rows, left, right);
+}
+
+// A Taylor-form piecewise polynomial from Python: rows (n, m), outside rows (m,) or None.
+struct Pieces {
+  extras::TaylorPieces p;
+  Array<double> rows, left, right;
+  Pieces(const Array<double>& tau, const Array<double>& r, const pyb::object& l, const pyb::object& rt)
+      : rows(r) {
+    if (rows.ndim() != 2 || rows.shape(0) != tau.size() || rows.shape(1) < 1) {
+      throw pyb::value_error("rows are (n, m) for n breaks");
+    }
+    p.n = static_cast<std::int32_t>(tau.size());
+    p.m = static_cast<std::int32_t>(rows.shape(1));
+    p.tau = tau.data();
+    p.rows = rows.data();
+    if (!l.is_none()) {
+      left = l.cast<Array<double>>();
+      if (left.size() != p.m) throw pyb::value_error("an outside row has m values");
+      p.left = left.data();
+    }
+    if (!rt.is_none()) {
+      right = rt.cast<Array<double>>();
+      if (right.size() != p.m) throw pyb::value_error("an outside row has m values");
+      p.right = right.data();
+    }
+  }
+};
+
+Array<double> taylor_eval(const Array<double>& tau, const Array<double>& rows, const pyb::object& left,
+                          const pyb::object& right, const Array<double>& x, int nu, int threads) {
+  const Pieces pc(tau, rows, left, right);
+  auto out = like<double>(x);
+  const double* px = x.data();
+  double* po = out.mutable_data();
+  parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::taylor_value(pc.p, px[i], nu));
+  });
+  return out;
+}
+
+// The antiderivative that is 0 at tau(1): (rows (n, m + 1), left, right).
+pyb::tuple taylor_antiderivative(const Array<double>& tau, const Array<double>& rows, const pyb::object& left,
+                                 const pyb::object& right) {
+  const Pieces pc(tau, rows, left, right);
+  const auto m1 = static_cast<pyb::ssize_t>(pc.p.m + 1);
+  Array<double> out({static_cast<pyb::ssize_t>(pc.p.n), m1}), l(m1), r(m1);
+  extras::taylor_antiderivative(pc.p, out.mutable_data(), l.mutable_data(), r.mutable_data());
+  return pyb::make_tuple(out, left.is_none() ? pyb::object(pyb::none()) : pyb::object(l),
+                         right.is_none() ? pyb::object(pyb::none()) : pyb::object(r));
+}
+
+Array<double> tension_eval(const Array<double>& x, const Array<double>& c, const Array<double>& t, int nu, int outside,
+                           int threads) {
   const std::int32_t n = static_cast<std::int32_t>(x.size());
+  const extras::Outside rule = outside_of(outside);
   auto out = like<double>(t);
   const double *px = x.data(), *pc = c.data(), *pt = t.data();
   double* po = out.mutable_data();
   parallel_for(size_of(t), threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) po[i] = TCUBVAL(&n, px, pc, &pt[i]);
+    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::tension_value(n, px, pc, pt[i], nu, rule));
+  });
+  return out;
+}
+
+Array<double> tension_integrals(const Array<double>& x, const Array<double>& c) {
+  Array<double> k(x.size());
+  extras::tension_integrals(static_cast<std::int32_t>(x.size()), x.data(), c.data(), k.mutable_data());
+  return k;
+}
+
+Array<double> tension_integral(const Array<double>& x, const Array<double>& c, const Array<double>& k,
+                               const Array<double>& t, int outside, int threads) {
+  const std::int32_t n = static_cast<std::int32_t>(x.size());
+  const extras::Outside rule = outside_of(outside);
+  auto out = like<double>(t);
+  const double *px = x.data(), *pc = c.data(), *pk = k.data(), *pt = t.data();
+  double* po = out.mutable_data();
+  parallel_for(size_of(t), threads, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::tension_integral(n, px, pc, pk, pt[i], rule));
   });
   return out;
 }
@@ -88,10 +185,15 @@ pyb::tuple interval(const Array<double>& xs, const Array<double>& x, bool decrea
 
 void init_splines(pyb::module_& m) {
   m.def("cubspl", &cubspl);
-  m.def("cubval", &cubval);
   m.def("tcubspl", &tcubspl);
-  m.def("tcubval", &tcubval);
   m.def("interval", &interval);
+  m.def("cubic_eval", &cubic_eval);
+  m.def("cubic_rows", &cubic_rows);
+  m.def("taylor_eval", &taylor_eval);
+  m.def("taylor_antiderivative", &taylor_antiderivative);
+  m.def("tension_eval", &tension_eval);
+  m.def("tension_integrals", &tension_integrals);
+  m.def("tension_integral", &tension_integral);
 }
 
 }  // namespace zarnu::py
