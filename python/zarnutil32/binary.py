@@ -39,9 +39,26 @@ def read_plot_vectors(source, byteorder="native"):
         with open(source, "rb") as fh:
             data = fh.read()
     else:
-        data = bytes(memoryview(source))
+        data = _record_bytes(source)
     buf = np.frombuffer(data, dtype=np.uint8)
     return _core.read_plot_vectors(buf, -1 if rev else 1)
+
+
+def _record_bytes(source):
+    """The bytes of records given as data: bytes-like objects, and numpy arrays of bytes
+    (uint8, int8) or of records (a structured dtype). An array of numbers is refused: its
+    values are not the records' bytes."""
+    if isinstance(source, np.ndarray):
+        if not (source.dtype.kind == "V" or (source.dtype.kind in "ui" and source.dtype.itemsize == 1)):
+            raise TypeError(f"records given as an array are bytes (uint8) or structured records, not {source.dtype} "
+                            "values (pass a.tobytes() to read an array's memory as records)")
+        source = np.ascontiguousarray(source)
+    try:
+        view = memoryview(source)
+    except TypeError:
+        raise TypeError("source is a path (str or os.PathLike) or the records' bytes (bytes, bytearray, "
+                        f"memoryview, a uint8 array), not {type(source).__name__}") from None
+    return view.tobytes()
 
 
 def write_plot_vectors(path, x, y, pen, byteorder="native"):
@@ -68,13 +85,19 @@ def reverse_bytes(a, inplace=False):
     or ``a`` itself reversed in place when ``inplace`` (``a`` must then be a writeable
     contiguous numpy array)."""
     if inplace:
-        if not isinstance(a, np.ndarray) or not a.flags.c_contiguous or not a.flags.writeable:
+        if not isinstance(a, np.ndarray):
+            raise TypeError(f"reverse in place needs a numpy array, not {type(a).__name__}")
+        if not a.flags.c_contiguous or not a.flags.writeable:
             raise ValueError("reverse in place needs a writeable contiguous numpy array")
         out = a
     else:
         out = np.array(a, copy=True, order="C")
-    if out.dtype.itemsize not in (4, 8) or out.dtype.hasobject:
+    # Numbers only: a complex item is two numbers (swapped one by one, not as one item),
+    # text and objects have no byte order of their own.
+    if out.dtype.kind not in "iufMm":
+        raise TypeError(f"reverse_bytes takes an array of 4- or 8-byte integers or floats, not of {out.dtype}")
+    if out.dtype.itemsize not in (4, 8):
         raise ValueError(f"items of 4 or 8 bytes, not {out.dtype}")
     if out.size:
-        _core.reverse_items(out, out.dtype.itemsize)
+        _core.reverse_items(out.reshape(-1).view(np.uint8), out.dtype.itemsize)
     return out

@@ -2,6 +2,7 @@
 on 2-D arrays with one row per channel (nch, ns). Samples are float32; sums and means are
 double precision. Channels are independent, so ``threads`` splits them across threads."""
 
+import numbers
 from dataclasses import dataclass
 
 import numpy as np
@@ -22,6 +23,8 @@ def filter_channels(data, frequency, rate, threads=1):
     Returns float32 of data's shape."""
     a = np.asarray(data)
     if a.dtype != np.int16:
+        if a.dtype.kind not in "biuf":
+            raise TypeError(f"data must be 16-bit integers, not {a.dtype}")
         if a.dtype.kind not in "iu" or (a.size and (a.min() < -32768 or a.max() > 32767)):
             raise ValueError("data must be 16-bit integers")
         a = a.astype(np.int16)
@@ -35,6 +38,8 @@ def filter_channels(data, frequency, rate, threads=1):
     except (TypeError, ValueError):
         raise TypeError(f"frequency must be a number, not {frequency!r}") from None
     rate = number(rate, "rate", integer=True)
+    if not -2**31 <= rate <= 2**31 - 1:
+        raise ValueError(f"rate must be a 32-bit whole number, not {rate}")
     out = _core.filter(np.ascontiguousarray(a.T), float(freq), rate, threads_arg(threads)).T
     return out[0].copy() if one else np.ascontiguousarray(out)
 
@@ -55,8 +60,24 @@ class Detrended:
 _TRENDS = {"spline": (0, 0), "constant": (0, 3), "block": (1, 0)}
 
 
+def _whole(v, name):
+    """v as int64 sample indices or flags: whole numbers, refused when they are not."""
+    a = np.asarray(v)
+    if a.dtype.kind == "O":
+        if not all(isinstance(e, numbers.Real) for e in a.flat):
+            raise TypeError(f"{name} must be whole numbers")
+        a = a.astype(np.float64)
+    if a.dtype.kind not in "biuf":
+        raise TypeError(f"{name} must be whole numbers, not {a.dtype}")
+    if a.dtype.kind == "f" and not (np.all(np.isfinite(a)) and np.all(a == np.trunc(a))):
+        raise ValueError(f"{name} must be whole numbers")
+    if a.size and (a.min() < -2**31 or a.max() > 2**31 - 1):
+        raise ValueError(f"{name} holds values beyond the 32-bit range of sample numbers")
+    return a.astype(np.int64)
+
+
 def _table(v, nch, nb, name):
-    t = as_array(v, np.int64, name)
+    t = _whole(v, name)
     if t.ndim == 1:
         t = np.broadcast_to(t, (nch, t.size))
     if t.ndim != 2 or t.shape != (nch, nb):
@@ -83,8 +104,10 @@ def detrend_channels(data, start, split, end, period, flags=None, divisor=1, tre
     window does not lie inside the samples, or a block's split leaves fewer than 2 samples
     for the straight part (spline).
     """
-    if trend not in _TRENDS:
-        raise ValueError(f"trend is one of {', '.join(_TRENDS)}")
+    if not isinstance(trend, str) or trend not in _TRENDS:
+        raise ValueError(f"trend is one of {', '.join(_TRENDS)}, not {trend!r}")
+    if np.asarray(data).dtype.kind not in "biuf":
+        raise TypeError(f"data must be an array of real numbers, not of {np.asarray(data).dtype}")
     d = as_array(data, np.float32, "data")
     if d.ndim != 2 or d.shape[1] < 1:
         raise ValueError(f"data is (nch, ns), not {d.shape}")
@@ -93,12 +116,11 @@ def detrend_channels(data, start, split, end, period, flags=None, divisor=1, tre
     if not 1 <= nb <= 256:
         raise ValueError("between 1 and 256 blocks")
     st, sp, en = (_table(v, nch, nb, n) for v, n in ((start, "start"), (split, "split"), (end, "end")))
-    fl = np.ones((nch, nb), np.int64) if flags is None else _table(np.asarray(flags).astype(np.int64), nch, nb,
-                                                                   "flags")
+    fl = np.ones((nch, nb), np.int64) if flags is None else _table(flags, nch, nb, "flags")
     p = number(period, "period", integer=True)
     q = number(divisor, "divisor", integer=True)
-    if p < 1 or q < 1:
-        raise ValueError("period and divisor must be 1 or more")
+    if not (1 <= p <= 2**31 - 1 and 1 <= q <= 2**31 - 1):
+        raise ValueError("period and divisor must be whole numbers from 1 to 2147483647")
     if np.any(st < 0) or np.any(en > ns - 1) or np.any(st > sp) or np.any(sp >= en):
         raise ValueError(f"every block needs 0 <= start <= split < end <= {ns - 1}")
     if nb > 1 and np.any(st[:, 1:] <= en[:, :-1]):
