@@ -3,8 +3,10 @@
 // integrals through extras/spline_calculus.
 #include <cmath>
 
+#include "checks_splines.h"
 #include "common.h"
 #include "spline_calculus.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -48,9 +50,11 @@ extras::Outside outside_of(int code) {
   return static_cast<extras::Outside>(code);
 }
 
-// A value the face hands out: finite, or NaN (a point whose result is not finite is
-// rejected, never given as an infinity).
-double handed_out(double v) { return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN(); }
+// A value the face hands out: NaN for a point that the checks reject (a value that is
+// not finite), never an infinity.
+double handed_out(double v) {
+  return extras::spline_value_status(v) == static_cast<std::int32_t>(extras::Check::pass) ? v : std::numeric_limits<double>::quiet_NaN();
+}
 
 // The nu-th derivative of the CUBSPL spline (tau, c) at the points x.
 Array<double> cubic_eval(const Array<double>& tau, const Array<double>& c, const Array<double>& x, int nu, int outside,
@@ -169,6 +173,12 @@ pyb::tuple interval(const Array<double>& xs, const Array<double>& x, bool decrea
   parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
     for (std::size_t i = i0; i < i1; ++i) {
       std::int32_t l = 0, f = 0;
+      const std::int32_t status = extras::interval_point_status(px[i]);
+      if (status != static_cast<std::int32_t>(extras::Check::pass)) {
+        pl[i] = -1;  // no interval
+        pf[i] = status;
+        continue;
+      }
       if (decreasing) {
         RINTERV(ps, &lxt, &px[i], &l, &f);
       } else {
@@ -181,9 +191,26 @@ pyb::tuple interval(const Array<double>& xs, const Array<double>& x, bool decrea
   return pyb::make_tuple(left, flag);
 }
 
+std::string points_problem(const Array<double>& x, const Array<double>& y) {
+  require_same_size(size_of(x), size_of(y), "spline points");
+  return extras::spline_points_problem(x.data(), y.data(), size_of(x));
+}
+
+std::string cubic_problem(const Array<double>& c) {
+  return extras::cubic_spline_problem(static_cast<std::int32_t>(c.shape(0)), c.data());
+}
+
+std::string tension_spline_problem(const Array<double>& c, double sigma) {
+  return extras::tension_spline_problem(static_cast<std::int32_t>(c.shape(0)), c.data(), sigma);
+}
+
 }  // namespace
 
 void init_splines(pyb::module_& m) {
+  m.def("spline_points_problem", &points_problem);
+  m.def("tension_problem", &extras::tension_problem);
+  m.def("cubic_spline_problem", &cubic_problem);
+  m.def("tension_spline_problem", &tension_spline_problem);
   m.def("cubspl", &cubspl);
   m.def("tcubspl", &tcubspl);
   m.def("interval", &interval);

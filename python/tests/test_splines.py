@@ -57,6 +57,21 @@ def test_interval_search():
     assert left[1] == 0
 
 
+# Regression: a NaN point got some interval that depended on the calls before and on
+# threads. It lies in none: left -1, flag the checks' status, however it is reached.
+def test_interval_of_nan_is_rejected_whatever_the_history():
+    pts = np.tile([0.3, np.nan, 4.6, np.nan, -1.0], 2000)
+    nan = np.isnan(pts)
+    for threads in (1, 4):
+        for order in (pts, pts[::-1]):
+            left, flag = z.interval(X, order, threads=threads)
+            assert np.all(left[np.isnan(order)] == -1)
+            assert set(flag[np.isnan(order)].tolist()) == {int(z.interval(X, np.nan)[1])}
+            assert np.all(np.isin(flag[~np.isnan(order)], (-1, 0, 1)))
+    assert int(z.interval(X, np.nan)[1]) not in (-1, 0, 1) and nan.any()
+    assert z.interval(X, 1.0) == (1, 0)
+
+
 @pytest.mark.parametrize("x,y,err", [
     ([0.0], [1.0], "at least 2"),
     ([0.0, 1.0, 1.0], [1.0, 2.0, 3.0], "strictly increasing"),

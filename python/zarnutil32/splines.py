@@ -17,6 +17,12 @@ import numpy as np
 from . import _core
 from ._util import as_array, number, threads_arg
 
+
+def check(problem):
+    """ValueError with the words of a check of extras/, unless they are empty."""
+    if problem:
+        raise ValueError(problem)
+
 __all__ = ["CubicSpline", "TensionSpline", "PiecewisePolynomial", "interval"]
 
 _ENDS = {"not-a-knot": 0, "slope": 1, "clamped": 1, "second": 2, "curvature": 2, "natural": 2}
@@ -66,19 +72,14 @@ def _order(nu, degree):
 
 
 def _breaks(x, y):
-    x = _real(x, "x")
-    y = _real(y, "y")
+    x = np.ascontiguousarray(_real(x, "x"))
+    y = np.ascontiguousarray(_real(y, "y"))
     if x.ndim != 1 or y.ndim != 1:
         raise ValueError(f"x and y are 1-D, not of shapes {x.shape} and {y.shape}")
-    if not (np.all(np.isfinite(x)) and np.all(np.isfinite(y))):
-        raise ValueError("x and y hold values that are not finite")
-    if x.size < 2:
-        raise ValueError("a spline needs at least 2 points")
     if x.shape != y.shape:
         raise ValueError(f"x and y differ in length ({x.size} and {y.size})")
-    if np.any(np.diff(x) <= 0) or not np.all(np.isfinite(np.diff(x))):
-        raise ValueError("x must be strictly increasing")
-    return np.ascontiguousarray(x), np.ascontiguousarray(y)
+    check(_core.spline_points_problem(x, y))
+    return x, y
 
 
 class PiecewisePolynomial:
@@ -191,9 +192,7 @@ class CubicSpline(PiecewisePolynomial):
         if rule is None:
             raise ValueError("extrapolate is 'hold', True or False")
         c = _core.cubspl(x, y, _ENDS[pair[0]], v[0], _ENDS[pair[1]], v[1])
-        if not (np.all(np.isfinite(c[:-1])) and np.isfinite(c[-1, 1])):
-            raise ValueError("the spline's derivatives exceed the range of doubles: values too large for the "
-                             "spacing of their breaks")
+        check(_core.cubic_spline_problem(c))
         self.coefficients = c
         self.coefficients.flags.writeable = False
         self._rule = rule
@@ -232,6 +231,7 @@ class TensionSpline:
     def __init__(self, x, y, sigma, slopes=(None, None), extrapolate=True):
         self.x, y = _breaks(x, y)
         self.sigma = number(sigma, "sigma")
+        check(_core.tension_problem(self.sigma))
         s1, sn = slopes
         given = (s1 is not None, sn is not None)
         islpsw = {(True, True): 0, (True, False): 1, (False, True): 2, (False, False): 3}[given]
@@ -243,9 +243,7 @@ class TensionSpline:
         c, ierr = _core.tcubspl(self.x, y, s1, sn, islpsw, self.sigma)
         if ierr != 0:
             raise ValueError(f"status {ierr}: " + ("fewer than 2 points" if ierr == 1 else "x not strictly increasing"))
-        if not (np.all(np.isfinite(c[:, 1])) and np.isfinite(c[0, 2])):
-            raise ValueError(f"the tension {self.sigma:g} is too large for these points: the curve's effective "
-                             "tension or second derivatives exceed the range of doubles")
+        check(_core.tension_spline_problem(c, self.sigma))
         self.coefficients = c
         self.coefficients.flags.writeable = False
         self._rule = rule
@@ -335,10 +333,12 @@ def interval(breaks, x, decreasing=False, *, threads=1):
     """Locates points in a non-decreasing (or with ``decreasing``, non-increasing)
     sequence.
 
-    Returns (left, flag), int32 arrays of x's shape: left from 0, with
-    breaks[left] <= x < breaks[left + 1] and flag 0 inside; flag -1 before the first
+    Returns (left, flag), int32 arrays of x's shape (scalars for a scalar x): left from 0,
+    with breaks[left] <= x < breaks[left + 1] and flag 0 inside; flag -1 before the first
     element (left 0); flag 1 at or beyond the last (left n - 1). For a decreasing sequence
     the intervals are breaks[left] > x >= breaks[left + 1], flag -1 at or above the first.
+    A NaN point lies in no interval: left -1 and flag the checks' status
+    ``status.CHECK.NOT_FINITE``, whatever the calls before and ``threads``.
     """
     b = as_array(breaks, np.float64, "breaks", finite=True, ndim=1)
     if b.size < 1:
@@ -346,7 +346,6 @@ def interval(breaks, x, decreasing=False, *, threads=1):
     d = np.diff(b)
     if np.any(d > 0 if decreasing else d < 0):
         raise ValueError("breaks must be " + ("non-increasing" if decreasing else "non-decreasing"))
-    x = as_array(x, np.float64, "x")
-    left, flag = _core.interval(np.ascontiguousarray(b), np.ascontiguousarray(x).reshape(-1), bool(decreasing),
-                                threads_arg(threads))
-    return left.reshape(x.shape), flag.reshape(x.shape)
+    flat, shape = _points(x)
+    left, flag = _core.interval(np.ascontiguousarray(b), flat, bool(decreasing), threads_arg(threads))
+    return _shaped(left, shape), _shaped(flag, shape)
