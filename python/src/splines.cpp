@@ -162,6 +162,43 @@ Array<double> tension_integral(const Array<double>& x, const Array<double>& c, c
   return out;
 }
 
+// f(b) - f(a) at pairs of points, for f the nu-th derivative of a Taylor-form piecewise
+// polynomial (an integral: its antiderivative's value), checked as a value.
+Array<double> taylor_difference(const Array<double>& tau, const Array<double>& rows, const pyb::object& left,
+                                const pyb::object& right, const Array<double>& a, const Array<double>& b, int nu) {
+  const Pieces pc(tau, rows, left, right);
+  require_same_size(size_of(a), size_of(b), "integrate");
+  auto out = like<double>(a);
+  const double *pa = a.data(), *pb = b.data();
+  double* po = out.mutable_data();
+  parallel_for(size_of(a), 1, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) {
+      po[i] = handed_out(extras::taylor_value(pc.p, pb[i], nu) - extras::taylor_value(pc.p, pa[i], nu));
+    }
+  });
+  return out;
+}
+
+// f(b) - f(a) for the tension spline's nu-th derivative, or with nu = -1 its integral
+// (k: its integrals from tension_integrals).
+Array<double> tension_difference(const Array<double>& x, const Array<double>& c, const Array<double>& k,
+                                 const Array<double>& a, const Array<double>& b, int nu, int outside) {
+  const std::int32_t n = static_cast<std::int32_t>(x.size());
+  const extras::Outside rule = outside_of(outside);
+  require_same_size(size_of(a), size_of(b), "integrate");
+  auto f = [&](double t) {
+    return nu < 0 ? extras::tension_integral(n, x.data(), c.data(), k.data(), t, rule)
+                  : extras::tension_value(n, x.data(), c.data(), t, nu, rule);
+  };
+  auto out = like<double>(a);
+  const double *pa = a.data(), *pb = b.data();
+  double* po = out.mutable_data();
+  parallel_for(size_of(a), 1, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(f(pb[i]) - f(pa[i]));
+  });
+  return out;
+}
+
 // INTERV or RINTERV over points: (left from 0, mflag).
 pyb::tuple interval(const Array<double>& xs, const Array<double>& x, bool decreasing, int threads) {
   const std::size_t n = size_of(xs);
@@ -221,6 +258,8 @@ void init_splines(pyb::module_& m) {
   m.def("tension_eval", &tension_eval);
   m.def("tension_integrals", &tension_integrals);
   m.def("tension_integral", &tension_integral);
+  m.def("taylor_difference", &taylor_difference);
+  m.def("tension_difference", &tension_difference);
 }
 
 }  // namespace zarnu::py

@@ -65,10 +65,21 @@ def write_plot_vectors(path, x, y, pen, byteorder="native"):
     """Writes plot-vector records (x, y float32, pen int32, broadcast together) to a file,
     through the library's block-buffered writer, in the byte order asked for.
 
-    Raises OSError when the file cannot be created or not all of it was written."""
+    Raises ValueError for a record that does not fit its fields (x or y not finite or
+    beyond single precision, a pen that is not a whole number within 32 bits: the tool's
+    plotvec-pack refuses the same), OSError when the file cannot be created or not all of
+    it was written."""
     rev = _reversed(byteorder)
-    x, y, pen = np.broadcast_arrays(as_array(x, np.float32, "x"), as_array(y, np.float32, "y"),
-                                    as_array(pen, np.int32, "pen"))
+    for v, name in ((x, "x"), (y, "y"), (pen, "pen")):
+        if np.asarray(v).dtype.kind not in "biuf":
+            raise TypeError(f"{name} must be an array of real numbers, not of {np.asarray(v).dtype}")
+    x, y, pen = np.broadcast_arrays(as_array(x, np.float64, "x"), as_array(y, np.float64, "y"),
+                                    as_array(pen, np.float64, "pen"))
+    wide = [np.ascontiguousarray(a).ravel() for a in (x, y, pen)]
+    problem = _core.plot_vectors_problem(*wide)
+    if problem:
+        raise ValueError(problem)
+    x, y, pen = wide[0].astype(np.float32), wide[1].astype(np.float32), wide[2].astype(np.int32)
     path = path_arg(path)
     failure = _core.write_plot_vectors(path, np.ascontiguousarray(x).ravel(), np.ascontiguousarray(y).ravel(),
                                        np.ascontiguousarray(pen).ravel(), rev)

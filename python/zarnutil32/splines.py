@@ -71,6 +71,15 @@ def _order(nu, degree):
     return int(nu)
 
 
+def _bounds(a, b):
+    """Integration bounds, broadcast together: ((a, b) flat, shape)."""
+    try:
+        a, b = np.broadcast_arrays(_real(a, "a"), _real(b, "b"))
+    except ValueError:
+        raise ValueError(f"a and b do not broadcast together: shapes {np.shape(a)} and {np.shape(b)}") from None
+    return (np.ascontiguousarray(a).reshape(-1), np.ascontiguousarray(b).reshape(-1)), a.shape
+
+
 def _breaks(x, y):
     x = np.ascontiguousarray(_real(x, "x"))
     y = np.ascontiguousarray(_real(y, "y"))
@@ -144,11 +153,8 @@ class PiecewisePolynomial:
         scalar); NaN where a bound is outside the breaks under ``extrapolate=False``."""
         left, right = self._outside_rows(extrapolate)
         rows, left, right = _core.taylor_antiderivative(self.x, self.rows, left, right)
-        a, b = np.broadcast_arrays(_real(a, "a"), _real(b, "b"))
-        shape = a.shape
-        fa = _core.taylor_eval(self.x, rows, left, right, np.ascontiguousarray(a).reshape(-1), 0, 1)
-        fb = _core.taylor_eval(self.x, rows, left, right, np.ascontiguousarray(b).reshape(-1), 0, 1)
-        return _shaped(fb - fa, shape)
+        (a, b), shape = _bounds(a, b)
+        return _shaped(_core.taylor_difference(self.x, rows, left, right, a, b, 0), shape)
 
 
 class CubicSpline(PiecewisePolynomial):
@@ -264,6 +270,12 @@ class TensionSpline:
         rule = _outside(extrapolate, self._rule)
         return _core.tension_integral(self.x, self.coefficients, self._integrals, flat, rule, 1).reshape(shape)
 
+    def _difference(self, a, b, nu, extrapolate):
+        """f(b) - f(a) for f the nu-th derivative, or for nu = -1 the integral from x[0]."""
+        (a, b), shape = _bounds(a, b)
+        rule = _outside(extrapolate, self._rule)
+        return _shaped(_core.tension_difference(self.x, self.coefficients, self._integrals, a, b, nu, rule), shape)
+
     def derivative(self, nu=1):
         """The nu-th derivative (0 to 3), callable like the spline."""
         nu = _order(nu, 3)
@@ -277,8 +289,7 @@ class TensionSpline:
 
     def integrate(self, a, b, extrapolate=None):
         """The integral from a to b (array_like, broadcast; scalars give a scalar)."""
-        a, b = np.broadcast_arrays(_real(a, "a"), _real(b, "b"))
-        return _shaped(self._integral(b, extrapolate) - self._integral(a, extrapolate), a.shape)
+        return self._difference(a, b, -1, extrapolate)
 
 
 class _TensionDerivative:
@@ -303,9 +314,7 @@ class _TensionDerivative:
         return self._s.antiderivative(1) if k < 0 else self._s.derivative(k)
 
     def integrate(self, a, b, extrapolate=None):
-        a, b = np.broadcast_arrays(_real(a, "a"), _real(b, "b"))
-        return _shaped(np.asarray(self._s(b, self._k - 1, extrapolate)) - np.asarray(self._s(a, self._k - 1,
-                                                                                            extrapolate)), a.shape)
+        return self._s._difference(a, b, self._k - 1, extrapolate)
 
 
 class _TensionIntegral:

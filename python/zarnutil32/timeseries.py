@@ -10,16 +10,23 @@ import numpy as np
 from . import _core
 from ._util import as_array, number, threads_arg
 
+
+def check(problem):
+    """ValueError with the words of a check of extras/, unless they are empty."""
+    if problem:
+        raise ValueError(problem)
+
 __all__ = ["filter_channels", "detrend_channels", "Detrended"]
 
 
 def filter_channels(data, frequency, rate, threads=1):
     """Converts 16-bit channels to float32, smoothed by a running mean over one period.
 
-    data : (nch, ns) int16 (or a 1-D single channel). frequency : A; 0 or less (or a
-        window below 2 samples) returns the samples unsmoothed. rate : B, samples per unit
-        of 1/A (an integer); the half-window is M = trunc(B / A / 2) (single precision),
-        and output j is the mean of samples j-M .. j+M-1, clamped at the ends.
+    data : (nch, ns) int16 (or a 1-D single channel). frequency : A, finite; 0 or less
+        (or a window below 2 samples) returns the samples unsmoothed. rate : B, samples per
+        unit of 1/A (a whole number, 1 or more when smoothing); the half-window is
+        M = trunc(B / A / 2) (single precision), and output j is the mean of samples
+        j-M .. j+M-1, clamped at the ends.
     Returns float32 of data's shape."""
     a = np.asarray(data)
     if a.dtype != np.int16:
@@ -33,13 +40,18 @@ def filter_channels(data, frequency, rate, threads=1):
         a = a[np.newaxis]
     if a.ndim != 2 or a.shape[1] < 1:
         raise ValueError(f"data is (nch, ns) with ns >= 1, not {np.shape(data)}")
+    if isinstance(frequency, (bool, np.bool_)):
+        raise TypeError(f"frequency must be a number, not {frequency!r}")
     try:
-        freq = float(frequency)  # NaN, like 0 or less, turns smoothing off
+        freq = float(frequency)
+    except OverflowError:
+        freq = float("inf")
     except (TypeError, ValueError):
         raise TypeError(f"frequency must be a number, not {frequency!r}") from None
     rate = number(rate, "rate", integer=True)
     if not -2**31 <= rate <= 2**31 - 1:
         raise ValueError(f"rate must be a 32-bit whole number, not {rate}")
+    check(_core.smoothing_problem(freq, rate))
     out = _core.filter(np.ascontiguousarray(a.T), float(freq), rate, threads_arg(threads)).T
     return out[0].copy() if one else np.ascontiguousarray(out)
 
@@ -58,6 +70,8 @@ class Detrended:
 
 
 _TRENDS = {"spline": (0, 0), "constant": (0, 3), "block": (1, 0)}
+# The trends as the blocks' check of extras/checks_timeseries.h names them.
+_CHECKED_TRENDS = {"spline": 0, "constant": 1, "block": 2}
 
 
 def _whole(v, name):
@@ -108,9 +122,11 @@ def detrend_channels(data, start, split, end, period, flags=None, divisor=1, tre
         raise ValueError(f"trend is one of {', '.join(_TRENDS)}, not {trend!r}")
     if np.asarray(data).dtype.kind not in "biuf":
         raise TypeError(f"data must be an array of real numbers, not of {np.asarray(data).dtype}")
-    d = as_array(data, np.float32, "data")
-    if d.ndim != 2 or d.shape[1] < 1:
-        raise ValueError(f"data is (nch, ns), not {d.shape}")
+    wide = np.ascontiguousarray(as_array(data, np.float64, "data"))
+    if wide.ndim != 2 or wide.shape[1] < 1:
+        raise ValueError(f"data is (nch, ns), not {wide.shape}")
+    check(_core.samples_problem(wide))
+    d = wide.astype(np.float32)
     nch, ns = d.shape
     nb = np.asarray(start).shape[-1] if np.ndim(start) else 1
     if not 1 <= nb <= 256:
@@ -121,18 +137,8 @@ def detrend_channels(data, start, split, end, period, flags=None, divisor=1, tre
     q = number(divisor, "divisor", integer=True)
     if not (1 <= p <= 2**31 - 1 and 1 <= q <= 2**31 - 1):
         raise ValueError("period and divisor must be whole numbers from 1 to 2147483647")
-    if np.any(st < 0) or np.any(en > ns - 1) or np.any(st > sp) or np.any(sp >= en):
-        raise ValueError(f"every block needs 0 <= start <= split < end <= {ns - 1}")
-    if nb > 1 and np.any(st[:, 1:] <= en[:, :-1]):
-        raise ValueError("blocks must be in time order, each starting after the previous one ends")
-    back = p // 4 if trend == "block" else p // 8
-    if np.any(en - back < 0):
-        raise ValueError(f"the window of {back} samples before a block's end reaches before sample 0")
-    if trend == "spline":
-        if np.any(en < sp + 2):
-            raise ValueError("the spline trend needs end >= split + 2 in every block")
-        if np.any((sp + p // 4 > ns - 1) & (fl == 1)):
-            raise ValueError(f"the drift window of {p // 4} samples after a flagged block's split runs past the data")
+    tables = [np.ascontiguousarray(t, dtype=np.int64) for t in (st, sp, en, fl)]
+    check(_core.blocks_problem(_CHECKED_TRENDS[trend], p, q, ns, *tables))
     tables = []
     for t in (st, sp, en):
         full = np.zeros((256, nch), np.int32)
