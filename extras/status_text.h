@@ -63,6 +63,9 @@ enum class Check : std::int32_t {
   not_finite = 1001,    // a result is infinite or NaN
   out_of_range = 1002,  // a result lies outside the range of its quantity (a latitude beyond 90)
   out_of_reach = 1003,  // the point lies where the routine's series no longer hold
+  height_out_of_range = 1004,  // a height the face does not take (IGRF-10)
+  radius_out_of_range = 1005,  // a distance from the Earth's centre the face does not take (IGRF-10)
+  // New checks take the next values; a value is never reused.
 };
 
 namespace status_rows {
@@ -215,6 +218,10 @@ inline constexpr StatusCode kCheck[] = {
     {static_cast<std::int32_t>(Check::out_of_reach), "OUT_OF_REACH",
      "the point lies outside the area the projection series cover: its result does not map back onto it "
      "within 1 m (too far from the zone's central meridian)"},
+    {static_cast<std::int32_t>(Check::height_out_of_range), "HEIGHT_OUT_OF_RANGE",
+     "the height must lie between -20000 m (20 km below the ellipsoid) and 630000 km"},
+    {static_cast<std::int32_t>(Check::radius_out_of_range), "RADIUS_OUT_OF_RANGE",
+     "the distance from the Earth's centre must be at most 637120 km (100 Earth radii)"},
 };
 
 }  // namespace status_rows

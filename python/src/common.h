@@ -99,6 +99,7 @@ void init_refmodels(pyb::module_& m);
 void init_fitting(pyb::module_& m);
 void init_splines(pyb::module_& m);
 void init_timeseries(pyb::module_& m);
+void init_status(pyb::module_& m);
 
 }  // namespace zarnu::py
 

@@ -4,15 +4,15 @@
 // stops the fit when it raises, so that the exception reaches the caller afterwards.
 #include <string>
 
+#include "checks_fitting.h"
 #include "common.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
 namespace {
 
-// IFLAG value that stops a fit because the Python function raised or returned a wrong
-// shape; no callback of ours sets it otherwise.
-constexpr std::int32_t kStopped = -2147483000;
+// The callback stops a fit (IFLAG = ZARNU_IFLAG_STOP) only when the Python function
+// raised or returned a wrong shape; the exception then reaches the caller.
 
 struct Fit {
   pyb::function fun;
@@ -39,7 +39,7 @@ void ZARNU_CALL residuals(const std::int32_t* m, const std::int32_t* n, const fl
     for (std::int32_t i = 0; i < *m; ++i) fvec[i] = static_cast<float>(f.data()[i]);
   } catch (...) {
     fit->error = std::current_exception();
-    *iflag = kStopped;
+    *iflag = ZARNU_IFLAG_STOP;
   }
 }
 
@@ -99,7 +99,11 @@ pyb::tuple nlsq(pyb::function fun, const Array<float>& xin, int m, float tol) {
 void init_fitting(pyb::module_& m) {
   m.def("lmdif1", &lmdif1);
   m.def("nlsq", &nlsq);
-  m.attr("STOPPED") = kStopped;
+  m.def("lmdif1_converged", [](std::int32_t info) { return extras::lmdif1_converged(info); });
+  // Whether a fit's numbers are all finite (extras/checks_fitting.h).
+  m.def("fit_finite", [](const Array<float>& x, const Array<float>& fvec, float fnorm) {
+    return extras::fit_result(x.data(), size_of(x), fvec.data(), size_of(fvec), fnorm) == extras::Check::pass;
+  });
 }
 
 }  // namespace zarnu::py

@@ -45,7 +45,7 @@ pyb::tuple tcubspl(const Array<double>& x, const Array<double>& y, double slp1, 
   std::fill_n(p, 3 * n, 0.0);
   for (std::size_t i = 0; i < n; ++i) p[3 * i] = y.data()[i];
   const std::int32_t nn = static_cast<std::int32_t>(n), sw = islpsw;
-  std::int32_t ierr = 0;
+  std::int32_t ierr = ZARNU_TCUBSPL_DONE;
   TCUBSPL(&nn, x.data(), p, &slp1, &slpn, &sw, &sigma, &ierr);
   return pyb::make_tuple(c, ierr);
 }

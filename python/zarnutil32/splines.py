@@ -3,8 +3,8 @@ interval searches. Double precision throughout."""
 
 import numpy as np
 
-from . import _core
-from ._util import as_array, number, threads_arg
+from . import _core, status
+from ._util import StatusError, as_array, number, threads_arg
 
 __all__ = ["CubicSpline", "TensionSpline", "interval"]
 
@@ -87,8 +87,8 @@ class TensionSpline:
         s1 = 0.0 if s1 is None else number(s1, "slopes")
         sn = 0.0 if sn is None else number(sn, "slopes")
         c, ierr = _core.tcubspl(self.x, y, s1, sn, islpsw, self.sigma)
-        if ierr != 0:
-            raise ValueError(f"status {ierr}: " + ("fewer than 2 points" if ierr == 1 else "x not strictly increasing"))
+        if ierr != status.TCUBSPL.DONE:
+            raise StatusError(ierr, status.text("TCUBSPL", ierr))
         self.coefficients = c
         self.coefficients.flags.writeable = False
 
