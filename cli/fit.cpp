@@ -158,7 +158,7 @@ struct Result {
   std::vector<float> p;
   std::vector<float> fvec;
   float fnorm = 0.0f;
-  int32_t info = 0, iter = 0;
+  int32_t info = ZARNU_LMDIF1_PAUSED, iter = 0;
   float lambda = 0.0f;
   long long calls = 0;
   bool ok = false;
@@ -193,7 +193,7 @@ Result fit(const Model& model, const Data& data, const std::vector<float>& p0, b
   Result r;
   r.fvec.assign(static_cast<std::size_t>(m), 0.0f);
   if (svd) {
-    int32_t info = 0;
+    int32_t info = ZARNU_NLSQ_DONE;
     current.budget = budget;
     current.own = x.data();
     Progress progress("fit", "residual evaluations of the budget", static_cast<std::uint64_t>(budget));
@@ -207,7 +207,7 @@ Result fit(const Model& model, const Data& data, const std::vector<float>& p0, b
                                      " residual evaluations reached: not converged (raise it with --max-calls)"
                                : extras::status_text("NLSQ", info);
   } else {
-    int32_t iflag = 1;
+    int32_t iflag = ZARNU_IFLAG_POINT;
     residuals(&m, &n, x.data(), r.fvec.data(), &iflag);
     const int32_t nret = 1000;
     float par = 0.0f, xnorm = 0.0f, gnorm = 0.0f, delta = 0.0f;

@@ -127,7 +127,7 @@ void run_project(const ProjectOptions& o) {
   std::size_t point = 0;
   const int rejected = for_each_group(o.values, 2, o.inverse ? "east north" : "lon lat", [&](const auto& v) {
     std::string line, why;
-    std::int32_t status = 0;
+    std::int32_t status = extras::kAccepted;
     ++point;
     if (o.inverse) {
       const extras::InversePoint r = extras::project_inverse(pb.data(), v[0], v[1], zone_arg);
@@ -249,7 +249,7 @@ void setup(CLI::App& app) {
 void demo(std::ostream& out) {
   const auto pb = block_for(20, 1, -177.0, 0.0, 0.0, 0.0, 500000.0, 0.0, 0.9996, 6.0);
   const double lon = 2.2945, lat = 48.8584;
-  int32_t zone = 0, ierr = 0;
+  int32_t zone = 0, ierr = ZARNU_LL2EN_DONE;
   double east = 0.0, north = 0.0, lon2 = 0.0, lat2 = 0.0;
   LL2EN(&lon, &lat, &zone, &east, &north, pb.data(), &ierr);
   EN2LL(&east, &north, &zone, &lon2, &lat2, pb.data(), &ierr);

@@ -65,49 +65,31 @@ std::string block_problem(const double* pb, const ProjectionNames& n) {
 }
 
 ForwardPoint project_forward(const double* pb, double lon, double lat, std::int32_t zone) noexcept {
-  ForwardPoint r{kNaN, kNaN, zone, ZARNU_LL2EN_DONE};
+  const auto reject = [zone](std::int32_t status) { return ForwardPoint{kNaN, kNaN, zone, status}; };
   double east = kNaN, north = kNaN;
   std::int32_t z = zone, ierr = ZARNU_LL2EN_DONE;
   LL2EN(&lon, &lat, &z, &east, &north, pb, &ierr);
-  if (ierr != ZARNU_LL2EN_DONE) {
-    r.status = ierr;
-    return r;
-  }
-  if (!all_finite({east, north})) {
-    r.status = status_of(Check::not_finite);
-    return r;
-  }
+  if (ierr != ZARNU_LL2EN_DONE) return reject(ierr);
+  if (!all_finite({east, north})) return reject(status_of(Check::not_finite));
   if (!conic_block(pb)) {
     double back_lon = kNaN, back_lat = kNaN;
     std::int32_t back_zone = z, back_err = ZARNU_EN2LL_DONE;
     EN2LL(&east, &north, &back_zone, &back_lon, &back_lat, pb, &back_err);
     const double miss = kMetresPerDegree * std::hypot((back_lon - lon) * std::cos(lat * (std::numbers::pi / 180.0)),
                                                       back_lat - lat);
-    if (back_err != ZARNU_EN2LL_DONE || !(miss <= kRoundTripMetres)) {
-      r.status = status_of(Check::out_of_reach);
-      return r;
-    }
+    if (back_err != ZARNU_EN2LL_DONE || !(miss <= kRoundTripMetres)) return reject(status_of(Check::out_of_reach));
   }
   return {east, north, z, ZARNU_LL2EN_DONE};
 }
 
 InversePoint project_inverse(const double* pb, double east, double north, std::int32_t zone) noexcept {
-  InversePoint r{kNaN, kNaN, ZARNU_EN2LL_DONE};
+  const auto reject = [](std::int32_t status) { return InversePoint{kNaN, kNaN, status}; };
   double lon = kNaN, lat = kNaN;
   std::int32_t ierr = ZARNU_EN2LL_DONE;
   EN2LL(&east, &north, &zone, &lon, &lat, pb, &ierr);
-  if (ierr != ZARNU_EN2LL_DONE) {
-    r.status = ierr;
-    return r;
-  }
-  if (!all_finite({lon, lat})) {
-    r.status = status_of(Check::not_finite);
-    return r;
-  }
-  if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0) {
-    r.status = status_of(Check::out_of_range);
-    return r;
-  }
+  if (ierr != ZARNU_EN2LL_DONE) return reject(ierr);
+  if (!all_finite({lon, lat})) return reject(status_of(Check::not_finite));
+  if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0) return reject(status_of(Check::out_of_range));
   // Within a degree of the poles the forward projection takes no point back (it rejects
   // latitudes beyond 89).
   if (!conic_block(pb) && std::fabs(lat) <= 89.0) {
@@ -115,8 +97,7 @@ InversePoint project_inverse(const double* pb, double east, double north, std::i
     std::int32_t back_zone = zone, back_err = ZARNU_LL2EN_DONE;
     LL2EN(&lon, &lat, &back_zone, &e, &n, pb, &back_err);
     if (back_err != ZARNU_LL2EN_DONE || !(std::hypot(e - east, n - north) <= kRoundTripMetres)) {
-      r.status = status_of(Check::out_of_reach);
-      return r;
+      return reject(status_of(Check::out_of_reach));
     }
   }
   return {lon, lat, ZARNU_EN2LL_DONE};

@@ -123,11 +123,9 @@ pyb::tuple convert_datum(int dir, const Array<double>& lon, const Array<double>&
   const std::size_t n = size_of(lon);
   require_same_size(n, size_of(lat), "convert_datum");
   require_same_size(n, size_of(h), "convert_datum");
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string problem = extras::datum_point_problem(lon.data()[i], lat.data()[i], h.data()[i], "lon", "lat",
-                                                            "height");
-    if (!problem.empty()) throw pyb::value_error(problem);
-  }
+  require_no_problem(n, [&](std::size_t i) {
+    return extras::datum_point_problem(lon.data()[i], lat.data()[i], h.data()[i], "lon", "lat", "height");
+  });
   auto lo = like<double>(lon), la = like<double>(lon), ho = like<double>(lon);
   const std::int32_t di = dir;
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {

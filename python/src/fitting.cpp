@@ -61,7 +61,7 @@ pyb::tuple lmdif1(pyb::function fun, const Array<float>& xin, const Array<float>
   Fit fit;
   fit.fun = std::move(fun);
   fit.m = m;
-  std::int32_t info = 0, it = iter;
+  std::int32_t info = ZARNU_LMDIF1_PAUSED, it = iter;
   const std::int32_t nr = nret;
   float fnorm = 0, gnorm = 0;
   const float unused = 0;
@@ -83,7 +83,7 @@ pyb::tuple nlsq(pyb::function fun, const Array<float>& xin, int m, float tol) {
   Fit fit;
   fit.fun = std::move(fun);
   fit.m = m;
-  std::int32_t iter = 0, info = 0;
+  std::int32_t iter = 0, info = ZARNU_NLSQ_DONE;
   float lambda = std::numeric_limits<float>::quiet_NaN(), fnorm = 0;
   {
     Scope scope(&fit);

@@ -93,30 +93,26 @@ pyb::tuple igrf10(const Array<double>& date, const Array<double>& lat, const Arr
   return pyb::make_tuple(c.out, c.status);
 }
 
-// The first problem with the places of a tide call (Python's names), "" when they pass.
-std::string tide_problem(const Array<double>& lon, const Array<double>& lat, const Array<double>& height) {
+// The places of a tide call (Python's names): ValueError for the first that fails.
+void check_tide(const Array<double>& lon, const Array<double>& lat, const Array<double>& height) {
   const std::size_t n = size_of(lon);
   require_same_size(n, size_of(lat), "tide");
   require_same_size(n, size_of(height), "tide");
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string p = extras::tide_place_problem(lon.data()[i], lat.data()[i], height.data()[i], "lon", "lat", "height");
-    if (!p.empty()) return p;
-  }
-  return {};
+  require_no_problem(n, [&](std::size_t i) {
+    return extras::tide_place_problem(lon.data()[i], lat.data()[i], height.data()[i], "lon", "lat", "height");
+  });
 }
 
 std::string tide_year_problem(long long year) { return extras::tide_year_problem(year, "time"); }
 
-// The first problem with the heights and radii of a cap call, "" when they pass.
-std::string cap_problem(const Array<double>& h, const Array<double>& r, const Array<double>& s) {
+// The heights and radii of a cap call: ValueError for the first that fails.
+void check_cap(const Array<double>& h, const Array<double>& r, const Array<double>& s) {
   const std::size_t n = size_of(h);
   require_same_size(n, size_of(r), "cap");
   require_same_size(n, size_of(s), "cap");
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string p = extras::cap_problem(h.data()[i], r.data()[i], s.data()[i], "height", "earth_radius", "cap_radius");
-    if (!p.empty()) return p;
-  }
-  return {};
+  require_no_problem(n, [&](std::size_t i) {
+    return extras::cap_problem(h.data()[i], r.data()[i], s.data()[i], "height", "earth_radius", "cap_radius");
+  });
 }
 
 // ETIDE over arrays of clock times (year from 1900, month, day, hour, minute with its
@@ -154,9 +150,9 @@ Array<double> gscap(const Array<double>& r, const Array<double>& s, const Array<
 void init_refmodels(pyb::module_& m) {
   m.def("igrf14", &igrf14);
   m.def("igrf10", &igrf10);
-  m.def("tide_problem", &tide_problem);
+  m.def("check_tide", &check_tide);
   m.def("tide_year_problem", &tide_year_problem);
-  m.def("cap_problem", &cap_problem);
+  m.def("check_cap", &check_cap);
   m.def("etide", &etide);
   m.def("gscap", &gscap);
   m.attr("IGRF14_FIRST_YEAR") = extras::kIgrf14FirstYear;

@@ -71,7 +71,7 @@ pyb::tuple interval(const Array<double>& xs, const Array<double>& x, bool decrea
   std::int32_t *pl = left.mutable_data(), *pf = flag.mutable_data();
   parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
     for (std::size_t i = i0; i < i1; ++i) {
-      std::int32_t l = 0, f = 0;
+      std::int32_t l = 0, f = ZARNU_INTERV_INSIDE;
       if (decreasing) {
         RINTERV(ps, &lxt, &px[i], &l, &f);
       } else {

@@ -171,7 +171,7 @@ def tide(time, lat, lon, height=0.0, threads=1):
                             (years - 1900, months, days, hours, minutes, lat, lon, height),
                             (np.int32, np.int32, np.int32, np.int32, np.float64, np.float64, np.float64, np.float64))
     y, mo, d, h, mi, la, lo, he = flat
-    check(_core.tide_problem(lo, la, he))
+    _core.check_tide(lo, la, he)
     out = _core.etide(y, mo, d, h, mi, np.zeros_like(mi), -lo, la, he, threads_arg(threads))
     return Tide(*(o.reshape(shape) for o in out))
 
@@ -187,5 +187,5 @@ def cap(height, earth_radius=6371.0, cap_radius=166.7):
     ValueError, as ``zarnu cap`` refuses it."""
     shape, (h, r, s) = broadcast(("height", "earth_radius", "cap_radius"), (height, earth_radius, cap_radius),
                                  (np.float64,) * 3)
-    check(_core.cap_problem(h, r, s))
+    _core.check_cap(h, r, s)
     return _core.gscap(r, s, h).reshape(shape)

@@ -103,9 +103,11 @@ def interval(breaks, x, decreasing=False, threads=1):
     sequence.
 
     Returns (left, flag), int32 arrays of x's shape: left from 0, with
-    breaks[left] <= x < breaks[left + 1] and flag 0 inside; flag -1 before the first
-    element (left 0); flag 1 at or beyond the last (left n - 1). For a decreasing sequence
-    the intervals are breaks[left] > x >= breaks[left + 1], flag -1 at or above the first.
+    breaks[left] <= x < breaks[left + 1] and flag ``status.INTERV.INSIDE`` (0) inside;
+    ``status.INTERV.BELOW`` (-1) before the first element (left 0); ``status.INTERV.ABOVE``
+    (1) at or beyond the last (left n - 1). For a decreasing sequence the intervals are
+    breaks[left] > x >= breaks[left + 1], and the flag is a ``status.RINTERV`` code:
+    ``ABOVE`` (-1) at or above the first element, ``BELOW`` (1) below the last.
     """
     b = as_array(breaks, np.float64, "breaks", finite=True, ndim=1)
     if b.size < 1:
