@@ -217,7 +217,8 @@ Result fit(const Model& model, const Data& data, const std::vector<float>& p0, b
              &gnorm, &delta, nullptr);
     } while (r.info == ZARNU_LMDIF1_PAUSED && ++calls < 20);
     r.ok = extras::lmdif1_converged(r.info);
-    r.status = r.info == ZARNU_LMDIF1_PAUSED ? "iteration limit of the tool reached" : extras::status_text("LMDIF1", r.info);
+    r.status =
+        r.info == ZARNU_LMDIF1_PAUSED ? "iteration limit of the tool reached" : extras::status_text("LMDIF1", r.info);
   }
   r.p.assign(x.begin(), x.begin() + n);
   if (model.kind == Kind::Gauss) r.p[2] = std::fabs(r.p[2]);  // the width enters squared

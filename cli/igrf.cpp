@@ -129,7 +129,8 @@ using extras::GeomagModel;
 // The words of a model's status, with the tool's hint where the other model would serve.
 std::string rejection(GeomagModel model, std::int32_t status) {
   std::string why = extras::status_text(extras::geomag_routine(model), status);
-  if (model == GeomagModel::igrf10 && status == ZARNU_IGRF10_BAD_DATE) why += " (--model igrf14 covers 1900.0 to 2030.0)";
+  if (model == GeomagModel::igrf10 && status == ZARNU_IGRF10_BAD_DATE)
+    why += " (--model igrf14 covers 1900.0 to 2030.0)";
   if (extras::status_name("CHECK", status) == nullptr) {
     why = std::string(model == GeomagModel::igrf14 ? "IGRF-14" : "IGRF10") + " status " + std::to_string(status) +
           ": " + why;
@@ -164,7 +165,8 @@ void run_igrf(const IgrfOptions& o) {
   const double lat = parse_double(o.lat, "LAT");
   const double lon = parse_double(o.lon, "LON");
   double height = o.geocentric ? 6371200.0 : 0.0;
-  if (!o.height.empty()) height = parse_double(o.height, o.geocentric ? "HEIGHT_M (distance from the centre)" : "HEIGHT_M");
+  if (!o.height.empty())
+    height = parse_double(o.height, o.geocentric ? "HEIGHT_M (distance from the centre)" : "HEIGHT_M");
   GeomagElements e{};
   const std::int32_t status = extras::geomag_elements(model, date, lat, lon, height, o.geocentric, e);
   const bool v14 = model == GeomagModel::igrf14;

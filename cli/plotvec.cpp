@@ -39,14 +39,16 @@ std::vector<unsigned char> read_all(const std::string& path) {
   if (data.empty()) return data;
   const std::int32_t read_only = 0;
   std::int32_t handle = FOPEN(path.data(), static_cast<std::int32_t>(path.size()), &read_only);
-  if (handle == ZARNU_FOPEN_FAILED) throw UsageError("cannot open '" + path + "': " + extras::status_text("FOPEN", handle));
+  if (handle == ZARNU_FOPEN_FAILED)
+    throw UsageError("cannot open '" + path + "': " + extras::status_text("FOPEN", handle));
   std::int32_t pos = 0, fill = 0, count = 0, ierr = ZARNU_GETBUF_DONE;
   std::vector<unsigned char> buf(8192);
   const auto n = static_cast<std::int32_t>(data.size());
   GETBUF(&n, data.data(), &handle, &pos, &fill, &count, buf.data(), &ierr);
   FCLOSE(&handle);
   if (ierr != ZARNU_GETBUF_DONE) {
-    throw UsageError("cannot read '" + path + "': " + extras::status_text("GETBUF", ierr) + " (it changed while being read?)");
+    throw UsageError("cannot read '" + path + "': " + extras::status_text("GETBUF", ierr) +
+                     " (it changed while being read?)");
   }
   return data;
 }
@@ -56,7 +58,8 @@ std::vector<unsigned char> read_all(const std::string& path) {
 void write_all(const std::string& path, const std::vector<unsigned char>& data) {
   std::int32_t handle = 0, pos = 0, count = 0, ierr = ZARNU_OPENBUFF_DONE;
   OPENBUFF(path.data(), static_cast<std::int32_t>(path.size()), &handle, &pos, &count, &ierr);
-  if (ierr != ZARNU_OPENBUFF_DONE) throw UsageError("cannot create '" + path + "': " + extras::status_text("OPENBUFF", ierr));
+  if (ierr != ZARNU_OPENBUFF_DONE)
+    throw UsageError("cannot create '" + path + "': " + extras::status_text("OPENBUFF", ierr));
   std::vector<unsigned char> buf(8192);
   if (!data.empty()) {
     const auto n = static_cast<std::int32_t>(data.size());
@@ -64,8 +67,10 @@ void write_all(const std::string& path, const std::vector<unsigned char>& data) 
   }
   CLOSBUFF(&handle, &pos, &count, buf.data());
   std::error_code ec;
-  if (ierr != ZARNU_PUTBUF_DONE) throw UsageError("cannot write '" + path + "': " + extras::status_text("PUTBUF", ierr));
-  if (std::filesystem::file_size(path, ec) != data.size() || ec) throw UsageError("cannot write '" + path + "' (disk full?)");
+  if (ierr != ZARNU_PUTBUF_DONE)
+    throw UsageError("cannot write '" + path + "': " + extras::status_text("PUTBUF", ierr));
+  if (std::filesystem::file_size(path, ec) != data.size() || ec)
+    throw UsageError("cannot write '" + path + "' (disk full?)");
 }
 
 struct Drawing {

@@ -34,8 +34,10 @@ std::string status_tag(std::int32_t status) {
     if (c.value == status && status != status_of(Check::pass)) {
       std::string tag = c.name;
       for (char& ch : tag) {
-        if (ch == '_') ch = ' ';
-        else if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch == '_')
+          ch = ' ';
+        else if (ch >= 'A' && ch <= 'Z')
+          ch = static_cast<char>(ch - 'A' + 'a');
       }
       return tag;
     }

@@ -75,8 +75,8 @@ ForwardPoint project_forward(const double* pb, double lon, double lat, std::int3
     double back_lon = kNaN, back_lat = kNaN;
     std::int32_t back_zone = z, back_err = ZARNU_EN2LL_DONE;
     EN2LL(&east, &north, &back_zone, &back_lon, &back_lat, pb, &back_err);
-    const double miss = kMetresPerDegree * std::hypot((back_lon - lon) * std::cos(lat * (std::numbers::pi / 180.0)),
-                                                      back_lat - lat);
+    const double miss =
+        kMetresPerDegree * std::hypot((back_lon - lon) * std::cos(lat * (std::numbers::pi / 180.0)), back_lat - lat);
     if (back_err != ZARNU_EN2LL_DONE || !(miss <= kRoundTripMetres)) return reject(status_of(Check::out_of_reach));
   }
   return {east, north, z, ZARNU_LL2EN_DONE};
@@ -121,8 +121,8 @@ std::string datum_problem(const DatumParams& p, const DatumNames& n) {
   });
 }
 
-std::string datum_point_problem(double lon, double lat, double h, std::string_view lon_name,
-                                std::string_view lat_name, std::string_view h_name) {
+std::string datum_point_problem(double lon, double lat, double h, std::string_view lon_name, std::string_view lat_name,
+                                std::string_view h_name) {
   return first_of({
       range_problem(lon, lon_name, kDatumLongitudeDeg),
       range_problem(lat, lat_name, kDatumLatitudeDeg),

@@ -96,8 +96,8 @@ std::string datum_problem(const DatumParams& p, const DatumNames& names);
 
 // The first problem with a point to convert (a rejected call), or "". The names are the
 // face's, e.g. "point 3: longitude" or "lon".
-std::string datum_point_problem(double lon, double lat, double h, std::string_view lon_name,
-                                std::string_view lat_name, std::string_view h_name);
+std::string datum_point_problem(double lon, double lat, double h, std::string_view lon_name, std::string_view lat_name,
+                                std::string_view h_name);
 
 // A point through CONVERT_DATUM (direction >= 0: datum 1 to 2; < 0: 2 to 1) with the
 // checks of its result: status 0, or a Check status with lon, lat and h NaN. dp is the

@@ -18,17 +18,14 @@ std::string tide_place_problem(double lon, double lat, double height_m, std::str
 
 std::string tide_year_problem(long long year, std::string_view what) {
   if (year >= kTideFirstYear && year <= kTideLastYear) return {};
-  return std::string(what) + ": dates from " + std::to_string(kTideFirstYear) + " to " +
-         std::to_string(kTideLastYear) + " are supported";
+  return std::string(what) + ": dates from " + std::to_string(kTideFirstYear) + " to " + std::to_string(kTideLastYear) +
+         " are supported";
 }
 
-double cap_radius_limit_km(double earth_radius_km) noexcept {
-  return 2.0 * std::numbers::pi * earth_radius_km / 4.0;
-}
+double cap_radius_limit_km(double earth_radius_km) noexcept { return 2.0 * std::numbers::pi * earth_radius_km / 4.0; }
 
-std::string cap_problem(double height_km, double earth_radius_km, double cap_radius_km,
-                        std::string_view height_name, std::string_view earth_radius_name,
-                        std::string_view cap_radius_name) {
+std::string cap_problem(double height_km, double earth_radius_km, double cap_radius_km, std::string_view height_name,
+                        std::string_view earth_radius_name, std::string_view cap_radius_name) {
   std::string p = range_problem(height_km, height_name, kCapHeightKm);
   if (p.empty()) p = range_problem(earth_radius_km, earth_radius_name, kCapEarthRadiusKm);
   if (p.empty()) {

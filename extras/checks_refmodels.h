@@ -46,9 +46,8 @@ inline constexpr double kCapMinRadiusKm = 0.001;
 double cap_radius_limit_km(double earth_radius_km) noexcept;
 
 // The first problem with the height and the two radii, or "".
-std::string cap_problem(double height_km, double earth_radius_km, double cap_radius_km,
-                        std::string_view height_name, std::string_view earth_radius_name,
-                        std::string_view cap_radius_name);
+std::string cap_problem(double height_km, double earth_radius_km, double cap_radius_km, std::string_view height_name,
+                        std::string_view earth_radius_name, std::string_view cap_radius_name);
 
 // --- Geomagnetic field positions -----------------------------------------------------------
 

@@ -25,8 +25,8 @@ inline constexpr int kFontAreaBytes = 5052;  // what FONTDEF writes
 inline constexpr double kFontCapHeight = 21.0;
 
 struct GlyphStrokes {
-  int offset = 0;  // first byte of the glyph code in the area, counted from 1
-  int length = 0;  // bytes of the glyph code
+  int offset = 0;      // first byte of the glyph code in the area, counted from 1
+  int length = 0;      // bytes of the glyph code
   double width = 0.0;  // advance width, font units
   // One polyline per pen-down run, (x, y) in font units from the character's origin,
   // y up; a run of one point is a dot.

@@ -13,8 +13,8 @@ namespace zarnu::extras {
 namespace {
 
 bool finite(const GeomagElements& e) {
-  return all_finite({e.x, e.y, e.z, e.h, e.f, e.d_deg, e.i_deg, e.dx, e.dy, e.dz, e.dh, e.df, e.dd_arcmin,
-                     e.di_arcmin});
+  return all_finite(
+      {e.x, e.y, e.z, e.h, e.f, e.d_deg, e.i_deg, e.dx, e.dy, e.dz, e.dh, e.df, e.dd_arcmin, e.di_arcmin});
 }
 
 std::int32_t reject(std::int32_t status, GeomagElements& out) {

@@ -92,7 +92,9 @@ std::string projection_problem(long long ellipsoid, long long type, double cm, d
   return extras::projection_problem({ellipsoid, type, cm, lat0, sp1, sp2, fe, fn, k0, zw}, kProjectionNames);
 }
 
-std::string block_problem(const Array<double>& pb) { return extras::block_problem(block_of(pb).data(), kProjectionNames); }
+std::string block_problem(const Array<double>& pb) {
+  return extras::block_problem(block_of(pb).data(), kProjectionNames);
+}
 
 std::string datum_problem(double dx, double dy, double dz, double rx, double ry, double rz, double ppm) {
   return extras::datum_problem({dx, dy, dz, rx, ry, rz, ppm}, {"dx", "dy", "dz", "rx", "ry", "rz", "ppm"});

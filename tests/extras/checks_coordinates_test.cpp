@@ -3,11 +3,11 @@
 // parameter checks' words; and datum points.
 #include "checks_coordinates.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "zarnutil32.h"
 

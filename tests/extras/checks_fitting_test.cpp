@@ -2,10 +2,10 @@
 // is not finite.
 #include "checks_fitting.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <initializer_list>
-
-#include <gtest/gtest.h>
 
 #include "zarnutil32.h"
 
@@ -18,8 +18,9 @@ TEST(ChecksFitting, ConvergedStatusesOfLmdif1) {
                        ZARNU_LMDIF1_ORTHOGONAL, ZARNU_LMDIF1_TOL_TOO_SMALL_SUM, ZARNU_LMDIF1_TOL_TOO_SMALL_X}) {
     EXPECT_TRUE(lmdif1_converged(info)) << info;
   }
-  for (int32_t info : std::initializer_list<int32_t>{ZARNU_LMDIF1_IMPROPER_INPUT, ZARNU_LMDIF1_PAUSED, ZARNU_LMDIF1_CALL_LIMIT,
-                       ZARNU_LMDIF1_NO_MEMORY, ZARNU_IFLAG_STOP}) {
+  for (int32_t info :
+       std::initializer_list<int32_t>{ZARNU_LMDIF1_IMPROPER_INPUT, ZARNU_LMDIF1_PAUSED, ZARNU_LMDIF1_CALL_LIMIT,
+                                      ZARNU_LMDIF1_NO_MEMORY, ZARNU_IFLAG_STOP}) {
     EXPECT_FALSE(lmdif1_converged(info)) << info;
   }
 }

@@ -2,10 +2,10 @@
 // in words, and each geomagnetic point's status and elements for both models.
 #include "checks_refmodels.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "geomag_elements.h"
 #include "zarnutil32.h"
@@ -16,7 +16,8 @@ using namespace zarnu::extras;
 
 TEST(ChecksRefmodels, TideAndCapRangesInWords) {
   EXPECT_EQ(tide_place_problem(151.2, -33.9, 0.0, "LON", "LAT", "H"), "");
-  EXPECT_EQ(tide_place_problem(151.2, 95.0, 0.0, "LON", "LAT", "H"), "LAT: 95 is out of range; it must lie in [-90, 90]");
+  EXPECT_EQ(tide_place_problem(151.2, 95.0, 0.0, "LON", "LAT", "H"),
+            "LAT: 95 is out of range; it must lie in [-90, 90]");
   EXPECT_EQ(tide_place_problem(0.0, 0.0, 1e9, "LON", "LAT", "H").rfind("H: 1e+09 is out of range", 0), 0u);
   EXPECT_EQ(tide_year_problem(2099, "t"), "");
   EXPECT_EQ(tide_year_problem(2100, "t"), "t: dates from 1901 to 2099 are supported");

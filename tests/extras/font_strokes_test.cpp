@@ -3,10 +3,10 @@
 // area that is not glyph codes does not decode.
 #include "font_strokes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Disputil/font_index.h"
 
