@@ -82,13 +82,6 @@ const char* igrf14_status_message(Igrf14Status status) {
   return status_text("IGRF14", static_cast<std::int32_t>(status));
 }
 
-double igrf14_gauss(int epoch, char kind, int n, int m) {
-  if (epoch < 0 || epoch >= table::kEpochCount || n < 1 || n > table::kMaxDegree || m < 0 || m > n) return 0.0;
-  if (kind == 'g') return table::kGauss[epoch][table::slot(n, m, false)];
-  if (kind == 'h' && m > 0) return table::kGauss[epoch][table::slot(n, m, true)];
-  return 0.0;
-}
-
 Igrf14Status igrf14_coefficients(double decimal_year, Igrf14Coefficients& out) {
   if (!in_range(decimal_year, kIgrf14FirstYear, kIgrf14LastYear)) return Igrf14Status::date_out_of_range;
   // The interval that starts at or before the date; the last one also takes 2030.0.

@@ -1585,7 +1585,7 @@ enum ZarnuCodes_IFLAG {
  * to the same minimum within TOL). NRET < 1 and a null FCN are rejected as improper
  * input instead of failing.
  *
- * A limit of the design's fixed settings: the first step bound is DELTA = 1.0 x |DIAG * X|
+ * A limit of LMDIF1's fixed settings: the first step bound is DELTA = 1.0 x |DIAG * X|
  * (factor 1.0, where MINPACK's default is 100), so the first step can be no longer than
  * the start vector itself. On a problem whose first Gauss-Newton step is exactly -X that
  * step lands on the origin and the fit can stop there: on the linear full-rank test
