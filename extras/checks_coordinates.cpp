@@ -24,6 +24,22 @@ std::string first_of(std::initializer_list<std::string> problems) {
 
 bool conic_block(const double* pb) { return is_conic(static_cast<long long>(pb[0])); }
 
+// Where the transverse Mercator round trip is sure to close, the forward skips it (the
+// inverse's foot-point iteration costs twice the forward): within kSureDegrees of the
+// zone's central meridian it misses by less than 0.4 mm at every latitude LL2EN takes,
+// 2500 times within kRoundTripMetres (measured over every built-in ellipsoid, scale
+// factors 0.1 .. 10, latitudes of origin and false origins over their whole ranges; the
+// miss grows with the distance, to about 0.2 m at 12 degrees). Blocks outside that
+// measured set (a hand-made ellipsoid or scale) always get the round trip.
+// checks_coordinates_test keeps the shortcut's verdicts equal to the round trip's.
+constexpr double kSureDegrees = 6.0;
+
+inline bool round_trip_sure(const double* pb, double lon, std::int32_t zone) {
+  const double cm = pb[4] + (zone - 1) * pb[5], a = pb[7], e2 = pb[10], k0 = pb[13];
+  return std::fabs(lon - cm) <= kSureDegrees && a >= 6.37e6 && a <= 6.39e6 && e2 >= 0.006 && e2 <= 0.007 &&
+         k0 >= 0.1 && k0 <= 10.0 && std::fabs(pb[14]) <= kFalseOriginM.hi && std::fabs(pb[15]) <= kFalseOriginM.hi;
+}
+
 }  // namespace
 
 std::string projection_problem(const ProjectionParams& p, const ProjectionNames& n) {
@@ -71,7 +87,7 @@ ForwardPoint project_forward(const double* pb, double lon, double lat, std::int3
   LL2EN(&lon, &lat, &z, &east, &north, pb, &ierr);
   if (ierr != ZARNU_LL2EN_DONE) return reject(ierr);
   if (!all_finite({east, north})) return reject(status_of(Check::not_finite));
-  if (!conic_block(pb)) {
+  if (!conic_block(pb) && !round_trip_sure(pb, lon, z)) {
     double back_lon = kNaN, back_lat = kNaN;
     std::int32_t back_zone = z, back_err = ZARNU_EN2LL_DONE;
     EN2LL(&east, &north, &back_zone, &back_lon, &back_lat, pb, &back_err);

@@ -5,7 +5,9 @@
 // The transverse Mercator series hold near the zone's central meridian only: some 15
 // degrees away, forward and inverse no longer agree to a metre. So a transverse Mercator
 // result must map back onto its point within kRoundTripMetres (the forward through
-// EN2LL, the inverse through LL2EN), or the point is out of reach. A result that is not
+// EN2LL, the inverse through LL2EN), or the point is out of reach. (Within 6 degrees of
+// the central meridian, where the forward's round trip is sure to close, it is not
+// computed: see checks_coordinates.cpp.) A result that is not
 // finite, or a longitude and latitude beyond +-180 and +-90, is rejected too. (The conic
 // inverses stop their latitude iteration at 1e-4 radians, so they get the range check
 // only.)

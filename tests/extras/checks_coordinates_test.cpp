@@ -55,6 +55,30 @@ TEST(ChecksCoordinates, ForwardStatusOfEachPoint) {
   EXPECT_EQ(project_forward(kUtm.data(), 180.0, 0.0, 0).zone, 0);  // the zone as given
 }
 
+// The forward skips the round trip where it is sure to close; over a grid of latitudes
+// and distances from the central meridian, with the scale and false origins at the ends
+// of their ranges, its verdict is the one the full round trip gives.
+TEST(ChecksCoordinates, TheRoundTripsShortcutKeepsEveryVerdict) {
+  for (const double k0 : {0.1, 0.9996, 10.0}) {
+    for (const double fe : {-1e8, 5e5, 1e8}) {
+      const auto pb = block(7, 1, -177.0, 0.0, 0.0, 0.0, fe, k0, 6.0);
+      for (double lat = -89.0; lat <= 89.0; lat += 2.0) {
+        for (double w = -18.0; w <= 18.0; w += 0.25) {
+          const double lon = 9.0 + w;
+          int32_t z = 32, ierr = ZARNU_LL2EN_DONE, back = ZARNU_EN2LL_DONE;
+          double e = NAN, n = NAN, blon = NAN, blat = NAN;
+          LL2EN(&lon, &lat, &z, &e, &n, pb.data(), &ierr);
+          EN2LL(&e, &n, &z, &blon, &blat, pb.data(), &back);
+          const double miss = 111320.0 * std::hypot((blon - lon) * std::cos(lat * M_PI / 180.0), blat - lat);
+          const bool closes = ierr == ZARNU_LL2EN_DONE && back == ZARNU_EN2LL_DONE && miss <= kRoundTripMetres;
+          EXPECT_EQ(project_forward(pb.data(), lon, lat, 32).status == kAccepted, closes)
+              << "k0 " << k0 << " fe " << fe << " lat " << lat << " w " << w << " miss " << miss;
+        }
+      }
+    }
+  }
+}
+
 TEST(ChecksCoordinates, InverseStatusOfEachPoint) {
   struct Row {
     double east, north;
