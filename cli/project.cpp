@@ -39,8 +39,7 @@ std::vector<double> block_for(int32_t ell, int32_t type, double cm, double lat0,
 
 int32_t ellipsoid_code(const std::string& text, const std::string& what) {
   const int code = parse_int(text, what);
-  if (!extras::range_problem(static_cast<long long>(code), what, extras::kFirstEllipsoid, extras::kLastEllipsoid)
-           .empty()) {
+  if (code < extras::kFirstEllipsoid || code > extras::kLastEllipsoid) {
     throw UsageError(what + ": ellipsoid codes run from 1 to 22 (see zarnu ellipsoids)");
   }
   return code;
@@ -93,8 +92,7 @@ void finish(int rejected) {
   }
 }
 
-// The words of a rejected point: the routine's status or the check's, and for LL2EN
-// which of its checks failed.
+// The words of a rejected point: the routine's status with its number, or the check's.
 std::string reason(const char* routine, std::int32_t status) {
   const bool own = extras::status_name("CHECK", status) == nullptr;
   return (own ? std::string(routine) + " status " + std::to_string(status) + ": " : std::string()) +

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(ChecksCoordinates, TheRoundTripsShortcutKeepsEveryVerdict) {
           double e = NAN, n = NAN, blon = NAN, blat = NAN;
           LL2EN(&lon, &lat, &z, &e, &n, pb.data(), &ierr);
           EN2LL(&e, &n, &z, &blon, &blat, pb.data(), &back);
-          const double miss = 111320.0 * std::hypot((blon - lon) * std::cos(lat * M_PI / 180.0), blat - lat);
+          const double miss = 111320.0 * std::hypot((blon - lon) * std::cos(lat * std::numbers::pi / 180.0), blat - lat);
           const bool closes = ierr == ZARNU_LL2EN_DONE && back == ZARNU_EN2LL_DONE && miss <= kRoundTripMetres;
           EXPECT_EQ(project_forward(pb.data(), lon, lat, 32).status == kAccepted, closes)
               << "k0 " << k0 << " fe " << fe << " lat " << lat << " w " << w << " miss " << miss;

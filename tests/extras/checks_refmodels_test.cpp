@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "geomag_elements.h"
@@ -71,7 +72,7 @@ TEST(GeomagElements, Igrf10ComponentsFollowFromItsDeclinationInclinationAndInten
   EXPECT_EQ(e.f, f);
   EXPECT_EQ(e.dd_arcmin, dd);
   EXPECT_NEAR(std::hypot(e.h, e.z), f, 1e-9 * f);
-  EXPECT_NEAR(std::atan2(e.y, e.x) * 180.0 / M_PI, d, 1e-9);
+  EXPECT_NEAR(std::atan2(e.y, e.x) * 180.0 / std::numbers::pi, d, 1e-9);
   // The rate of H against a one-year difference (the field is linear inside an interval).
   GeomagElements later{};
   ASSERT_EQ(geomag_elements(GeomagModel::igrf10, 2002.5, 30.0, 40.0, 1000.0, false, later), kAccepted);
