@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "checks_splines.h"
 #include "cli.h"
 #include "plot.h"
@@ -74,15 +75,14 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
     for (size_t i = 0; i < x.size(); ++i) k.c[3 * i] = y[i];
     const int32_t sw = slopes.empty() ? 3 : 0;
     const double s1 = slopes.empty() ? 0.0 : slopes[0], sn = slopes.empty() ? 0.0 : slopes[1];
-    int32_t ierr = 0;
+    int32_t ierr = ZARNU_TCUBSPL_DONE;
     const double sigma = parse_double(o.tension, "--tension");
     if (const std::string problem = extras::tension_problem(sigma); !problem.empty()) {
       throw UsageError("--tension: " + problem);
     }
     TCUBSPL(&n, k.x.data(), k.c.data(), &s1, &sn, &sw, &sigma, &ierr);
-    if (ierr != 0) {
-      throw UsageError("TCUBSPL status " + std::to_string(ierr) +
-                       (ierr == 1 ? ": fewer than two points" : ierr == 2 ? ": x is not strictly increasing" : ""));
+    if (ierr != ZARNU_TCUBSPL_DONE) {
+      throw UsageError("TCUBSPL status " + std::to_string(ierr) + ": " + extras::status_text("TCUBSPL", ierr));
     }
     if (const std::string problem = extras::tension_spline_problem(n, k.c.data(), sigma); !problem.empty()) {
       throw UsageError(problem);
@@ -174,11 +174,12 @@ void run(const Options& o) {
   int rejected = 0;
   for (double t : at) {
     const double v = k(t);
-    if (extras::spline_value_status(v) == static_cast<std::int32_t>(extras::Check::pass)) {
+    const std::int32_t status = extras::spline_value_status(v);
+    if (status == extras::kAccepted) {
       std::cout << printf_string("%.10g,%.10g\n", t, v);
     } else {
       // Far outside the data the tension spline's end pieces grow beyond any double.
-      std::cout << printf_string("%.10g,rejected (not finite)\n", t);
+      std::cout << printf_string("%.10g,rejected (%s)\n", t, extras::status_tag(status).c_str());
       ++rejected;
     }
   }
@@ -236,7 +237,7 @@ void demo(std::ostream& out) {
   std::snprintf(buf, sizeof buf, "  cubic (CUBSPL/CUBVAL)        %.6f\n", CUBVAL(&n, x.data(), c.data(), &t));
   out << buf;
   for (double sigma : {1.0, 10.0, 1000.0}) {
-    int32_t ierr = 0;
+    int32_t ierr = ZARNU_TCUBSPL_DONE;
     TCUBSPL(&n, x.data(), tc.data(), &zero, &zero, &est, &sigma, &ierr);
     std::snprintf(buf, sizeof buf, "  tension %-6g (TCUBSPL)      %.6f  (broken line: 0.5)\n", sigma,
                   TCUBVAL(&n, x.data(), tc.data(), &t));

@@ -2,9 +2,8 @@
 #include "checks_splines.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "status_text.h"
+#include "checks.h"
 
 namespace zarnu::extras {
 
@@ -39,19 +38,17 @@ std::string tension_spline_problem(std::int32_t n, const double* c, double sigma
   bool finite = std::isfinite(c[2]);
   for (std::int32_t i = 0; i < n && finite; ++i) finite = std::isfinite(c[3 * i + 1]);
   if (finite) return {};
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", sigma);
-  return std::string("the tension ") + text +
+  return "the tension " + number_text(sigma) +
          " is too large for these points: the curve's effective tension or second derivatives exceed the range "
          "of doubles";
 }
 
 std::int32_t spline_value_status(double v) noexcept {
-  return static_cast<std::int32_t>(std::isfinite(v) ? Check::pass : Check::not_finite);
+  return std::isfinite(v) ? kAccepted : status_of(Check::not_finite);
 }
 
 std::int32_t interval_point_status(double x) noexcept {
-  return static_cast<std::int32_t>(std::isnan(x) ? Check::not_finite : Check::pass);
+  return std::isnan(x) ? status_of(Check::not_finite) : kAccepted;
 }
 
 }  // namespace zarnu::extras

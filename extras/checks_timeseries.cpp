@@ -1,38 +1,26 @@
 // The checks of the time-series faces (see the header).
 #include "checks_timeseries.h"
 
-#include <cmath>
-#include <cstdio>
+#include <limits>
+
+#include "checks.h"
 
 namespace zarnu::extras {
 namespace {
-
-std::string text_of(double v) {
-  if (std::isnan(v)) return "nan";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
 
 constexpr long long kInt32Max = 2147483647;
 
 }  // namespace
 
 std::string sample_problem(double v, std::string_view what) {
-  if (std::isfinite(v) && std::fabs(v) <= kSampleLimit) return {};
-  const std::string name(what);
-  if (!std::isfinite(v)) return name + ": '" + text_of(v) + "' is not a finite number";
-  return name + ": " + text_of(v) + " is out of range; it must lie in [-1e+30, 1e+30] (samples are taken in "
-         "single precision)";
+  return range_problem(v, what, closed(-kSampleLimit, kSampleLimit));
 }
 
 std::string smoothing_problem(double frequency, long long rate, std::string_view frequency_name,
                               std::string_view rate_name) {
-  if (!std::isfinite(frequency)) return std::string(frequency_name) + ": '" + text_of(frequency) + "' is not a finite number";
-  if (frequency > 0.0 && (rate < 1 || rate > kInt32Max)) {
-    return std::string(rate_name) + ": " + std::to_string(rate) +
-           " is out of range; smoothing needs 1 to 2147483647 samples per unit of time";
-  }
+  const double big = std::numeric_limits<double>::max();
+  if (std::string p = range_problem(frequency, frequency_name, closed(-big, big)); !p.empty()) return p;
+  if (frequency > 0.0) return range_problem(rate, rate_name, 1, kInt32Max);
   return {};
 }
 

@@ -6,7 +6,7 @@
 #include "checks_splines.h"
 #include "common.h"
 #include "spline_calculus.h"
-#include "status_text.h"
+#include "checks.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -40,7 +40,7 @@ pyb::tuple tcubspl(const Array<double>& x, const Array<double>& y, double slp1, 
   std::fill_n(p, 3 * n, 0.0);
   for (std::size_t i = 0; i < n; ++i) p[3 * i] = y.data()[i];
   const std::int32_t nn = static_cast<std::int32_t>(n), sw = islpsw;
-  std::int32_t ierr = 0;
+  std::int32_t ierr = ZARNU_TCUBSPL_DONE;
   TCUBSPL(&nn, x.data(), p, &slp1, &slpn, &sw, &sigma, &ierr);
   return pyb::make_tuple(c, ierr);
 }
@@ -53,7 +53,7 @@ extras::Outside outside_of(int code) {
 // A value the face hands out: NaN for a point that the checks reject (a value that is
 // not finite), never an infinity.
 double handed_out(double v) {
-  return extras::spline_value_status(v) == static_cast<std::int32_t>(extras::Check::pass) ? v : std::numeric_limits<double>::quiet_NaN();
+  return extras::spline_value_status(v) == extras::kAccepted ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The nu-th derivative of the CUBSPL spline (tau, c) at the points x.
@@ -209,9 +209,9 @@ pyb::tuple interval(const Array<double>& xs, const Array<double>& x, bool decrea
   std::int32_t *pl = left.mutable_data(), *pf = flag.mutable_data();
   parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
     for (std::size_t i = i0; i < i1; ++i) {
-      std::int32_t l = 0, f = 0;
+      std::int32_t l = 0, f = ZARNU_INTERV_INSIDE;
       const std::int32_t status = extras::interval_point_status(px[i]);
-      if (status != static_cast<std::int32_t>(extras::Check::pass)) {
+      if (status != extras::kAccepted) {
         pl[i] = -1;  // no interval
         pf[i] = status;
         continue;

@@ -104,9 +104,8 @@ def test_interval_locates_numbers_and_rejects_nan(breaks, x, decreasing, threads
     xs = np.asarray(x, dtype=np.float64)
     assert np.shape(left) == np.shape(x) == np.shape(flag)
     nan = np.isnan(xs)
-    rejected = int(z.interval(b, np.nan, decreasing)[1])
+    rejected = z.status.CHECK.NOT_FINITE
     assert np.all(np.asarray(left)[nan] == -1) and np.all(np.asarray(flag)[nan] == rejected)
-    assert rejected not in (-1, 0, 1)
     for xi, li, fi in zip(xs[~nan].reshape(-1), np.asarray(left)[~nan].reshape(-1),
                           np.asarray(flag)[~nan].reshape(-1)):
         if decreasing:

@@ -51,9 +51,12 @@ def test_tension_spline_limits():
 
 def test_interval_search():
     left, flag = z.interval(X, [-1.0, 0.0, 0.71, 5.0, 6.0])
-    assert left.tolist() == [0, 0, 1, 6, 6] and flag.tolist() == [-1, 0, 0, 1, 1]
+    up, down = z.status.INTERV, z.status.RINTERV
+    assert left.tolist() == [0, 0, 1, 6, 6]
+    assert flag.tolist() == [up.BELOW, up.INSIDE, up.INSIDE, up.ABOVE, up.ABOVE]
     left, flag = z.interval(X[::-1], [6.0, 4.5, 0.0, -1.0], decreasing=True)
-    assert flag.tolist() == [-1, 0, 0, 1]  # the lowest element belongs to the last interval
+    # The lowest element belongs to the last interval.
+    assert flag.tolist() == [down.ABOVE, down.INSIDE, down.INSIDE, down.BELOW]
     assert left[1] == 0
 
 
@@ -66,9 +69,9 @@ def test_interval_of_nan_is_rejected_whatever_the_history():
         for order in (pts, pts[::-1]):
             left, flag = z.interval(X, order, threads=threads)
             assert np.all(left[np.isnan(order)] == -1)
-            assert set(flag[np.isnan(order)].tolist()) == {int(z.interval(X, np.nan)[1])}
+            assert np.all(flag[np.isnan(order)] == z.status.CHECK.NOT_FINITE)
             assert np.all(np.isin(flag[~np.isnan(order)], (-1, 0, 1)))
-    assert int(z.interval(X, np.nan)[1]) not in (-1, 0, 1) and nan.any()
+    assert nan.any()
     assert z.interval(X, 1.0) == (1, 0)
 
 

@@ -10,7 +10,7 @@ import sys
 import numpy as np
 
 from . import _core
-from ._util import as_array, path_arg
+from ._util import as_array, check, path_arg
 
 __all__ = ["read_plot_vectors", "write_plot_vectors", "reverse_bytes"]
 
@@ -76,9 +76,7 @@ def write_plot_vectors(path, x, y, pen, byteorder="native"):
     x, y, pen = np.broadcast_arrays(as_array(x, np.float64, "x"), as_array(y, np.float64, "y"),
                                     as_array(pen, np.float64, "pen"))
     wide = [np.ascontiguousarray(a).ravel() for a in (x, y, pen)]
-    problem = _core.plot_vectors_problem(*wide)
-    if problem:
-        raise ValueError(problem)
+    check(_core.plot_vectors_problem(*wide))
     x, y, pen = wide[0].astype(np.float32), wide[1].astype(np.float32), wide[2].astype(np.int32)
     path = path_arg(path)
     failure = _core.write_plot_vectors(path, np.ascontiguousarray(x).ravel(), np.ascontiguousarray(y).ravel(),

@@ -14,14 +14,8 @@ import numbers
 
 import numpy as np
 
-from . import _core
-from ._util import as_array, number, threads_arg
-
-
-def check(problem):
-    """ValueError with the words of a check of extras/, unless they are empty."""
-    if problem:
-        raise ValueError(problem)
+from . import _core, status
+from ._util import StatusError, as_array, check, number, threads_arg
 
 __all__ = ["CubicSpline", "TensionSpline", "PiecewisePolynomial", "interval"]
 
@@ -247,8 +241,8 @@ class TensionSpline:
         if rule is None:
             raise ValueError("extrapolate is 'hold', True or False")
         c, ierr = _core.tcubspl(self.x, y, s1, sn, islpsw, self.sigma)
-        if ierr != 0:
-            raise ValueError(f"status {ierr}: " + ("fewer than 2 points" if ierr == 1 else "x not strictly increasing"))
+        if ierr != status.TCUBSPL.DONE:
+            raise StatusError(ierr, status.text("TCUBSPL", ierr))
         check(_core.tension_spline_problem(c, self.sigma))
         self.coefficients = c
         self.coefficients.flags.writeable = False
@@ -343,11 +337,13 @@ def interval(breaks, x, decreasing=False, *, threads=1):
     sequence.
 
     Returns (left, flag), int32 arrays of x's shape (scalars for a scalar x): left from 0,
-    with breaks[left] <= x < breaks[left + 1] and flag 0 inside; flag -1 before the first
-    element (left 0); flag 1 at or beyond the last (left n - 1). For a decreasing sequence
-    the intervals are breaks[left] > x >= breaks[left + 1], flag -1 at or above the first.
-    A NaN point lies in no interval: left -1 and flag the checks' status
-    ``status.CHECK.NOT_FINITE``, whatever the calls before and ``threads``.
+    with breaks[left] <= x < breaks[left + 1] and flag ``status.INTERV.INSIDE`` (0) inside;
+    ``status.INTERV.BELOW`` (-1) before the first element (left 0); ``status.INTERV.ABOVE``
+    (1) at or beyond the last (left n - 1). For a decreasing sequence the intervals are
+    breaks[left] > x >= breaks[left + 1], and the flag is a ``status.RINTERV`` code:
+    ``ABOVE`` (-1) at or above the first element, ``BELOW`` (1) below the last. A NaN point
+    lies in no interval: left -1 and flag ``status.CHECK.NOT_FINITE``, whatever the calls
+    before and ``threads``.
     """
     b = as_array(breaks, np.float64, "breaks", finite=True, ndim=1)
     if b.size < 1:

@@ -8,13 +8,7 @@ from dataclasses import dataclass
 import numpy as np
 
 from . import _core
-from ._util import as_array, number, threads_arg
-
-
-def check(problem):
-    """ValueError with the words of a check of extras/, unless they are empty."""
-    if problem:
-        raise ValueError(problem)
+from ._util import as_array, check, number, threads_arg
 
 __all__ = ["filter_channels", "detrend_channels", "Detrended"]
 
