@@ -56,18 +56,37 @@ double handed_out(double v) {
   return extras::spline_value_status(v) == extras::kAccepted ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
+// f at every point, each value checked as handed out; the loop split over threads.
+template <typename F>
+Array<double> at_points(const Array<double>& x, int threads, F&& f) {
+  auto out = like<double>(x);
+  const double* px = x.data();
+  double* po = out.mutable_data();
+  parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(f(px[i]));
+  });
+  return out;
+}
+
+// f(b) - f(a) at every pair of points, checked as a value.
+template <typename F>
+Array<double> differences(const Array<double>& a, const Array<double>& b, F&& f) {
+  require_same_size(size_of(a), size_of(b), "integrate");
+  auto out = like<double>(a);
+  const double *pa = a.data(), *pb = b.data();
+  double* po = out.mutable_data();
+  parallel_for(size_of(a), 1, [&](std::size_t i0, std::size_t i1) {
+    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(f(pb[i]) - f(pa[i]));
+  });
+  return out;
+}
+
 // The nu-th derivative of the CUBSPL spline (tau, c) at the points x.
 Array<double> cubic_eval(const Array<double>& tau, const Array<double>& c, const Array<double>& x, int nu, int outside,
                          int threads) {
   const std::int32_t n = static_cast<std::int32_t>(tau.size());
   const extras::Outside rule = outside_of(outside);
-  auto out = like<double>(x);
-  const double *pt = tau.data(), *pc = c.data(), *px = x.data();
-  double* po = out.mutable_data();
-  parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::cubic_value(n, pt, pc, px[i], nu, rule));
-  });
-  return out;
+  return at_points(x, threads, [&](double t) { return extras::cubic_value(n, tau.data(), c.data(), t, nu, rule); });
 }
 
 // The Taylor rows (n, 4) and the outside rows (4,) each (None for NaN outside) of a CUBSPL spline.
@@ -110,13 +129,7 @@ struct Pieces {
 Array<double> taylor_eval(const Array<double>& tau, const Array<double>& rows, const pyb::object& left,
                           const pyb::object& right, const Array<double>& x, int nu, int threads) {
   const Pieces pc(tau, rows, left, right);
-  auto out = like<double>(x);
-  const double* px = x.data();
-  double* po = out.mutable_data();
-  parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::taylor_value(pc.p, px[i], nu));
-  });
-  return out;
+  return at_points(x, threads, [&](double t) { return extras::taylor_value(pc.p, t, nu); });
 }
 
 // The antiderivative that is 0 at tau(1): (rows (n, m + 1), left, right).
@@ -134,13 +147,7 @@ Array<double> tension_eval(const Array<double>& x, const Array<double>& c, const
                            int threads) {
   const std::int32_t n = static_cast<std::int32_t>(x.size());
   const extras::Outside rule = outside_of(outside);
-  auto out = like<double>(t);
-  const double *px = x.data(), *pc = c.data(), *pt = t.data();
-  double* po = out.mutable_data();
-  parallel_for(size_of(t), threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::tension_value(n, px, pc, pt[i], nu, rule));
-  });
-  return out;
+  return at_points(t, threads, [&](double v) { return extras::tension_value(n, x.data(), c.data(), v, nu, rule); });
 }
 
 Array<double> tension_integrals(const Array<double>& x, const Array<double>& c) {
@@ -153,13 +160,8 @@ Array<double> tension_integral(const Array<double>& x, const Array<double>& c, c
                                const Array<double>& t, int outside, int threads) {
   const std::int32_t n = static_cast<std::int32_t>(x.size());
   const extras::Outside rule = outside_of(outside);
-  auto out = like<double>(t);
-  const double *px = x.data(), *pc = c.data(), *pk = k.data(), *pt = t.data();
-  double* po = out.mutable_data();
-  parallel_for(size_of(t), threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(extras::tension_integral(n, px, pc, pk, pt[i], rule));
-  });
-  return out;
+  return at_points(t, threads,
+                   [&](double v) { return extras::tension_integral(n, x.data(), c.data(), k.data(), v, rule); });
 }
 
 // f(b) - f(a) at pairs of points, for f the nu-th derivative of a Taylor-form piecewise
@@ -167,16 +169,7 @@ Array<double> tension_integral(const Array<double>& x, const Array<double>& c, c
 Array<double> taylor_difference(const Array<double>& tau, const Array<double>& rows, const pyb::object& left,
                                 const pyb::object& right, const Array<double>& a, const Array<double>& b, int nu) {
   const Pieces pc(tau, rows, left, right);
-  require_same_size(size_of(a), size_of(b), "integrate");
-  auto out = like<double>(a);
-  const double *pa = a.data(), *pb = b.data();
-  double* po = out.mutable_data();
-  parallel_for(size_of(a), 1, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) {
-      po[i] = handed_out(extras::taylor_value(pc.p, pb[i], nu) - extras::taylor_value(pc.p, pa[i], nu));
-    }
-  });
-  return out;
+  return differences(a, b, [&](double t) { return extras::taylor_value(pc.p, t, nu); });
 }
 
 // f(b) - f(a) for the tension spline's nu-th derivative, or with nu = -1 its integral
@@ -185,18 +178,10 @@ Array<double> tension_difference(const Array<double>& x, const Array<double>& c,
                                  const Array<double>& a, const Array<double>& b, int nu, int outside) {
   const std::int32_t n = static_cast<std::int32_t>(x.size());
   const extras::Outside rule = outside_of(outside);
-  require_same_size(size_of(a), size_of(b), "integrate");
-  auto f = [&](double t) {
+  return differences(a, b, [&](double t) {
     return nu < 0 ? extras::tension_integral(n, x.data(), c.data(), k.data(), t, rule)
                   : extras::tension_value(n, x.data(), c.data(), t, nu, rule);
-  };
-  auto out = like<double>(a);
-  const double *pa = a.data(), *pb = b.data();
-  double* po = out.mutable_data();
-  parallel_for(size_of(a), 1, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) po[i] = handed_out(f(pb[i]) - f(pa[i]));
   });
-  return out;
 }
 
 // INTERV or RINTERV over points: (left from 0, mflag).
