@@ -186,7 +186,8 @@ void run(const Options& o) {
   if (!o.svg.empty()) plot(o, x, y, k, what);
   if (rejected > 0) {
     throw std::runtime_error(std::to_string(rejected) + (rejected == 1 ? " abscissa gives" : " abscissae give") +
-                             " no finite value of the curve (too far outside the data)");
+                             " no finite value of the curve (beyond the range of doubles, as far outside the data "
+                             "under a large tension)");
   }
 }
 
