@@ -13,7 +13,7 @@ from ._util import as_array, check, number, threads_arg
 __all__ = ["filter_channels", "detrend_channels", "Detrended"]
 
 
-def filter_channels(data, frequency, rate, threads=1):
+def filter_channels(data, frequency, rate, *, threads=1):
     """Converts 16-bit channels to float32, smoothed by a running mean over one period.
 
     data : (nch, ns) int16 (or a 1-D single channel). frequency : A, finite; 0 or less
@@ -93,7 +93,7 @@ def _table(v, nch, nb, name):
     return t
 
 
-def detrend_channels(data, start, split, end, period, flags=None, divisor=1, trend="spline", threads=1):
+def detrend_channels(data, start, split, end, period, flags=None, divisor=1, trend="spline", *, threads=1):
     """Removes a block-wise trend from every channel.
 
     data : (nch, ns) float32. start, split, end : the blocks, sample indices from 0
