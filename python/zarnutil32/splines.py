@@ -75,22 +75,26 @@ def _bounds(a, b):
 
 
 def _breaks(x, y):
-    x = np.ascontiguousarray(_real(x, "x"))
-    y = np.ascontiguousarray(_real(y, "y"))
+    """The spline's own copies of its points (a later change to the caller's arrays does
+    not reach it), read-only."""
+    x = np.array(_real(x, "x"), dtype=np.float64, order="C", copy=True)
+    y = np.array(_real(y, "y"), dtype=np.float64, order="C", copy=True)
     if x.ndim != 1 or y.ndim != 1:
         raise ValueError(f"x and y are 1-D, not of shapes {x.shape} and {y.shape}")
     if x.shape != y.shape:
         raise ValueError(f"x and y differ in length ({x.size} and {y.size})")
     check(_core.spline_points_problem(x, y))
+    x.flags.writeable = False
     return x, y
 
 
 class PiecewisePolynomial:
     """A piecewise polynomial over the breaks ``x`` in Taylor form: on [x[i], x[i+1])
     p(t) = sum over k of rows[i, k] (t - x[i])**k / k!, and rows[-1] the last piece at
-    x[-1]. The derivatives and antiderivatives of a ``CubicSpline`` are of this kind;
-    their outside is that of the spline they come from (a held spline's derivatives are
-    0 outside, its antiderivatives continue linearly with the end value)."""
+    x[-1]. The derivatives and antiderivatives of a ``CubicSpline`` are of this kind
+    (made by ``derivative()`` and ``antiderivative()``); their outside is that of the
+    spline they come from (a held spline's derivatives are 0 outside, its antiderivatives
+    continue linearly with the end value). ``degree`` is the highest nu a call takes."""
 
     def __init__(self, x, rows, left, right, extrapolate):
         self.x = x
@@ -98,7 +102,6 @@ class PiecewisePolynomial:
         self.rows.flags.writeable = False
         self._left, self._right = left, right
         self.extrapolate = extrapolate
-        self._integral = None
 
     @property
     def degree(self):
@@ -177,7 +180,10 @@ class CubicSpline(PiecewisePolynomial):
 
     def __init__(self, x, y, ends="not-a-knot", slopes=(0.0, 0.0), extrapolate="hold"):
         x, y = _breaks(x, y)
-        pair = (ends, ends) if isinstance(ends, str) else tuple(ends)
+        try:
+            pair = (ends, ends) if isinstance(ends, str) else tuple(ends)
+        except TypeError:
+            pair = ()
         if len(pair) != 2 or any(not isinstance(e, str) or e not in _ENDS for e in pair):
             raise ValueError(f"ends is one of {', '.join(_ENDS)}, or a pair of them")
         try:
@@ -232,7 +238,10 @@ class TensionSpline:
         self.x, y = _breaks(x, y)
         self.sigma = number(sigma, "sigma")
         check(_core.tension_problem(self.sigma))
-        s1, sn = slopes
+        try:
+            s1, sn = slopes
+        except (TypeError, ValueError):
+            raise ValueError(f"slopes is a pair (start, end), each a number or None, not {slopes!r}") from None
         given = (s1 is not None, sn is not None)
         islpsw = {(True, True): 0, (True, False): 1, (False, True): 2, (False, False): 3}[given]
         s1 = 0.0 if s1 is None else number(s1, "slopes")
