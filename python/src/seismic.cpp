@@ -9,6 +9,7 @@
 #include "segy_headers.h"
 #include "segy_layout.h"
 #include "segy_reader.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -337,13 +338,18 @@ std::int64_t traces_for_routine(std::int64_t size, int h, int t, int a, int z, s
   return (size - first_end) / step + 1;
 }
 
-// READ_SEGY_TRACES as it stands: (samples ntr x ns, ranges ntr x 2, status, traces the
-// file holds); kind 3 gives int16 samples for the 16-bit and byte formats. Only the
-// traces the file can hold are asked for and allocated.
+// READ_SEGY_TRACES as it stands: (samples ntr x ns, ranges ntr x 2, status, its name
+// (None for 0), its words, traces the file holds); kind 3 gives int16 samples for the
+// 16-bit and byte formats. Only the traces the file can hold are asked for and allocated.
 pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, int t, int a, int z, int ns, int ntr) {
-  if (ns < 2 || ntr < 2) {
-    return pyb::make_tuple(pyb::none(), pyb::none(), -1, 0);
-  }
+  const auto result = [](pyb::object x, pyb::object ranges, std::int32_t status, std::int64_t held) {
+    const char* name = extras::status_name("READ_SEGY_TRACES", status);
+    return pyb::make_tuple(x, ranges, status,
+                           status == ZARNU_READ_SEGY_TRACES_DONE || name == nullptr ? pyb::object(pyb::none())
+                                                                                     : pyb::object(pyb::str(name)),
+                           std::string(extras::status_text("READ_SEGY_TRACES", status)), held);
+  };
+  if (ns < 2 || ntr < 2) return result(pyb::none(), pyb::none(), ZARNU_READ_SEGY_TRACES_BAD_COUNT, 0);
   int bytes = 0;
   switch (fmt) {
     case 1: case 7: case 2: case -2: case 5: case -5: bytes = 4; break;
@@ -362,7 +368,7 @@ pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, i
   const bool ints = kind == 3 && (fmt == 3 || fmt == -3 || fmt == 4 || fmt == -4);
   Array<float> ranges({static_cast<pyb::ssize_t>(want), pyb::ssize_t{2}});
   std::fill_n(ranges.mutable_data(), 2 * static_cast<std::size_t>(want), std::numeric_limits<float>::quiet_NaN());
-  std::int32_t status = 0;
+  std::int32_t status = ZARNU_READ_SEGY_TRACES_DONE;
   if (ints) {
     Array<std::int16_t> ix({static_cast<pyb::ssize_t>(want), static_cast<pyb::ssize_t>(ns)});
     std::fill_n(ix.mutable_data(), static_cast<std::size_t>(ix.size()), std::int16_t{0});
@@ -372,7 +378,7 @@ pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, i
       READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &f, &kd, &hh, &tt, &aa, &zz, &nss, &nt,
                        &dummy, ix.mutable_data(), ranges.mutable_data(), &status);
     }
-    return pyb::make_tuple(ix, ranges, status, std::min<std::int64_t>(held, ntr));
+    return result(ix, ranges, status, std::min<std::int64_t>(held, ntr));
   }
   Array<float> x({static_cast<pyb::ssize_t>(want), static_cast<pyb::ssize_t>(ns)});
   std::fill_n(x.mutable_data(), static_cast<std::size_t>(x.size()), std::numeric_limits<float>::quiet_NaN());
@@ -382,7 +388,7 @@ pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, i
     READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &f, &kd, &hh, &tt, &aa, &zz, &nss, &nt,
                      x.mutable_data(), &dummy, ranges.mutable_data(), &status);
   }
-  return pyb::make_tuple(x, ranges, status, std::min<std::int64_t>(held, ntr));
+  return result(x, ranges, status, std::min<std::int64_t>(held, ntr));
 }
 
 }  // namespace

@@ -37,9 +37,6 @@ __all__ = ["read", "headers", "binary_header", "text", "layout", "to_dask", "to_
 
 Status = _core.SegyStatus
 
-READ_STATUS = {-1: "fewer than 2 samples or traces", -2: "the work buffer could not be had",
-               -3: "a positioning or skip failed", -4: "format code not supported"}
-
 _OVERRIDES = ("format", "byteorder", "header_bytes", "samples", "interval_us", "trace_header_bytes", "lead_bytes",
               "trail_bytes")
 
@@ -429,16 +426,15 @@ def read_traces(path, format, samples, traces, header_bytes=3600, trace_header_b
     path = path_arg(path)
     if not os.path.isfile(path):
         raise FileNotFoundError(2, "no such file", path)
-    data, ranges, status, held = _core.read_segy_traces(path, int(format), 3 if int16 else 0, int(header_bytes),
-                                                        int(trace_header_bytes), int(lead_bytes), int(trail_bytes),
-                                                        int(samples), int(traces))
-    if status != 0:
-        msg = READ_STATUS.get(status, "unknown")
-        if status == -3:
-            raise OSError(f"{path}: status {status}: {msg}")
-        if status == -2:
-            raise MemoryError(f"{path}: status {status}: {msg}")
-        raise ValueError(f"status {status}: {msg}")
+    data, ranges, status, name, words, held = _core.read_segy_traces(
+        path, int(format), 3 if int16 else 0, int(header_bytes), int(trace_header_bytes), int(lead_bytes),
+        int(trail_bytes), int(samples), int(traces))
+    if name == "SEEK_FAILED":
+        raise OSError(f"{path}: status {status}: {words}")
+    if name == "NO_MEMORY":
+        raise MemoryError(f"{path}: status {status}: {words}")
+    if name is not None:
+        raise StatusError(status, words)
     if held < int(traces):
         warnings.warn(f"{path} holds {held} traces of {int(samples)} samples with these lengths; "
                       f"{int(traces)} were asked for", SegyWarning, stacklevel=2)
