@@ -256,8 +256,11 @@ const SegyField* segy_find_trace_field(std::string_view text, std::string* why) 
     return nullptr;
   }
   if (why != nullptr) {
-    *why = "'" + std::string(text) + "' is not a trace-header field; give a name (inline, crossline, cdp_x, "
-           "cdp_y, offset, source_x, group_x, delay_time, samples, ...) or the byte where a field starts";
+    std::string w = "'";
+    w.append(text).append(
+        "' is not a trace-header field; give a name (inline, crossline, cdp_x, cdp_y, offset, source_x, group_x, "
+        "delay_time, samples, ...) or the byte where a field starts");
+    *why = std::move(w);
   }
   return nullptr;
 }

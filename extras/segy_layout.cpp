@@ -88,7 +88,9 @@ std::string format_refusal(int code, const char* where) {
 
 // "(200 more)" or "(200 fewer)".
 std::string difference(std::int64_t a, std::int64_t b) {
-  return "(" + std::to_string(std::llabs(a - b)) + (a > b ? " more)" : " fewer)");
+  std::string d = "(";
+  d.append(std::to_string(std::llabs(a - b))).append(a > b ? " more)" : " fewer)");
+  return d;
 }
 
 // How many traces of `length` bytes `body` bytes hold, in words.

@@ -24,7 +24,7 @@ namespace {
 
 // Bytes read at once: several traces, and few enough to stay in the cache while they
 // are decoded.
-constexpr std::int64_t kPiece = std::int64_t(1) << 20;
+constexpr std::int64_t kPiece = std::int64_t(1) << 18;
 // Traces at most this long have their headers read with the samples between them in
 // one piece; longer ones have only their headers' bytes read, a positioned read each.
 constexpr std::int64_t kHeadersInPieces = 4096;
@@ -89,6 +89,31 @@ void decode_as(const unsigned char* p, std::int64_t n, T* out, bool big) {
   }
 }
 
+// True when one of n IBM words (in file order) has exponent 0 or 127 and is not +0 or
+// 0x7F000000, that is where IBMTOSINGLE's integer reading differs from the float one.
+bool reads_as_integer(const unsigned char* p, std::int64_t n) {
+  std::int64_t i = 0;
+#if defined(__SSE2__)
+  // A little-endian load puts each word's exponent byte in its lane's low byte.
+  __m128i any = _mm_setzero_si128();
+  const __m128i low7 = _mm_set1_epi32(0x7F), rest = _mm_set1_epi32(static_cast<int>(0xFFFFFF80u));
+  for (; i + 4 <= n; i += 4) {
+    __m128i v;
+    std::memcpy(&v, p + 4 * i, 16);
+    const __m128i e = _mm_and_si128(v, low7);
+    const __m128i edge = _mm_or_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), _mm_cmpeq_epi32(e, low7));
+    const __m128i zero_rest = _mm_cmpeq_epi32(_mm_and_si128(v, rest), _mm_setzero_si128());
+    any = _mm_or_si128(any, _mm_andnot_si128(zero_rest, edge));
+  }
+  if (_mm_movemask_epi8(any) != 0) return true;
+#endif
+  for (; i < n; ++i) {
+    const unsigned char e = p[4 * i] & 0x7F;
+    if ((e == 0 || e == 0x7F) && ((p[4 * i] & 0x80) | p[4 * i + 1] | p[4 * i + 2] | p[4 * i + 3]) != 0) return true;
+  }
+  return false;
+}
+
 // IBM words (in file order when big, reversed in place first when not) to floats.
 void decode_ibm(unsigned char* p, std::int64_t n, float* out, bool big, SegyIbm ibm) {
   for (std::int64_t done = 0; done < n;) {
@@ -98,7 +123,7 @@ void decode_ibm(unsigned char* p, std::int64_t n, float* out, bool big, SegyIbm 
     IBMTOSINGLE(&k, w, out + done);
     done += k;
   }
-  if (ibm == SegyIbm::integers) return;
+  if (ibm == SegyIbm::integers || !reads_as_integer(p, n)) return;
   // Exponents 0 and 127 are IBM floats: zero (underflow) and infinity (overflow).
   for (std::int64_t i = 0; i < n; ++i) {
     const unsigned char e = p[4 * i] & 0x7F;
