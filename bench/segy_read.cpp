@@ -134,14 +134,17 @@ void BM_SegyReader_all(benchmark::State& state) {
   std::vector<float> range(2 * static_cast<std::size_t>(kTraces));
   const auto reader = zarnu::extras::SegyReader::open(path);
   if (!reader.ok()) state.SkipWithError(reader.message().c_str());
+  zarnu::extras::SegyReadOptions o;
+  o.ibm = state.range(0) == 0 ? zarnu::extras::SegyIbm::floats : zarnu::extras::SegyIbm::integers;
   for (auto _ : state) {
-    if (!reader.read<float>(0, kTraces, x, range).ok()) state.SkipWithError("read failed");
+    if (!reader.read<float>(0, kTraces, x, range, o).ok()) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
-BENCHMARK(BM_SegyReader_all)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arg 0: IBM words of exponent 0 and 127 as floats (the faces' default); 1: as integers.
+BENCHMARK(BM_SegyReader_all)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first (arg 0) or the last (arg 1) 1000 traces of the sparse 5 GiB file.
 void BM_SegyReader_span_of_sparse(benchmark::State& state) {

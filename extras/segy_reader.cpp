@@ -94,18 +94,22 @@ void decode_as(const unsigned char* p, std::int64_t n, T* out, bool big) {
 bool reads_as_integer(const unsigned char* p, std::int64_t n) {
   std::int64_t i = 0;
 #if defined(__SSE2__)
-  // A little-endian load puts each word's exponent byte in its lane's low byte.
-  __m128i any = _mm_setzero_si128();
-  const __m128i low7 = _mm_set1_epi32(0x7F), rest = _mm_set1_epi32(static_cast<int>(0xFFFFFF80u));
-  for (; i + 4 <= n; i += 4) {
+  // A little-endian load puts each word's exponent byte in its lane's low byte; adding 1
+  // takes exponents 0 and 127 (with either sign) to a low byte whose bits 1-6 are clear.
+  const __m128i one = _mm_set1_epi32(1), mid6 = _mm_set1_epi32(0x7E);
+  const __m128i rest = _mm_set1_epi32(static_cast<int>(0xFFFFFF80u)), zero = _mm_setzero_si128();
+  __m128i any0 = zero, any1 = zero;
+  const auto flags = [&](const unsigned char* q) {
     __m128i v;
-    std::memcpy(&v, p + 4 * i, 16);
-    const __m128i e = _mm_and_si128(v, low7);
-    const __m128i edge = _mm_or_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()), _mm_cmpeq_epi32(e, low7));
-    const __m128i zero_rest = _mm_cmpeq_epi32(_mm_and_si128(v, rest), _mm_setzero_si128());
-    any = _mm_or_si128(any, _mm_andnot_si128(zero_rest, edge));
+    std::memcpy(&v, q, 16);
+    const __m128i edge = _mm_cmpeq_epi32(_mm_and_si128(_mm_add_epi32(v, one), mid6), zero);
+    return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(v, rest), zero), edge);
+  };
+  for (; i + 8 <= n; i += 8) {
+    any0 = _mm_or_si128(any0, flags(p + 4 * i));
+    any1 = _mm_or_si128(any1, flags(p + 4 * i + 16));
   }
-  if (_mm_movemask_epi8(any) != 0) return true;
+  if (_mm_movemask_epi8(_mm_or_si128(any0, any1)) != 0) return true;
 #endif
   for (; i < n; ++i) {
     const unsigned char e = p[4 * i] & 0x7F;
