@@ -49,7 +49,8 @@ enum class Igrf14Status {
 };
 
 // The status in words, naming the limits ("the IGRF-14 model covers dates from 1900.0
-// to 2030.0"); a static string, never null.
+// to 2030.0"); a static string, never null. The words live in extras/status_text.h
+// (routine "IGRF14"), beside every routine's.
 const char* igrf14_status_message(Igrf14Status status);
 
 // The geomagnetic elements at one point, in the units `zarnu igrf` prints them.
