@@ -21,7 +21,7 @@
  * are fixed, so a host compares with the names: if (ierr == ZARNU_LL2EN_REJECTED). For a
  * status written only on failure, the DONE constant (0) is the value to preset.
  *
- * Working values are per call: unlike the classic design, in which every working
+ * Working values are per call: unlike the classic routines, in which every working
  * variable had static storage, the routines may be called from several threads at once
  * as long as the threads do not share output storage. The only values kept between
  * calls are the remembered start indices of the interval searches and a count of how
