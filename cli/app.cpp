@@ -208,6 +208,32 @@ int parse_int_range(const std::string& text, const std::string& what, int lo, in
   return check_range(parse_int(text, what), what, lo, hi);
 }
 
+const char* number_type_name(NumberType type) {
+  switch (type) {
+    case NumberType::integer:
+      return "INT";
+    case NumberType::reals:
+      return "FLOAT,...";
+    case NumberType::integers:
+      return "INT,...";
+    case NumberType::real:
+      break;
+  }
+  return "FLOAT";
+}
+
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::string& text, const std::string& description,
+                        NumberType type) {
+  CLI::Option* opt = app->add_option(name, text, description)->type_name(number_type_name(type));
+  if (!text.empty()) opt->default_str(text);
+  return opt;
+}
+
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::vector<std::string>& texts,
+                        const std::string& description, NumberType type) {
+  return app->add_option(name, texts, description)->type_name(number_type_name(type));
+}
+
 void check_output_path(const std::string& path, const std::string& what) {
   namespace fs = std::filesystem;
   if (path == "-") return;

@@ -94,6 +94,26 @@ std::string printf_string(const char* format, ...)
 #endif
     ;
 
+// --- Numeric options -----------------------------------------------------------------------
+// A subcommand keeps each number as the text given and parses and checks it itself (the
+// helpers above, the checks of extras/), so that a message names the option, the value
+// as given and its range. Declared with add_number, such an option shows in --help as the
+// number it is, with its initial text as the default: "--field FLOAT=50000",
+// "--k FLOAT,...=0", "values FLOAT ...". Parsing is left as it is.
+enum class NumberType {
+  real,      // FLOAT
+  integer,   // INT
+  reals,     // FLOAT,... (a comma-separated list)
+  integers,  // INT,...
+};
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::string& text, const std::string& description,
+                        NumberType type = NumberType::real);
+// The same for an option or positional argument that takes several words.
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::vector<std::string>& texts,
+                        const std::string& description, NumberType type = NumberType::real);
+// The type name add_number gives ("FLOAT", "INT", "FLOAT,...", "INT,...").
+const char* number_type_name(NumberType type);
+
 // --- Paths ----------------------------------------------------------------------------------
 // Checks, before any work starts, that an output file (an SVG or CSV to write) can be
 // created or replaced: not a directory, its folder exists and may be written, an existing
