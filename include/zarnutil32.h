@@ -1038,32 +1038,42 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
  *
  * No status. A facet whose normal sum is exactly 0 (degenerate, which includes NV below
  * 3) adds nothing; for NV below 1 no array is touched. When the magnetic response is
- * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added. A station in the facet's plane gets a solid angle of 0 and no gravity.
+ * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added.
  *
- * Near an edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1) the station is moved up by one
- * unit (and, for a nearly horizontal edge, |Ez| < 0.1, sideways by pass/10 times
- * (Ey, Ex), the edge's horizontal components swapped) and the station is evaluated
- * again, up to ten passes; from the tenth pass on, an edge that still fires the test is
- * evaluated at the displaced station. The result is that of the displaced station,
- * except beyond the ends of an edge that is not nearly horizontal (below). The thresholds and the move are in the caller's length unit and suit
- * coordinates in metres: bodies given in kilometres, or very small bodies, get large
- * errors at stations near their edges.
+ * Stations on and near the facet: every station is evaluated where it stands, on a
+ * face, an edge, a vertex or an edge's line, and at any distance from them. Gravity
+ * takes its limit, which is the same from every side: a station in the facet's plane
+ * (|h| <= 1.0e-12 (|r1| + its largest coordinate), r1 = V1 - station) gets no gravity
+ * from it. The magnetic columns, which jump across a magnetised face, take the limit
+ * from outside the body, the side N points to (what an instrument on the surface
+ * reads): a station in the plane gets the solid angle seen from just outside, 2 pi
+ * inside the polygon, pi on a side, the interior angle at a vertex, 0 beyond it. An
+ * edge whose closed segment holds the station, where the field of a magnetised body
+ * grows without bound (as the logarithm of the distance), adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none; an edge
+ * shared by two facets in one plane (a face's diagonal) leaves the face's value there.
+ * Near an edge's line the line integral is formed without cancellation. No station
+ * gives NaN or infinity.
  *
- * Departures from the classic routine, each leaving every other result bit for bit: a
- * station whose height above the facet's plane is at rounding level (|h| <= 1.0e-12 |r1|,
- * r1 = V1 - station), as stations in the plane of an inclined facet outside it are, gets
- * a solid angle of 0 like one with h = 0, where the spherical excess of the flat polygon
- * came out a multiple of pi off. A vertex in the middle of a side (three vertices on a
- * line) has a corner of pi, where the classic routine counted 0 (where rounding leaves
- * the corner's cosine just above -1, the arccosine gives pi to about 1e-8 rad). A
- * station on or near the line of an edge that is not nearly horizontal but beyond the
- * edge's ends (above or below a prism's corner) is not moved, since moving it up never
- * cleared the line and after ten passes the facet was evaluated partly 10 units up; that
- * edge's line integral is taken at the station in a form without cancellation (on the
- * line, ln(R far / R near) / L). Stations near the segment itself, and near the line of
- * a nearly horizontal edge, are moved as described above. A vertex given twice (a
- * zero-length edge) adds nothing and the corner-angle sum is taken round the polygon
- * without it, where the classic routine ended in NaN.
+ * Departures from the classic routine, each leaving every other result bit for bit.
+ * (1) A station near an edge's line (|r1 x r2| / sqrt(R1 R2) <
+ * 0.1) was moved up by one unit, and sideways for a nearly horizontal edge, and
+ * evaluated again, up to ten passes: results there were off by up to about 20 % on
+ * an edge and within a few mm of it, by several % along the whole line of a nearly
+ * horizontal edge, and at the middle of a triangulated face (its diagonal). It is now
+ * evaluated in place as described above, and so is a station close enough to an
+ * edge's line that R1 + t or the far end's distance would lose ten bits. (2) A station in the facet's plane inside the
+ * polygon got a solid angle of 0, the mean of the two sides, where the field outside
+ * the body has 2 pi. (3) A station at one of the facet's vertices ended in NaN (a
+ * distance formed as a square root of a difference that rounds below 0). (4) A station
+ * whose height above the facet's plane is at rounding level, as stations in the plane
+ * of an inclined facet outside it are, is taken in the plane, where the spherical
+ * excess of the flat polygon came out a multiple of pi off. (5) A vertex in the middle
+ * of a side (three vertices on a line) has a corner of pi, where the classic routine
+ * counted 0 (where rounding leaves the corner's cosine just above -1, the arccosine
+ * gives pi to about 1e-8 rad). (6) A vertex given twice (a zero-length edge) adds
+ * nothing and the corner-angle sum is taken round the polygon without it, where the
+ * classic routine ended in NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
     const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
@@ -1075,9 +1085,8 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  * CALCULATE_FACET_RESPONSE_V2 - add one facet's gravity and magnetic term at NOBS
  * stations into RES, with the facet taken from a vertex list through a facet list. The
  * solid angle is summed over the fan of triangles from the first vertex (Van Oosterom
- * and Strackee); stations near an edge's line are displaced along the normal and the
- * result extrapolated back to the true station. Double precision on single-precision
- * inputs; the result matrix is single precision.
+ * and Strackee). Double precision on single-precision inputs; the result matrix is
+ * single precision.
  *
  *   MAG        in      magnetisation magnitude m (float); 0 means no magnetic response
  *                      (column 1 untouched, columns 3..5 then receive the facet vector T,
@@ -1104,25 +1113,33 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  *                      which includes NV below 3), when m = 0 and rho = 0, or when
  *                      |m (N . u)| < 1.0e-6 and rho = 0: those calls add nothing.
  *
- * Near an edge's line (|r1 x r2| R1 R2 < 1.0e-6) the station is moved along the facet
- * normal by a further pass-number units (1, 2, 3, ...: displacements 1, 3, 6, ...), up
- * to ten passes; the result f(d) at the first displacement d that clears the test and
- * f(2d) give 2 f(d) - f(2d) at the true station (should the test fire again at 2d, the
- * station moves on as before and the second value is taken where it clears). The
- * threshold and the moves are in the caller's length unit and suit coordinates in
- * metres: bodies given in kilometres, or very small bodies, get large errors at
- * stations near their edges.
+ * Stations on and near the facet are evaluated where they stand, as by
+ * CALCULATE_FACET_RESPONSE (gravity's limit, no gravity from a facet in whose plane the
+ * station lies, the magnetic columns' limit from outside the body, no line integral
+ * from an edge through the station, no NaN or infinity), with heights measured against
+ * the largest coordinate of the station and the facet's vertices: up to 1.0e-12 of it
+ * the station is in the plane; a station behind the plane (h > 0) by no more than 2^-21
+ * of it, the rounding of single-precision coordinates, is taken as its mirror image in
+ * front, so that a station placed on a face reads the outside value whichever way its
+ * coordinates rounded.
  *
- * Departures from the classic routine: a facet of more than 7 vertices is rejected
- * with status -1 instead of overrunning fixed tables, and so are a facet number or a
- * vertex number below 1, which would lie before the caller's arrays. A fan triangle
- * whose vertex order runs against the facet normal (a facet that is not star-shaped
- * from its first vertex, such as an L-shaped hexagon started at an arm's tip) now
- * contributes its negative solid angle instead of 2 pi minus its magnitude, so every
- * plane polygon gets its true solid angle; convex and star-shaped facets give the
- * classic result bit for bit. A vertex given twice (a zero-length edge) adds nothing:
- * the edge has no line integral and fan triangles with a repeated vertex no solid
- * angle, where the classic routine ended in NaN.
+ * Departures from the classic routine. (1) A station near an edge's line (|r1 x r2| R1
+ * R2 < 1.0e-6) was moved along the normal by the pass number, up to ten passes, and
+ * 2 f(d) - f(2d) taken back to the true station: 1-3 % off on edges and at vertices.
+ * It is now evaluated in place, and so are stations close enough to an edge's line
+ * that R1 + t or the far end's distance would lose twenty bits to cancellation; every
+ * other result is kept bit for bit. (2) A station on a face got the value of whichever
+ * side rounding put it on, or 0 when exactly in the plane; it now gets the outside
+ * value. (3) A facet of more than 7 vertices is rejected with status -1 instead of
+ * overrunning fixed tables, and so are a facet number or a vertex number below 1, which
+ * would lie before the caller's arrays. (4) A fan triangle whose vertex order runs
+ * against the facet normal (a facet that is not star-shaped from its first vertex, such
+ * as an L-shaped hexagon started at an arm's tip) contributes its negative solid angle
+ * instead of 2 pi minus its magnitude, so every plane polygon gets its true solid angle;
+ * convex and star-shaped facets give the classic result bit for bit. (5) A vertex given
+ * twice (a zero-length edge) adds nothing: the edge has no line integral and fan
+ * triangles with a repeated vertex no solid angle, where the classic routine ended in
+ * NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     const float* MAG, const float* RHO, const void* UNUSED, const float* UX, const float* UY,
