@@ -1202,9 +1202,30 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
  * A facet with zero area, or with a vertex number outside 1..(its body's vertex count),
  * is degenerate and contributes nothing. NOBS below 1 computes nothing.
  *
+ * Stations on and near the bodies' surfaces are evaluated where they stand. Gravity is
+ * continuous there. The field, which jumps across a magnetised face, takes the value
+ * just outside the body (what an instrument on the surface reads): a station in a
+ * facet's plane (to 1.0e-12 of the largest coordinate of the station and the facet)
+ * gets the facet's solid angle seen from just outside, and one behind the plane by no
+ * more than 2^-21 of that size (the rounding of the single-precision coordinates) that
+ * of its mirror image in front. An edge through the station, where the field of a
+ * magnetised body grows as the logarithm of the distance, adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none.
+ *
+ * Each facet's field and attraction come from its solid angle (one arctangent per facet
+ * and station, Van Oosterom and Strackee) and the line integrals of 1/r along its
+ * edges, each edge's formed once per station for the two facets that share it: about
+ * four times the speed of the per-facet form, with results within the rounding of the
+ * single-precision output of it at ordinary stations.
+ *
  * Departures from the classic routine: status -2 for work tables that cannot be had
  * (the classic routine defines none); a facet whose vertex numbers lie outside its body
- * is skipped as degenerate instead of reading outside the vertex table.
+ * is skipped as degenerate instead of reading outside the vertex table. A station on a
+ * face got the inside or the outside value as the rounding of its coordinates fell,
+ * and on a face's diagonal (a face split into triangles) a field several times too
+ * large; it now gets the outside value. The per-facet arithmetic is reorganised as
+ * above (the results move within float rounding; demagnetisation sweeps compute the
+ * same field at the facets' centroids).
  */
 ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const float* INC, const float* DEC,
                                      const int32_t* NSWEEP, const float* PROPS, const int32_t* NVERT,

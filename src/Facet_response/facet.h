@@ -47,22 +47,25 @@ double SOLID_ANGLE_OS(const double p1[3], const double p2[3], const double p3[3]
 // end 1 by more than half its distance from it (which keeps rr2 + t2 clear too), the
 // second likewise behind end 2, the third (with d2(), giving d^2, evaluated only then)
 // when the station's foot lies between the ends and both sums would cancel. A station
-// on the closed segment (d = 0 between the ends, or at an end) has no finite integral;
-// the edge then gives 0.
+// on the closed segment (d = 0 between the ends, or at an end), to within 2^-40 of the
+// ends' distances, has no finite integral; the edge then gives 0.
 template <class SquaredDistance>
 inline double line_integral(double rr1, double rr2, double t1, double t2, SquaredDistance d2) noexcept {
+  constexpr double kOnSegment = 1.0 / 1099511627776.0;  // 2^-40
+  const double near = kOnSegment * (rr1 + rr2);
   double num, den;
   if (t1 >= -0.5 * rr1) {
     num = rr2 + t2;
-    den = rr1 + t1;
+    den = rr1 + t1;  // small only at end 1
   } else if (t2 <= 0.5 * rr2) {
     num = rr1 - t1;
-    den = rr2 - t2;
+    den = rr2 - t2;  // small only at end 2
   } else {
     num = (rr1 - t1) * (rr2 + t2);
     den = d2();
+    return den > near * near && num > 0.0 ? std::log(num / den) : 0.0;
   }
-  return den > 0.0 && num > 0.0 ? std::log(num / den) : 0.0;
+  return den > near && num > 0.0 ? std::log(num / den) : 0.0;
 }
 
 // Solid angle, seen from a station in a facet's plane, of the facet approached from the

@@ -52,13 +52,11 @@ inline FacetTerm facet_term(const Polygon& f, const Vec3& o) {
   const double nl = norm(n);
   for (auto& c : n) c /= nl;
 
-  std::vector<Vec3> r;
-  for (const auto& v : f) r.push_back(sub(v, o));
   double omega = 0.0;
   for (std::size_t k = 1; k + 1 < nv; ++k) {
     const Vec3 area = cross(sub(f[k], f[0]), sub(f[k + 1], f[0]));
     if (area[0] == 0.0 && area[1] == 0.0 && area[2] == 0.0) continue;  // no area, no angle
-    const Vec3 &a = r[0], &b = r[k], &c = r[k + 1];
+    const Vec3 a = sub(f[0], o), b = sub(f[k], o), c = sub(f[k + 1], o);
     const double ra = norm(a), rb = norm(b), rc = norm(c);
     const double den = ra * rb * rc + dot(a, b) * rc + dot(a, c) * rb + dot(b, c) * ra;
     omega += 2.0 * std::atan2(dot(a, cross(b, c)), den);
@@ -71,8 +69,7 @@ inline FacetTerm facet_term(const Polygon& f, const Vec3& o) {
     const double len = norm(e);
     if (len == 0.0) continue;
     const Vec3 u = {e[0] / len, e[1] / len, e[2] / len};
-    const Vec3& r1 = r[k];
-    const Vec3& r2 = r[(k + 1) % nv];
+    const Vec3 r1 = sub(f[k], o), r2 = sub(f[(k + 1) % nv], o);
     const double t1 = dot(r1, u), t2 = dot(r2, u);
     const double d = norm(cross(r1, u));
     double integral;
@@ -84,7 +81,7 @@ inline FacetTerm facet_term(const Polygon& f, const Vec3& o) {
     for (int i = 0; i < 3; ++i) p[i] += integral * u[i];
   }
   const Vec3 np = cross(n, p);
-  return {n, dot(n, r[0]), {omega * n[0] - np[0], omega * n[1] - np[1], omega * n[2] - np[2]}};
+  return {n, dot(n, sub(f[0], o)), {omega * n[0] - np[0], omega * n[1] - np[1], omega * n[2] - np[2]}};
 }
 
 // The facet term at station o on or near the facet's geometry (see above). Heights are

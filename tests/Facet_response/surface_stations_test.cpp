@@ -3,11 +3,13 @@
 // triangles, against the polyhedron sums of polyhedron.h (their own arithmetic, not
 // the routines').
 //
-// Gravity is continuous across a body's surface and is compared at every station. The
-// field of a magnetised body jumps across a face, where the routines give the value
-// just outside, and has no finite value on an edge or at a vertex where the faces'
-// pole densities differ (it grows as the logarithm of the distance), so there only
-// finiteness is asked of the magnetic columns. Each kind of station is a group;
+// Gravity is continuous across a body's surface. The field of a magnetised body jumps
+// across a face, where the routines give the value just outside, and has no finite
+// value on an edge or at a vertex where the faces' pole densities differ (it grows as
+// the logarithm of the distance); there the routines and the reference alike leave out
+// the line integral of every edge through the station, and the finite values that
+// remain must agree, so that the three routines give one value. Each kind of station
+// is a group;
 // tolerances are relative to the group's largest value per column kind (gravity,
 // magnetic): 1e-9 for the first routine (double precision), 1e-4 for the routines with
 // single-precision inputs and results.
@@ -159,7 +161,7 @@ TEST_P(SurfaceStations, GiveThePolyhedralValuesOnAndNearTheSurface) {
   const Routine& r = GetParam();
   for (const SurfaceBody& b : zarnu_test::surface_bodies()) {
     SCOPED_TRACE(b.name);
-    const auto stations = zarnu_test::surface_stations(b, b.faces.size() > 100 ? 97 : 1);
+    const auto stations = zarnu_test::surface_stations(b, b.faces.size() > 100 ? 211 : 1);
     std::vector<Vec3> at = {kStation1};
     for (const auto& s : stations) at.push_back(r.single ? rounded(s.at) : s.at);
     const Columns got = r.run(b, at);
@@ -177,12 +179,10 @@ TEST_P(SurfaceStations, GiveThePolyhedralValuesOnAndNearTheSurface) {
     }
     for (std::size_t i = 0; i < stations.size(); ++i) {
       const Kind kind = stations[i].kind;
-      const bool field_has_value = kind != Kind::edge && kind != Kind::vertex;
       const double* l = largest[static_cast<int>(kind)];
       for (int c = 0; c < 5; ++c) {
         const double g = got[i + 1][c];
         ASSERT_TRUE(std::isfinite(g)) << zarnu_test::kind_name(kind) << " station " << i << ", column " << c + 1;
-        if (c != 1 && !field_has_value) continue;
         EXPECT_NEAR(g, want[i].col[c], r.tol * l[c == 1 ? 0 : 1])
             << zarnu_test::kind_name(kind) << " station " << i << " (" << at[i + 1][0] << ", " << at[i + 1][1] << ", "
             << at[i + 1][2] << "), column " << c + 1;
@@ -193,8 +193,35 @@ TEST_P(SurfaceStations, GiveThePolyhedralValuesOnAndNearTheSurface) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routines, SurfaceStations,
-    testing::Values(Routine{"first", run_first, false, kFirstTol}, Routine{"second", run_second, true, kSingleTol}),
+    testing::Values(Routine{"first", run_first, false, kFirstTol}, Routine{"second", run_second, true, kSingleTol},
+                    Routine{"teskmagnet", run_teskmagnet, true, kSingleTol}),
     [](const testing::TestParamInfo<Routine>& i) { return std::string(i.param.name); });
+
+TEST(SurfaceStations, TeskmagnetAwayFromTheSurfaceIsWithinFloatRounding) {
+  // Ordinary stations on a grid over and beside each body, and inside it: every column
+  // within 2e-6 of the largest value of its kind.
+  for (const SurfaceBody& b : zarnu_test::surface_bodies()) {
+    SCOPED_TRACE(b.name);
+    std::vector<Vec3> at = {kStation1};
+    for (int i = -3; i <= 3; ++i) {
+      for (int j = -3; j <= 3; ++j) at.push_back(rounded({83.0 * i + 0.37, 71.0 * j - 0.21, -25.0 + 9.0 * (i + j)}));
+    }
+    at.push_back(rounded({3.3, 5.1, 70.7}));
+    const Columns got = run_teskmagnet(b, at);
+    const Vec3 m = teskmagnet_m();
+    std::vector<BodyColumns> want;
+    double largest[2] = {};
+    for (const auto& o : at) {
+      want.push_back(zarnu_test::body_columns(b.faces, o, m, m));
+      for (int c = 0; c < 5; ++c) largest[c == 1 ? 0 : 1] = std::fmax(largest[c == 1 ? 0 : 1], std::fabs(want.back().col[c]));
+    }
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      for (int c = 0; c < 5; ++c) {
+        EXPECT_NEAR(got[i][c], want[i].col[c], 2e-6 * largest[c == 1 ? 0 : 1]) << "station " << i + 1 << ", column " << c + 1;
+      }
+    }
+  }
+}
 
 TEST(SurfaceStations, ReferenceClosesEachBody) {
   // Outward faces: the solid angles sum to -4 pi inside and 0 outside, on the surface
