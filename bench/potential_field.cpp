@@ -92,6 +92,15 @@ void set_rate(benchmark::State& state, double evals) {
       benchmark::Counter(evals * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Bodies of 1 000 and 5 000 triangles, 10 000 and 100 000 stations, one and eight
+// threads, timed by the clock on the wall.
+void triangles_stations_threads(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"triangles", "stations", "threads"})
+      ->ArgsProduct({{1000, 5000}, {10000, 100000}, {1, 8}})
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
 // TESKMAGNET, no sweeps: args triangles, stations, threads. Each thread computes one
 // piece of the stations in one call; items are triangle-stations.
 void BM_Teskmagnet(benchmark::State& state) {
@@ -115,11 +124,7 @@ void BM_Teskmagnet(benchmark::State& state) {
   state.counters["facets"] = s.nf;
   set_rate(state, static_cast<double>(s.nf) * nobs);
 }
-BENCHMARK(BM_Teskmagnet)
-    ->ArgNames({"triangles", "stations", "threads"})
-    ->ArgsProduct({{1000, 5000}, {10000, 100000}, {1, 8}})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Teskmagnet)->Apply(triangles_stations_threads);
 
 // The floor of one triangle-station evaluation: 3 square roots (the distances of the
 // vertices), 3 logarithms (one line integral per edge) and one two-argument arctangent
@@ -146,11 +151,7 @@ void BM_FloorTriangle(benchmark::State& state) {
   }
   set_rate(state, static_cast<double>(blocks) * kBlock);
 }
-BENCHMARK(BM_FloorTriangle)
-    ->ArgNames({"triangles", "stations", "threads"})
-    ->ArgsProduct({{1000, 5000}, {10000, 100000}, {1, 8}})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorTriangle)->Apply(triangles_stations_threads);
 
 // TESKMAGNET with one demagnetisation sweep (facets x facets) over 10 stations.
 void BM_TeskmagnetOneSweep(benchmark::State& state) {

@@ -41,6 +41,32 @@ struct FacetTerm {
   Vec3 t;    // Omega N - N x P
 };
 
+// Sum over the facet's edges of the unit edge vector times the line integral of 1/r at
+// station o. A station within on_line times the edge's length of its line is on it:
+// beyond the segment the integral is ln(far / near); on the closed segment, where it
+// has no finite value, 0.
+inline Vec3 edge_sum(const Polygon& f, const Vec3& o, double on_line) {
+  const std::size_t nv = f.size();
+  Vec3 p = {0, 0, 0};
+  for (std::size_t k = 0; k < nv; ++k) {
+    const Vec3 e = sub(f[(k + 1) % nv], f[k]);
+    const double len = norm(e);
+    if (len == 0.0) continue;
+    const Vec3 u = {e[0] / len, e[1] / len, e[2] / len};
+    const Vec3 r1 = sub(f[k], o), r2 = sub(f[(k + 1) % nv], o);
+    const double t1 = dot(r1, u), t2 = dot(r2, u);
+    const double d = norm(cross(r1, u));
+    double integral = 0.0;
+    if (d > on_line * len) {
+      integral = std::asinh(t2 / d) - std::asinh(t1 / d);
+    } else if (t1 > 0.0 || t2 < 0.0) {
+      integral = std::fabs(std::log(std::fabs(t2) / std::fabs(t1)));
+    }
+    for (int i = 0; i < 3; ++i) p[i] += integral * u[i];
+  }
+  return p;
+}
+
 // The facet term at station o, all in the internal frame.
 inline FacetTerm facet_term(const Polygon& f, const Vec3& o) {
   const std::size_t nv = f.size();
@@ -63,23 +89,7 @@ inline FacetTerm facet_term(const Polygon& f, const Vec3& o) {
   }
   omega = -omega;  // the routines' sign: negative for a station on the side N points away from
 
-  Vec3 p = {0, 0, 0};
-  for (std::size_t k = 0; k < nv; ++k) {
-    const Vec3 e = sub(f[(k + 1) % nv], f[k]);
-    const double len = norm(e);
-    if (len == 0.0) continue;
-    const Vec3 u = {e[0] / len, e[1] / len, e[2] / len};
-    const Vec3 r1 = sub(f[k], o), r2 = sub(f[(k + 1) % nv], o);
-    const double t1 = dot(r1, u), t2 = dot(r2, u);
-    const double d = norm(cross(r1, u));
-    double integral;
-    if (d > 0.0) {
-      integral = std::asinh(t2 / d) - std::asinh(t1 / d);
-    } else {
-      integral = std::fabs(std::log(std::fabs(t2) / std::fabs(t1)));
-    }
-    for (int i = 0; i < 3; ++i) p[i] += integral * u[i];
-  }
+  const Vec3 p = edge_sum(f, o, 0.0);
   const Vec3 np = cross(n, p);
   return {n, dot(n, sub(f[0], o)), {omega * n[0] - np[0], omega * n[1] - np[1], omega * n[2] - np[2]}};
 }
@@ -121,24 +131,7 @@ inline FacetTerm facet_limit(const Polygon& f, const Vec3& o, double in_plane, d
   };
   const double omega = 2.0 * omega_at(delta) - omega_at(2.0 * delta);
   // The line integrals at the station itself, each edge through it counted 0.
-  const std::size_t nv = f.size();
-  Vec3 p = {0, 0, 0};
-  for (std::size_t k = 0; k < nv; ++k) {
-    const Vec3 e = sub(f[(k + 1) % nv], f[k]);
-    const double len = norm(e);
-    if (len == 0.0) continue;
-    const Vec3 u = {e[0] / len, e[1] / len, e[2] / len};
-    const Vec3 r1 = sub(f[k], o), r2 = sub(f[(k + 1) % nv], o);
-    const double t1 = dot(r1, u), t2 = dot(r2, u);
-    const double d = norm(cross(r1, u));
-    double integral = 0.0;
-    if (d > 1e-12 * len) {
-      integral = std::asinh(t2 / d) - std::asinh(t1 / d);
-    } else if (t1 > 0.0 || t2 < 0.0) {
-      integral = std::fabs(std::log(std::fabs(t2) / std::fabs(t1)));
-    }
-    for (int i = 0; i < 3; ++i) p[i] += integral * u[i];
-  }
+  const Vec3 p = edge_sum(f, o, 1e-12);
   const Vec3 np = cross(t.n, p);
   t.h = 0.0;
   t.t = {omega * t.n[0] - np[0], omega * t.n[1] - np[1], omega * t.n[2] - np[2]};

@@ -59,9 +59,25 @@ Vec3 rounded(const Vec3& v) { return {zarnu_test::to_float(v[0]), zarnu_test::to
 // columns: 1 H . F, 2 gravity in units of G rho, 3..5 H.
 using Columns = std::vector<std::array<double, 5>>;
 
+// The stations in caller coordinates.
+std::vector<Vec3> caller_of(const std::vector<Vec3>& st) {
+  std::vector<Vec3> out;
+  for (const auto& s : st) out.push_back(swap_frame(s));
+  return out;
+}
+
+// A facet routine's n x 5 column-major result as rows.
+template <typename T>
+Columns rows_of(const std::vector<T>& res, std::size_t n) {
+  Columns out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (int c = 0; c < 5; ++c) out[i][c] = res[c * n + i];
+  }
+  return out;
+}
+
 Columns run_first(const SurfaceBody& b, const std::vector<Vec3>& st) {
-  std::vector<Vec3> caller;
-  for (const auto& s : st) caller.push_back(swap_frame(s));
+  const std::vector<Vec3> caller = caller_of(st);
   std::vector<double> res;
   for (const auto& face : b.faces) {
     Polygon rel;
@@ -73,16 +89,11 @@ Columns run_first(const SurfaceBody& b, const std::vector<Vec3>& st) {
     }
     a.run(rel, caller, res);
   }
-  Columns out(st.size());
-  for (std::size_t i = 0; i < st.size(); ++i) {
-    for (int c = 0; c < 5; ++c) out[i][c] = res[c * st.size() + i];
-  }
-  return out;
+  return rows_of(res, st.size());
 }
 
 Columns run_second(const SurfaceBody& b, const std::vector<Vec3>& st) {
-  std::vector<Vec3> caller;
-  for (const auto& s : st) caller.push_back(swap_frame(s));
+  const std::vector<Vec3> caller = caller_of(st);
   std::vector<float> res;
   for (const auto& face : b.faces) {
     Second s;
@@ -93,11 +104,8 @@ Columns run_second(const SurfaceBody& b, const std::vector<Vec3>& st) {
     }
     EXPECT_EQ(s.run(to_caller(face), caller, res), 0);
   }
-  Columns out(st.size());
-  for (std::size_t i = 0; i < st.size(); ++i) {
-    for (int c = 0; c < 5; ++c) out[i][c] = res[c * st.size() + i];
-    out[i][1] /= kGravity;
-  }
+  Columns out = rows_of(res, st.size());
+  for (auto& row : out) row[1] /= kGravity;
   return out;
 }
 
