@@ -110,7 +110,7 @@ void add_response(bool magnetic, bool gravity, double sigma, double fx, double f
     double omega;
     const double d1x = x(1) - ox, d1y = y(1) - oy, d1z = z(1) - oz;
     const double reach = std::sqrt(d1x * d1x + d1y * d1y + d1z * d1z) +
-                         std::fmax(std::fabs(obs(i, 1)), std::fmax(std::fabs(obs(i, 2)), std::fabs(obs(i, 3))));
+                         larger(std::fabs(obs(i, 1)), larger(std::fabs(obs(i, 2)), std::fabs(obs(i, 3))));
     if (std::fabs(h) > kInPlane * reach) {
       // Corner angles of the spherical polygon; triples wrap past the last vertex.
       const int ka = first, kb = next_kept(ka);

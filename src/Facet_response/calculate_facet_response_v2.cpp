@@ -156,9 +156,9 @@ void add_response(const Facet& f, double m, double rho, double sigma, double fx,
     const std::int32_t is = h < 0.0 ? -1 : 1;
     const double s = is;
 
-    const double reach = std::fmax(f.size, std::fmax(std::fabs(static_cast<double>(obs(i, 1))),
-                                                     std::fmax(std::fabs(static_cast<double>(obs(i, 2))),
-                                                               std::fabs(static_cast<double>(obs(i, 3))))));
+    const double reach = larger(f.size, larger(std::fabs(static_cast<double>(obs(i, 1))),
+                                               larger(std::fabs(static_cast<double>(obs(i, 2))),
+                                                      std::fabs(static_cast<double>(obs(i, 3))))));
     double omega;
     if (std::fabs(h) > kInPlane * reach) {
       double sum = 0.0;

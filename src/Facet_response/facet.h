@@ -37,6 +37,9 @@ double SOLID_ANGLE(const double p1[3], const double p2[3], const double p3[3], c
 // single-precision 2 pi to a negative value.
 double SOLID_ANGLE_OS(const double p1[3], const double p2[3], const double p3[3], std::int32_t is) noexcept;
 
+// The larger of a and b, which are not NaN (no call to fmax in the loops over stations).
+inline double larger(double a, double b) noexcept { return a > b ? a : b; }
+
 // Line integral of 1/r along an edge, for a station whose distances from the edge's ends
 // are rr1 and rr2 and whose foot on the edge's line lies at -t1 and -t2 from them
 // (t = r . e / |e|, r the end relative to the station, e the edge from end 1 to end 2,

@@ -30,8 +30,7 @@ constexpr double kIntegralLimit = 1.0e9;
 constexpr double kInPlane = 1e-12;
 constexpr double kSide = 1.0 / 2097152.0;
 using constants::kPi;
-
-inline double larger(double a, double b) noexcept { return a > b ? a : b; }
+using facet::larger;
 
 }  // namespace
 
