@@ -1,0 +1,143 @@
+// The face's SEG-Y traces and IBM conversion against direct calls of READ_SEGY_TRACES,
+// IBMTOSINGLE and SINGLETOIBM, on small files written here.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/temp_dir.h"
+#include "face_test.h"
+#include "zarnutil32.hpp"
+
+namespace {
+
+using zarnu::SampleFormat;
+using zarnu_test::TempDir;
+using Bytes = std::vector<unsigned char>;
+
+constexpr std::int32_t kSamples = 7;
+
+// A file of a 3600-byte header and `traces` traces of kSamples samples behind 240-byte
+// trace headers, cut to `keep` bytes when that is not 0. Sample i of trace k is
+// (k + 1) * 10 - i, except that trace 1 of the IEEE file starts with a NaN.
+std::string write_file(const TempDir& dir, const char* name, SampleFormat format, int traces, std::size_t keep = 0) {
+  Bytes b(3600, 0x20);
+  for (int k = 0; k < traces; ++k) {
+    b.insert(b.end(), 240, 0);
+    for (int i = 0; i < kSamples; ++i) {
+      const float v = static_cast<float>((k + 1) * 10 - i);
+      unsigned char w[4];
+      if (format == SampleFormat::ibm) {
+        const std::int32_t one = 1;
+        SINGLETOIBM(&one, &v, w);
+        b.insert(b.end(), w, w + 4);
+      } else if (format == SampleFormat::ieee_be) {
+        const float f = (k == 1 && i == 0) ? std::numeric_limits<float>::quiet_NaN() : v;
+        const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
+        for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(u >> s));
+      } else {  // int16_be
+        const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v) - 30);
+        b.push_back(static_cast<unsigned char>(u >> 8));
+        b.push_back(static_cast<unsigned char>(u));
+      }
+    }
+  }
+  if (keep != 0) b.resize(keep);
+  return dir.write(name, b);
+}
+
+template <typename T>
+void expect_face_reads_as_routine(const std::string& path, SampleFormat format, std::int32_t ntr,
+                                  std::size_t expect_read) {
+  const zarnu::Traces<T> t = zarnu::read_segy_traces<T>(path, format, kSamples, ntr);
+  EXPECT_EQ(t.traces, expect_read);
+  EXPECT_EQ(t.samples_per_trace, static_cast<std::size_t>(kSamples));
+  std::vector<float> x(kSamples * static_cast<std::size_t>(ntr)), range(2 * static_cast<std::size_t>(ntr));
+  std::vector<std::int16_t> ix(x.size());
+  const std::int32_t fmt = static_cast<std::int32_t>(format), kind = std::is_same_v<T, float> ? 0 : 3, h = 3600,
+                     th = 240, a = 0, z = 0;
+  std::int32_t status = 0;
+  READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &fmt, &kind, &h, &th, &a, &z, &kSamples, &ntr,
+                   x.data(), ix.data(), range.data(), &status);
+  ASSERT_EQ(status, 0);
+  for (std::size_t k = 0; k < t.traces; ++k) {
+    SCOPED_TRACE(k);
+    const std::span<const T> tr = t.trace(k);
+    for (std::size_t i = 0; i < tr.size(); ++i) {
+      if constexpr (std::is_same_v<T, float>) {
+        EXPECT_SAME_BITS(tr[i], x[k * kSamples + i]);
+      } else {
+        EXPECT_EQ(tr[i], ix[k * kSamples + i]);
+      }
+    }
+    EXPECT_SAME_BITS(t.minimum[k], range[2 * k]);
+    EXPECT_SAME_BITS(t.maximum[k], range[2 * k + 1]);
+  }
+  EXPECT_THROW(t.trace(t.traces), std::out_of_range);
+}
+
+TEST(CppSegy, TracesAreReadSegyTracesAndCountWhatWasRead) {
+  TempDir dir("zarnu-cpp");
+  const std::size_t trace_bytes = 240 + 4 * kSamples;
+  expect_face_reads_as_routine<float>(write_file(dir, "ibm.sgy", SampleFormat::ibm, 5), SampleFormat::ibm, 5, 5);
+  // Asking for more traces than the file holds, and a file cut inside trace 4
+  expect_face_reads_as_routine<float>(dir.file("ibm.sgy"), SampleFormat::ibm, 9, 5);
+  expect_face_reads_as_routine<float>(write_file(dir, "cut.sgy", SampleFormat::ibm, 5, 3600 + 3 * trace_bytes + 100),
+                                      SampleFormat::ibm, 5, 3);
+  // A trace whose first sample is NaN has NaN for its range and still counts as read
+  expect_face_reads_as_routine<float>(write_file(dir, "ieee.sgy", SampleFormat::ieee_be, 4), SampleFormat::ieee_be, 4,
+                                      4);
+  expect_face_reads_as_routine<std::int16_t>(write_file(dir, "i16.sgy", SampleFormat::int16_be, 3),
+                                             SampleFormat::int16_be, 3, 3);
+  expect_face_reads_as_routine<float>(dir.file("i16.sgy"), SampleFormat::int16_be, 3, 3);
+}
+
+TEST(CppSegy, RejectedCallsAreErrors) {
+  TempDir dir("zarnu-cpp");
+  const std::string path = write_file(dir, "ibm.sgy", SampleFormat::ibm, 3);
+  struct Row {
+    const char* routine;
+    std::string path;
+    SampleFormat format;
+    std::int32_t samples, traces;
+    std::int32_t code;
+  };
+  for (const Row& r : {Row{"FOPEN", dir.file("missing.sgy"), SampleFormat::ibm, kSamples, 3, -1},
+                       Row{"READ_SEGY_TRACES", path, SampleFormat::ibm, 1, 3, -1},
+                       Row{"READ_SEGY_TRACES", path, static_cast<SampleFormat>(6), kSamples, 3, -4}}) {
+    SCOPED_TRACE(r.code);
+    try {
+      zarnu::read_segy_traces(r.path, r.format, r.samples, r.traces);
+      ADD_FAILURE() << "no Error";
+    } catch (const zarnu::Error& e) {
+      EXPECT_STREQ(e.routine(), r.routine);
+      EXPECT_EQ(e.code(), r.code);
+    }
+  }
+  EXPECT_THROW(zarnu::read_segy_traces<std::int16_t>(path, SampleFormat::ibm, kSamples, 3), std::invalid_argument);
+}
+
+TEST(CppIbm, ConversionsAreIbmtosingleAndSingletoibm) {
+  std::mt19937 rng(7);
+  std::vector<std::byte> words(4 * 4096);
+  for (auto& b : words) b = static_cast<std::byte>(rng());
+  std::vector<float> face(4096), direct(4096);
+  zarnu::ibm_to_float(words, face);
+  const std::int32_t n = 4096;
+  IBMTOSINGLE(&n, words.data(), direct.data());
+  zarnu_test::expect_same_bits(face, direct);
+  std::vector<std::byte> back(words.size()), dback(words.size());
+  zarnu::float_to_ibm(face, back);
+  SINGLETOIBM(&n, face.data(), dback.data());
+  EXPECT_EQ(back, dback);
+  EXPECT_THROW(zarnu::ibm_to_float(std::span<const std::byte>(words).first(7), std::span<float>(face).first(2)),
+               std::invalid_argument);
+}
+
+}  // namespace
