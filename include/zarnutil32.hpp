@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "zarnutil32.h"
+#include "zarnutil32/status_text.h"
 
 /// @brief The C++ face of Zarnutil32.
 namespace zarnu {
@@ -89,77 +90,53 @@ class Error : public std::runtime_error {
 };
 
 /// @cond DETAIL
-// Status values and argument codes of the routines (to be replaced by the header's names).
-namespace code {
-inline constexpr std::int32_t cubspl_not_a_knot = 0;
-inline constexpr std::int32_t cubspl_second_derivative = 2;
-inline constexpr std::int32_t cubspl_slope = 1;
-inline constexpr std::int32_t detrend_block_constant = 1;
-inline constexpr std::int32_t detrend_constant = 3;
-inline constexpr std::int32_t detrend_flagged = 1;
-inline constexpr std::int32_t detrend_spline = 0;
-inline constexpr std::int32_t en2ll_done = 0;
-inline constexpr std::int32_t facet_v2_done = 0;
-inline constexpr std::int32_t facet_v2_max_vertices = 7;
-inline constexpr std::int32_t fclose_done = 0;
-inline constexpr std::int32_t fclose_failed = -1;
-inline constexpr std::int32_t findfileinpath_not_found = 0;
-inline constexpr std::int32_t font_move = 8;
-inline constexpr std::int32_t font_pen_down = 1;
-inline constexpr std::int32_t font_pen_up = 2;
-inline constexpr std::int32_t font_step = 16;
-inline constexpr std::int32_t fopen_read = 0;
-inline constexpr std::int32_t fsystem_max_command = 255;
-inline constexpr std::int32_t fsystem_not_started = -1;
-inline constexpr std::int32_t igrf10_done = 0;
-inline constexpr std::int32_t igrf10_geocentric = 2;
-inline constexpr std::int32_t igrf10_geodetic = 1;
-inline constexpr std::int32_t interp_line_continue = -99999;
-inline constexpr std::int32_t ll2en_done = 0;
-inline constexpr std::int32_t lmdif1_improper_input = -1;
-inline constexpr std::int32_t lmdif1_no_storage = 8;
-inline constexpr std::int32_t nlsq_done = 0;
-inline constexpr std::int32_t no_handle = -1;
-inline constexpr std::int32_t proj_albers = 4;
-inline constexpr std::int32_t proj_equidistant = 5;
-inline constexpr std::int32_t proj_lambert = 3;
-inline constexpr std::int32_t proj_single_transverse_mercator = 6;
-inline constexpr std::int32_t proj_transverse_mercator = 1;
-inline constexpr std::int32_t putbuf_done = 0;
-inline constexpr std::int32_t putbuf_transfer_failed = -2;
-inline constexpr std::int32_t rdpltvec_host_order = 1;
-inline constexpr std::int32_t rdpltvec_reversed = -1;
-inline constexpr std::int32_t segy_done = 0;
-inline constexpr std::int32_t segy_ibm = 1;
-inline constexpr std::int32_t segy_ibm_reversed = 7;
-inline constexpr std::int32_t segy_ieee = 5;
-inline constexpr std::int32_t segy_int16 = 3;
-inline constexpr std::int32_t segy_int32 = 2;
-inline constexpr std::int32_t segy_kind_float = 0;
-inline constexpr std::int32_t segy_kind_int16 = 3;
-inline constexpr std::int32_t segy_uint8 = 4;
-inline constexpr std::int32_t tcubspl_both_estimated = 3;
-inline constexpr std::int32_t tcubspl_both_given = 0;
-inline constexpr std::int32_t tcubspl_done = 0;
-inline constexpr std::int32_t tcubspl_first_given = 1;
-inline constexpr std::int32_t tcubspl_last_given = 2;
-inline constexpr std::int32_t telluric_quadratic = 1;
-inline constexpr std::int32_t telluric_spline = 0;
-inline constexpr std::int32_t teskmagnet_done = 0;
-inline constexpr std::int32_t window_geographic = 2;
-inline constexpr std::int32_t window_map = 1;
-}  // namespace code
-
 namespace detail {
+
+// The routines' argument codes that the face passes (the header names the statuses;
+// these are the values of arguments that select what a routine does).
+namespace arg {
+// CRDPRM's PROJ: a transverse Mercator in zones (types 1, 2 check the zone width), a
+// single one (from type 6 on the zone width is not checked, so width 0 and zone 1 give
+// one central meridian), the three conics
+inline constexpr std::int32_t proj_transverse_mercator = 1, proj_single_transverse_mercator = 6;
+inline constexpr std::int32_t proj_lambert = 3, proj_albers = 4, proj_equidistant = 5;
+// WINDOW_LINE's MODE: 1 the map rectangle, any other value the geographic one
+inline constexpr std::int32_t window_map = 1, window_geographic = 2;
+// INTERP_LINE's ZO(1) that marks a continued line
+inline constexpr std::int32_t interp_line_continue = -99999;
+// FONTDEF's glyph-code operations: pen down, pen up, relative move, steps (16 L + D)
+inline constexpr int font_pen_down = 1, font_pen_up = 2, font_move = 8, font_step = 16;
+// FOPEN's MODE for reading
+inline constexpr std::int32_t fopen_read = 0;
+// FSYSTEM reads at most this many characters of its command
+inline constexpr std::size_t fsystem_max_command = 255;
+// RDPLTVEC's ORDER
+inline constexpr std::int32_t rdpltvec_host_order = 1, rdpltvec_reversed = -1;
+// READ_SEGY_TRACES's FMT (negative: little-endian) and KIND
+inline constexpr std::int32_t segy_ibm = 1, segy_int32 = 2, segy_int16 = 3, segy_uint8 = 4, segy_ieee = 5,
+                              segy_ibm_reversed = 7;
+inline constexpr std::int32_t segy_kind_float = 0, segy_kind_int16 = 3;
+// CALCULATE_FACET_RESPONSE_V2 takes facets of at most this many vertices
+inline constexpr std::size_t facet_v2_max_vertices = 7;
+// IGRF10's ITYPE
+inline constexpr std::int32_t igrf10_geodetic = 1, igrf10_geocentric = 2;
+// CUBSPL's IBCBEG and IBCEND
+inline constexpr std::int32_t cubspl_not_a_knot = 0, cubspl_slope = 1, cubspl_second_derivative = 2;
+// TCUBSPL's ISLPSW
+inline constexpr std::int32_t tcubspl_both_given = 0, tcubspl_first_given = 1, tcubspl_last_given = 2,
+                              tcubspl_both_estimated = 3;
+// DETREND_DATA_CHANNEL's MODE, the TYPE that selects the constant trend, FLAG of a block
+inline constexpr std::int32_t detrend_spline = 0, detrend_block_constant = 1, detrend_constant = 3,
+                              detrend_flagged = 1;
+// EVALUATE_TELLURIC's MODE
+inline constexpr std::int32_t telluric_spline = 0, telluric_quadratic = 1;
+}  // namespace arg
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
-inline const char* status_words(const char*, std::int32_t) noexcept { return "rejected"; }
-inline const char* call_limit_words() noexcept { return "stopped after the residual evaluations allowed"; }
-
 [[noreturn]] inline void fail(const char* routine, std::int32_t code) {
-  throw Error(routine, code, status_words(routine, code));
+  throw Error(routine, code, ::zarnu::extras::status_text(routine, code));
 }
 
 inline std::int32_t count(std::size_t n, const char* what) {
@@ -316,23 +293,23 @@ class Projection {
   /// A zone width that is not positive makes every point fail (status in the span, Error
   /// for one point).
   static Projection zoned(Ellipsoid ellipsoid, const Zones& z = {}) {
-    return Projection(ellipsoid, code::proj_transverse_mercator, z.first_central_meridian, z.latitude_of_origin, 0.0,
+    return Projection(ellipsoid, detail::arg::proj_transverse_mercator, z.first_central_meridian, z.latitude_of_origin, 0.0,
                       0.0, z.false_easting, z.false_northing, z.scale, z.width, Kind::zoned);
   }
 
   /// @brief A single transverse Mercator centred on `central_meridian` (projection type 6
   /// with zone width 0; the face always projects in zone 1).
   static Projection transverse_mercator(Ellipsoid ellipsoid, const TransverseMercator& t) {
-    return Projection(ellipsoid, code::proj_single_transverse_mercator, t.central_meridian, t.latitude_of_origin, 0.0,
+    return Projection(ellipsoid, detail::arg::proj_single_transverse_mercator, t.central_meridian, t.latitude_of_origin, 0.0,
                       0.0, t.false_easting, t.false_northing, t.scale, 0.0, Kind::single);
   }
 
   /// @brief The Lambert conformal conic with two standard parallels (type 3).
-  static Projection lambert_conformal(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, code::proj_lambert, c); }
+  static Projection lambert_conformal(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, detail::arg::proj_lambert, c); }
   /// @brief The Albers equal-area conic with two standard parallels (type 4).
-  static Projection albers(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, code::proj_albers, c); }
+  static Projection albers(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, detail::arg::proj_albers, c); }
   /// @brief The equidistant conic with two standard parallels (type 5).
-  static Projection equidistant(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, code::proj_equidistant, c); }
+  static Projection equidistant(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, detail::arg::proj_equidistant, c); }
 
   /// @brief The coordinate parameter block (20 doubles) that every routine of the family
   /// reads.
@@ -355,9 +332,9 @@ class Projection {
   /// @throws Error when LL2EN rejects the point
   MapPoint forward(double lon, double lat, std::int32_t zone = 0) const {
     MapPoint p{detail::kNaN, detail::kNaN, zone_in(zone)};
-    std::int32_t ierr = code::ll2en_done;
+    std::int32_t ierr = ZARNU_LL2EN_DONE;
     LL2EN(&lon, &lat, &p.zone, &p.east, &p.north, pb_.data(), &ierr);
-    if (ierr != code::ll2en_done) detail::fail("LL2EN", ierr);
+    if (ierr != ZARNU_LL2EN_DONE) detail::fail("LL2EN", ierr);
     return p;
   }
 
@@ -370,7 +347,7 @@ class Projection {
   /// @param zone          in/out, n zones (zoned transverse Mercator: 0 chooses the zone,
   ///                      which is written back), or empty to choose every zone without
   ///                      reporting it; not read by the other projections
-  /// @param status        out, n statuses of LL2EN (code::ll2en_done where projected)
+  /// @param status        out, n statuses of LL2EN (ZARNU_LL2EN_DONE where projected)
   void forward(std::span<const double> lon, std::span<const double> lat, std::span<double> east,
                std::span<double> north, std::span<std::int32_t> zone, std::span<std::int32_t> status) const {
     const std::size_t n = lon.size();
@@ -382,10 +359,10 @@ class Projection {
     const double* pb = pb_.data();
     for (std::size_t i = 0; i < n; ++i) {
       std::int32_t z = zone.empty() ? zone_in(0) : zone_in(zone[i]);
-      std::int32_t ierr = code::ll2en_done;
+      std::int32_t ierr = ZARNU_LL2EN_DONE;
       double e = detail::kNaN, no = detail::kNaN;
       LL2EN(&lon[i], &lat[i], &z, &e, &no, pb, &ierr);
-      if (ierr != code::ll2en_done) e = no = detail::kNaN;
+      if (ierr != ZARNU_LL2EN_DONE) e = no = detail::kNaN;
       east[i] = e;
       north[i] = no;
       status[i] = ierr;
@@ -402,9 +379,9 @@ class Projection {
   GeoPoint inverse(double east, double north, std::optional<std::int32_t> zone = std::nullopt) const {
     const std::int32_t z = zone_out(zone);
     GeoPoint g{detail::kNaN, detail::kNaN};
-    std::int32_t ierr = code::en2ll_done;
+    std::int32_t ierr = ZARNU_EN2LL_DONE;
     EN2LL(&east, &north, &z, &g.lon, &g.lat, pb_.data(), &ierr);
-    if (ierr != code::en2ll_done) detail::fail("EN2LL", ierr);
+    if (ierr != ZARNU_EN2LL_DONE) detail::fail("EN2LL", ierr);
     return g;
   }
 
@@ -413,7 +390,7 @@ class Projection {
   /// @param east, north  metres, n points
   /// @param zone         n zones (1..60), or empty for a projection that needs none
   /// @param lon, lat     out, degrees
-  /// @param status       out, n statuses of EN2LL (code::en2ll_done where unprojected)
+  /// @param status       out, n statuses of EN2LL (ZARNU_EN2LL_DONE where unprojected)
   void inverse(std::span<const double> east, std::span<const double> north, std::span<const std::int32_t> zone,
                std::span<double> lon, std::span<double> lat, std::span<std::int32_t> status) const {
     const std::size_t n = east.size();
@@ -430,10 +407,10 @@ class Projection {
     const std::int32_t fixed = kind_ == Kind::zoned ? 0 : 1;
     for (std::size_t i = 0; i < n; ++i) {
       const std::int32_t z = kind_ == Kind::zoned ? zone[i] : fixed;
-      std::int32_t ierr = code::en2ll_done;
+      std::int32_t ierr = ZARNU_EN2LL_DONE;
       double a = detail::kNaN, b = detail::kNaN;
       EN2LL(&east[i], &north[i], &z, &a, &b, pb, &ierr);
-      if (ierr != code::en2ll_done) a = b = detail::kNaN;
+      if (ierr != ZARNU_EN2LL_DONE) a = b = detail::kNaN;
       lon[i] = a;
       lat[i] = b;
       status[i] = ierr;
@@ -678,12 +655,12 @@ inline std::vector<Piece> clip(std::span<float> x, std::span<float> y, std::int3
 /// rectangle W(1..4) (WINDOW_LINE, map mode), in place: the vertices where the line crosses
 /// the edge are moved onto it.
 inline std::vector<Piece> clip_line(std::span<float> x, std::span<float> y, const MapWindow& w) {
-  return detail::clip(x, y, code::window_map, w, nullptr, nullptr);
+  return detail::clip(x, y, detail::arg::window_map, w, nullptr, nullptr);
 }
 
 inline std::vector<Piece> Projection::clip_line(std::span<float> x, std::span<float> y, const MapWindow& w,
                                                 std::int32_t& zone) const {
-  return detail::clip(x, y, code::window_geographic, w, &zone, pb_.data());
+  return detail::clip(x, y, detail::arg::window_geographic, w, &zone, pb_.data());
 }
 
 /// @brief A line resampled at an even spacing (INTERP_LINE, INTERP_LINE8).
@@ -720,7 +697,7 @@ DenseLine<T> densify(std::span<const T> x, std::span<const T> y, std::span<const
   std::vector<T> xo(kMaxPoints), yo(kMaxPoints);
   if (continue_from) {
     xo[0] = *continue_from;
-    d.distance[0] = T(code::interp_line_continue);
+    d.distance[0] = T(detail::arg::interp_line_continue);
   }
   if constexpr (std::is_same_v<T, float>) {
     INTERP_LINE(&n, d.x.data(), d.y.data(), d.z.data(), &spacing, &scale, xo.data(), yo.data(), d.distance.data());
@@ -755,8 +732,10 @@ struct Glyph {
 /// character; the codes end at the first zero byte.
 class StrokeFont {
  public:
-  /// @brief First and last character codes of the font.
-  static constexpr int kFirst = 32, kLast = 126;
+  /// @brief The first character code of the font (space).
+  static constexpr int kFirst = 32;
+  /// @brief The last character code of the font (tilde).
+  static constexpr int kLast = 126;
   /// @brief Bytes FONTDEF writes.
   static constexpr std::size_t kAreaBytes = 5052;
 
@@ -808,22 +787,22 @@ class StrokeFont {
     auto point = [&] { g.strokes.back().push_back({x2 / 2.0, y2 / 2.0}); };
     while (at < area_.size()) {
       const int b = area_[at];
-      if (b == code::font_pen_up) {
+      if (b == detail::arg::font_pen_up) {
         if (!down && started) break;  // the next character
         started = true;
         down = false;
         ++at;
-      } else if (b == code::font_pen_down) {
+      } else if (b == detail::arg::font_pen_down) {
         down = true;
         g.strokes.emplace_back();
         point();
         ++at;
-      } else if (b == code::font_move && at + 2 < area_.size()) {
+      } else if (b == detail::arg::font_move && at + 2 < area_.size()) {
         x2 += 2 * (area_[at + 1] - 128);
         y2 += 2 * (area_[at + 2] - 128);
         if (down) point();
         at += 3;
-      } else if (b >= code::font_step) {
+      } else if (b >= detail::arg::font_step) {
         x2 += (b >> 4) * kHalf[b & 15][0];
         y2 += (b >> 4) * kHalf[b & 15][1];
         if (down) point();
@@ -858,10 +837,10 @@ class BufferedFile {
   static BufferedFile create(std::string_view path) {
     const detail::Name nm = detail::name(path, "BufferedFile::create");
     BufferedFile f(path, true);
-    std::int32_t ierr = 0;
+    std::int32_t ierr = ZARNU_OPENBUFF_DONE;
     f.s_->handle = 0;
     OPENBUFF(nm.data, nm.size, &f.s_->handle, &f.s_->pos, &f.s_->count, &ierr);
-    if (ierr != 0) {
+    if (ierr != ZARNU_OPENBUFF_DONE) {
       f.s_->handle = 0;
       detail::fail("OPENBUFF", ierr);
     }
@@ -874,13 +853,14 @@ class BufferedFile {
   static BufferedFile open(std::string_view path) {
     const detail::Name nm = detail::name(path, "BufferedFile::open");
     BufferedFile f(path, false);
-    const std::int32_t mode = code::fopen_read;
+    const std::int32_t mode = detail::arg::fopen_read;
     const std::int32_t h = FOPEN(nm.data, nm.size, &mode);
-    if (h == code::no_handle) detail::fail("FOPEN", h);
+    if (h == ZARNU_FOPEN_FAILED) detail::fail("FOPEN", h);
     f.s_->handle = h;
     return f;
   }
 
+  /// @brief Takes over `other`'s file; `other` is left closed.
   BufferedFile(BufferedFile&& other) noexcept = default;
   /// @brief Closes this file (as the destructor does), then takes over `other`'s.
   BufferedFile& operator=(BufferedFile&& other) noexcept {
@@ -912,9 +892,9 @@ class BufferedFile {
     for (std::size_t done = 0; done < data.size();) {
       const std::size_t k = std::min<std::size_t>(data.size() - done, std::numeric_limits<std::int32_t>::max());
       const std::int32_t n = static_cast<std::int32_t>(k);
-      std::int32_t ierr = 0;
+      std::int32_t ierr = ZARNU_PUTBUF_DONE;
       PUTBUF(&n, data.data() + done, &s_->handle, &s_->pos, &s_->count, s_->buf.data(), &ierr);
-      if (ierr != code::putbuf_done) detail::fail("PUTBUF", ierr);
+      if (ierr != ZARNU_PUTBUF_DONE) detail::fail("PUTBUF", ierr);
       s_->written += k;
       done += k;
     }
@@ -936,9 +916,9 @@ class BufferedFile {
     for (std::size_t done = 0; done < out.size();) {
       const std::size_t k = std::min<std::size_t>(out.size() - done, std::numeric_limits<std::int32_t>::max());
       const std::int32_t n = static_cast<std::int32_t>(k);
-      std::int32_t ierr = 0;
+      std::int32_t ierr = ZARNU_GETBUF_DONE;
       GETBUF(&n, out.data() + done, &s_->handle, &s_->pos, &s_->fill, &s_->count, s_->buf.data(), &ierr);
-      if (ierr != 0) return false;
+      if (ierr != ZARNU_GETBUF_DONE) return false;
       done += k;
     }
     return true;
@@ -957,9 +937,13 @@ class BufferedFile {
       CLOSBUFF(&h, &s.pos, &s.count, s.buf.data());
       std::error_code ec;
       const auto size = std::filesystem::file_size(std::filesystem::path(s.path), ec);
-      if (ec || size != s.written) detail::fail("CLOSBUFF", code::putbuf_transfer_failed);
-    } else if (FCLOSE(&h) != code::fclose_done) {
-      detail::fail("FCLOSE", code::fclose_failed);
+      // Reported as a failed write, in PUTBUF's terms: CLOSBUFF writes as PUTBUF does.
+      if (ec || size != s.written) {
+        throw Error("CLOSBUFF", ZARNU_PUTBUF_WRITE_FAILED,
+                    ::zarnu::extras::status_text("PUTBUF", ZARNU_PUTBUF_WRITE_FAILED));
+      }
+    } else if (FCLOSE(&h) != ZARNU_FCLOSE_DONE) {
+      detail::fail("FCLOSE", ZARNU_FCLOSE_FAILED);
     }
   }
 
@@ -1088,7 +1072,7 @@ inline void append_plot_vectors(PlotVectors& out, std::span<const std::byte> rec
   out.y.resize(room);
   out.pen.resize(room);
   std::int32_t pos = 0;
-  const std::int32_t ord = order == ByteOrder::host ? code::rdpltvec_host_order : code::rdpltvec_reversed;
+  const std::int32_t ord = order == ByteOrder::host ? detail::arg::rdpltvec_host_order : detail::arg::rdpltvec_reversed;
   RDPLTVEC(&pos, records.data(), &ord, &nv, out.x.data(), out.y.data(), out.pen.data(), &nout);
   out.x.resize(static_cast<std::size_t>(nout));
   out.y.resize(static_cast<std::size_t>(nout));
@@ -1125,12 +1109,12 @@ inline std::vector<std::byte> pack_plot_vectors(std::span<const float> x, std::s
 /// @throws std::invalid_argument for a command holding a NUL character
 /// @throws Error when the interpreter could not be started
 inline std::int32_t run_command(std::string_view command) {
-  if (command.size() > code::fsystem_max_command) {
+  if (command.size() > detail::arg::fsystem_max_command) {
     throw std::length_error("run_command: the command is longer than 255 characters");
   }
   const detail::Name nm = detail::name(command, "run_command");
   const std::int32_t rc = FSYSTEM(nm.data, nm.size);
-  if (rc == code::fsystem_not_started) detail::fail("FSYSTEM", rc);
+  if (rc == ZARNU_FSYSTEM_NOT_STARTED) detail::fail("FSYSTEM", rc);
   return rc;
 }
 
@@ -1140,7 +1124,7 @@ inline std::optional<std::string> find_in_path(std::string_view name) {
   const detail::Name nm = detail::name(name, "find_in_path");
   std::string buf(32768, ' ');
   const std::int32_t n = FINDFILEINPATH(nm.data, nm.size, buf.data(), static_cast<std::int32_t>(buf.size()));
-  if (n <= code::findfileinpath_not_found) return std::nullopt;
+  if (n <= ZARNU_FINDFILEINPATH_NOT_FOUND) return std::nullopt;
   buf.resize(static_cast<std::size_t>(n));
   return buf;
 }
@@ -1166,15 +1150,15 @@ inline void float_to_ibm(std::span<const float> in, std::span<std::byte> ibm) {
 
 /// @brief Sample formats of READ_SEGY_TRACES.
 enum class SampleFormat : std::int32_t {
-  ibm = code::segy_ibm,                    ///< IBM float, sign and exponent byte first
-  ibm_reversed = code::segy_ibm_reversed,  ///< IBM float, each word reversed
-  int32_be = code::segy_int32,             ///< 32-bit integer, big-endian
-  int32_le = -code::segy_int32,            ///< 32-bit integer, little-endian
-  int16_be = code::segy_int16,             ///< 16-bit integer, big-endian
-  int16_le = -code::segy_int16,            ///< 16-bit integer, little-endian
-  uint8 = code::segy_uint8,                ///< unsigned byte
-  ieee_be = code::segy_ieee,               ///< IEEE single, big-endian
-  ieee_le = -code::segy_ieee,              ///< IEEE single, little-endian
+  ibm = detail::arg::segy_ibm,                    ///< IBM float, sign and exponent byte first
+  ibm_reversed = detail::arg::segy_ibm_reversed,  ///< IBM float, each word reversed
+  int32_be = detail::arg::segy_int32,             ///< 32-bit integer, big-endian
+  int32_le = -detail::arg::segy_int32,            ///< 32-bit integer, little-endian
+  int16_be = detail::arg::segy_int16,             ///< 16-bit integer, big-endian
+  int16_le = -detail::arg::segy_int16,            ///< 16-bit integer, little-endian
+  uint8 = detail::arg::segy_uint8,                ///< unsigned byte
+  ieee_be = detail::arg::segy_ieee,               ///< IEEE single, big-endian
+  ieee_le = -detail::arg::segy_ieee,              ///< IEEE single, little-endian
 };
 
 /// @brief The byte lengths READ_SEGY_TRACES skips; the defaults are a SEG-Y file without
@@ -1217,14 +1201,14 @@ Traces<T> read_segy_traces(std::string_view path, SampleFormat format, std::int3
   const detail::Name nm = detail::name(path, "read_segy_traces");
   const std::int32_t fmt = static_cast<std::int32_t>(format);
   constexpr bool k16 = std::is_same_v<T, std::int16_t>;
-  if (k16 && std::abs(fmt) != code::segy_int16 && fmt != code::segy_uint8) {
+  if (k16 && std::abs(fmt) != detail::arg::segy_int16 && fmt != detail::arg::segy_uint8) {
     throw std::invalid_argument("read_segy_traces: 16-bit output is for the 16-bit and byte formats");
   }
   {
     // READ_SEGY_TRACES writes nothing and says nothing for a file it cannot open.
-    const std::int32_t mode = code::fopen_read;
+    const std::int32_t mode = detail::arg::fopen_read;
     const std::int32_t h = FOPEN(nm.data, nm.size, &mode);
-    if (h == code::no_handle) detail::fail("FOPEN", h);
+    if (h == ZARNU_FOPEN_FAILED) detail::fail("FOPEN", h);
     FCLOSE(&h);
   }
   const std::size_t ns = samples > 0 ? static_cast<std::size_t>(samples) : 0;
@@ -1245,10 +1229,10 @@ Traces<T> read_segy_traces(std::string_view path, SampleFormat format, std::int3
   }
   std::vector<float> rangef(2 * ntr);
   std::memcpy(rangef.data(), range.data(), range.size() * sizeof(float));
-  const std::int32_t kind = k16 ? code::segy_kind_int16 : code::segy_kind_float;
+  const std::int32_t kind = k16 ? detail::arg::segy_kind_int16 : detail::arg::segy_kind_float;
   float fdummy = 0.0f;
   std::int16_t idummy = 0;
-  std::int32_t status = code::segy_done;
+  std::int32_t status = ZARNU_READ_SEGY_TRACES_DONE;
   float* x = &fdummy;
   std::int16_t* ix = &idummy;
   if constexpr (k16) {
@@ -1258,7 +1242,7 @@ Traces<T> read_segy_traces(std::string_view path, SampleFormat format, std::int3
   }
   READ_SEGY_TRACES(nm.data, nm.size, &fmt, &kind, &layout.header_bytes, &layout.trace_header_bytes,
                    &layout.lead_bytes, &layout.trail_bytes, &samples, &traces, x, ix, rangef.data(), &status);
-  if (status != code::segy_done) detail::fail("READ_SEGY_TRACES", status);
+  if (status != ZARNU_READ_SEGY_TRACES_DONE) detail::fail("READ_SEGY_TRACES", status);
   std::memcpy(range.data(), rangef.data(), range.size() * sizeof(float));
   std::size_t read = 0;
   while (read < ntr && !(range[2 * read] == kUnreadMin && range[2 * read + 1] == kUnreadMax)) ++read;
@@ -1353,7 +1337,7 @@ inline void add_facet_response(float magnetisation, float density, const Vec3<fl
     throw std::out_of_range("add_facet_response: no such facet in the facet list");
   }
   // The routine checks the numbers' lower end only; the upper end is the caller's table.
-  for (std::size_t k = 0; k < std::min<std::size_t>(per, code::facet_v2_max_vertices); ++k) {
+  for (std::size_t k = 0; k < std::min<std::size_t>(per, detail::arg::facet_v2_max_vertices); ++k) {
     const std::int64_t v = std::int64_t{facets.numbers[facet * per + k]} + facets.offset;
     if (v > static_cast<std::int64_t>(vertices.size())) {
       throw std::out_of_range("add_facet_response: a vertex number beyond the vertex table");
@@ -1363,11 +1347,11 @@ inline void add_facet_response(float magnetisation, float density, const Vec3<fl
   const std::int32_t ifacet = detail::count(facet + 1, "add_facet_response");
   // Vec3<float> is three floats: the routine reads it as the 3 x n table it is.
   static_assert(sizeof(Vec3<float>) == 3 * sizeof(float));
-  std::int32_t status = code::facet_v2_done;
+  std::int32_t status = ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE;
   CALCULATE_FACET_RESPONSE_V2(&magnetisation, &density, nullptr, &direction.x, &direction.y, &direction.z, &field.x,
                               &field.y, &field.z, &facets.per_facet, reinterpret_cast<const float*>(vertices.data()), &ifacet,
                               facets.numbers.data(), &facets.offset, &nobs, stations.data(), result.data(), &status);
-  if (status != code::facet_v2_done) detail::fail("CALCULATE_FACET_RESPONSE_V2", status);
+  if (status != ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE) detail::fail("CALCULATE_FACET_RESPONSE_V2", status);
 }
 
 /// @brief Physical properties of a body (TESKMAGNET's PROPS row).
@@ -1445,12 +1429,12 @@ inline Anomaly model(std::span<const Body> bodies, const InducingField& field, s
   // Keep the arrays non-empty, so that the routine is handed addresses of storage.
   verts.push_back(0.0f);
   faces.push_back(0);
-  std::int32_t status = code::teskmagnet_done;
+  std::int32_t status = ZARNU_TESKMAGNET_DONE;
   float dummy[6] = {};
   TESKMAGNET(&nb, &field.intensity, &field.inclination, &field.declination, &sweeps, props.data(), nvert.data(),
              verts.data(), nface.data(), faces.data(), &nobs, c1.data(), c2.data(), c3.data(),
              a.values.empty() ? dummy : a.values.data(), &status);
-  if (status != code::teskmagnet_done) detail::fail("TESKMAGNET", status);
+  if (status != ZARNU_TESKMAGNET_DONE) detail::fail("TESKMAGNET", status);
   return a;
 }
 
@@ -1460,8 +1444,8 @@ inline Anomaly model(std::span<const Body> bodies, const InducingField& field, s
 
 /// @brief How a position's height is given.
 enum class Coordinates : std::int32_t {
-  geodetic = code::igrf10_geodetic,      ///< latitude and height above the spheroid
-  geocentric = code::igrf10_geocentric,  ///< latitude and distance from the Earth's centre
+  geodetic = detail::arg::igrf10_geodetic,      ///< latitude and height above the spheroid
+  geocentric = detail::arg::igrf10_geocentric,  ///< latitude and distance from the Earth's centre
 };
 
 /// @brief Geomagnetic elements and their yearly rates.
@@ -1484,10 +1468,10 @@ inline GeomagneticElements igrf(double year, double lon, double lat, double heig
                                 Coordinates coordinates = Coordinates::geodetic) {
   const std::int32_t type = static_cast<std::int32_t>(coordinates);
   GeomagneticElements g{};
-  std::int32_t status = code::igrf10_done;
+  std::int32_t status = ZARNU_IGRF10_DONE;
   IGRF10(&type, &year, &lat, &lon, &height, &g.declination, &g.inclination, &g.intensity, &g.declination_rate,
          &g.inclination_rate, &g.intensity_rate, &status);
-  if (status != code::igrf10_done) detail::fail("IGRF10", status);
+  if (status != ZARNU_IGRF10_DONE) detail::fail("IGRF10", status);
   return g;
 }
 
@@ -1574,12 +1558,12 @@ struct FitResult {
   std::vector<float> x;          ///< the parameters found
   std::vector<float> residuals;  ///< the residuals there
   float residual_norm = 0.0f;    ///< Euclidean norm of the residuals
-  std::int32_t info = 0;         ///< LMDIF1's INFO (least_squares); 0 for damped_svd
+  std::int32_t info = 0;         ///< LMDIF1's INFO (least_squares; ZARNU_IFLAG_STOP when the call limit stopped it), 0 for damped_svd
   std::int32_t iterations = 0;   ///< successful (LMDIF1) or accepted plus one (NLSQ) iterations
   std::int64_t calls = 0;        ///< residual evaluations, the start included
   bool call_limit = false;       ///< stopped by FitOptions::max_calls
   float damping = 0.0f;          ///< damped_svd: the damping factor of the last accepted iteration
-  const char* message = "";      ///< what `info` means, or that the call limit stopped the fit
+  const char* message = "";      ///< what `info` means, or that the fit was stopped (the call limit)
 };
 
 /// @cond DETAIL
@@ -1614,21 +1598,19 @@ class FitScope {
   FitContext* saved_;
 };
 
-// The stop the face asks for, through IFLAG: a value no routine status shares.
-inline constexpr std::int32_t kStopFit = std::numeric_limits<std::int32_t>::min();
 
 inline void ZARNU_CALL residual_trampoline(const std::int32_t* m, const std::int32_t* n, const float* x, float* fvec,
                                            std::int32_t* iflag) noexcept {
   FitContext* ctx = current_fit();
   if (ctx == nullptr || ctx->error) {
-    *iflag = kStopFit;
+    *iflag = ZARNU_IFLAG_STOP;
     return;
   }
   // The call limit stops at a trial point only: the solvers then keep their last accepted
   // state, where a stop during the Jacobian would leave a parameter displaced.
   if (ctx->budget > 0 && ctx->calls >= ctx->budget && x != ctx->own) {
     ctx->limited = true;
-    *iflag = kStopFit;
+    *iflag = ZARNU_IFLAG_STOP;
     return;
   }
   ++ctx->calls;
@@ -1637,7 +1619,7 @@ inline void ZARNU_CALL residual_trampoline(const std::int32_t* m, const std::int
               std::span<float>(fvec, static_cast<std::size_t>(*m)));
   } catch (...) {
     ctx->error = std::current_exception();
-    *iflag = kStopFit;
+    *iflag = ZARNU_IFLAG_STOP;
   }
 }
 
@@ -1698,13 +1680,18 @@ FitResult least_squares(F&& residuals, std::span<const Parameter> start, std::si
            &iter, &nret, &par, &xnorm, &fnorm, &gnorm, &delta, nullptr);
   }
   if (ctx.error) std::rethrow_exception(ctx.error);
-  if (r.info == code::lmdif1_improper_input || r.info == code::lmdif1_no_storage) detail::fail("LMDIF1", r.info);
+  // A stop by the call limit comes back as the stop's IFLAG, which LMDIF1 reports as its
+  // INFO; the face's own record tells it from a rejection.
+  if (!ctx.limited && (r.info == ZARNU_LMDIF1_IMPROPER_INPUT || r.info == ZARNU_LMDIF1_NO_MEMORY)) {
+    detail::fail("LMDIF1", r.info);
+  }
   r.x.assign(a.x.begin(), a.x.begin() + static_cast<std::ptrdiff_t>(start.size()));
   r.residual_norm = fnorm;
   r.iterations = iter;
   r.calls = ctx.calls;
   r.call_limit = ctx.limited;
-  r.message = ctx.limited ? detail::call_limit_words() : detail::status_words("LMDIF1", r.info);
+  r.message = ctx.limited ? ::zarnu::extras::status_text("IFLAG", ZARNU_IFLAG_STOP)
+                          : ::zarnu::extras::status_text("LMDIF1", r.info);
   return r;
 }
 
@@ -1728,7 +1715,7 @@ FitResult damped_svd(F&& residuals, std::span<const Parameter> start, std::size_
   ctx.fn = const_cast<void*>(static_cast<const void*>(std::addressof(residuals)));
   ctx.own = a.x.data();
   ctx.budget = options.max_calls;
-  std::int32_t info = code::nlsq_done;
+  std::int32_t info = ZARNU_NLSQ_DONE;
   float lambda = 0.0f, fnorm = 0.0f;
   const float tol = options.tolerance;
   {
@@ -1737,13 +1724,14 @@ FitResult damped_svd(F&& residuals, std::span<const Parameter> start, std::size_
          &lambda, &fnorm, nullptr, &info);
   }
   if (ctx.error) std::rethrow_exception(ctx.error);
-  if (info != code::nlsq_done) detail::fail("NLSQ", info);
+  if (info != ZARNU_NLSQ_DONE) detail::fail("NLSQ", info);
   r.x.assign(a.x.begin(), a.x.begin() + static_cast<std::ptrdiff_t>(start.size()));
   r.residual_norm = fnorm;
   r.damping = lambda;
   r.calls = ctx.calls;
   r.call_limit = ctx.limited;
-  r.message = ctx.limited ? detail::call_limit_words() : detail::status_words("NLSQ", info);
+  r.message = ctx.limited ? ::zarnu::extras::status_text("IFLAG", ZARNU_IFLAG_STOP)
+                          : ::zarnu::extras::status_text("NLSQ", info);
   return r;
 }
 
@@ -1755,9 +1743,9 @@ FitResult damped_svd(F&& residuals, std::span<const Parameter> start, std::size_
 struct EndCondition {
   /// @brief What is given at the end.
   enum class Kind : std::int32_t {
-    not_a_knot = code::cubspl_not_a_knot,               ///< third derivative continuous near the end
-    slope = code::cubspl_slope,                         ///< the first derivative
-    second_derivative = code::cubspl_second_derivative  ///< the second derivative (0: natural)
+    not_a_knot = detail::arg::cubspl_not_a_knot,               ///< third derivative continuous near the end
+    slope = detail::arg::cubspl_slope,                         ///< the first derivative
+    second_derivative = detail::arg::cubspl_second_derivative  ///< the second derivative (0: natural)
   };
   Kind kind = Kind::not_a_knot;  ///< the condition
   double value = 0.0;            ///< the slope or second derivative given
@@ -1846,12 +1834,12 @@ class TensionSpline {
     n_ = detail::count(x.size(), "TensionSpline");
     for (std::size_t i = 0; i < y.size(); ++i) c_[3 * i] = y[i];
     const double s1 = slopes.first.value_or(0.0), sn = slopes.last.value_or(0.0);
-    const std::int32_t sw = slopes.first ? (slopes.last ? code::tcubspl_both_given : code::tcubspl_first_given)
-                                         : (slopes.last ? code::tcubspl_last_given : code::tcubspl_both_estimated);
-    std::int32_t ierr = code::tcubspl_done;
+    const std::int32_t sw = slopes.first ? (slopes.last ? detail::arg::tcubspl_both_given : detail::arg::tcubspl_first_given)
+                                         : (slopes.last ? detail::arg::tcubspl_last_given : detail::arg::tcubspl_both_estimated);
+    std::int32_t ierr = ZARNU_TCUBSPL_DONE;
     if (c_.empty()) c_.push_back(0.0);  // storage to hand over, even for no points
     TCUBSPL(&n_, x_.data(), c_.data(), &s1, &sn, &sw, &sigma, &ierr);
-    if (ierr != code::tcubspl_done) detail::fail("TCUBSPL", ierr);
+    if (ierr != ZARNU_TCUBSPL_DONE) detail::fail("TCUBSPL", ierr);
   }
 
   /// @brief The value at t (TCUBVAL); NaN for a NaN t.
@@ -1985,11 +1973,11 @@ inline Detrended detrend_channel(const Channel<float>& data, std::span<float> tr
     start[at] = static_cast<std::int32_t>(blocks[j].first + 1);
     split[at] = static_cast<std::int32_t>(blocks[j].split + 1);
     end[at] = static_cast<std::int32_t>(blocks[j].last + 1);
-    flag[at] = blocks[j].flagged ? code::detrend_flagged : 0;
+    flag[at] = blocks[j].flagged ? detail::arg::detrend_flagged : 0;
   }
   const std::int32_t nc = 2 * nb + 1;
-  const std::int32_t mode = kind == Trend::block_constant ? code::detrend_block_constant : code::detrend_spline;
-  const std::int32_t type = kind == Trend::constant ? code::detrend_constant : 0;
+  const std::int32_t mode = kind == Trend::block_constant ? detail::arg::detrend_block_constant : detail::arg::detrend_spline;
+  const std::int32_t type = kind == Trend::constant ? detail::arg::detrend_constant : 0;
   Detrended r;
   std::vector<double> tau(static_cast<std::size_t>(nc), detail::kNaN), c(4 * static_cast<std::size_t>(nc), 0.0);
   std::vector<double> mean(rows, 0.0), spread(rows, 0.0);
@@ -2067,7 +2055,7 @@ inline std::vector<double> evaluate_telluric(const Channel<float>& out, std::spa
     }
   }
   const std::int32_t nc = 3 * nb;
-  const std::int32_t mode = spline ? code::telluric_spline : code::telluric_quadratic;
+  const std::int32_t mode = spline ? detail::arg::telluric_spline : detail::arg::telluric_quadratic;
   std::vector<double> tau(static_cast<std::size_t>(nc)), c(4 * static_cast<std::size_t>(nc));
   std::vector<double> store(4 * nch * static_cast<std::size_t>(nc));
   EVALUATE_TELLURIC(&mode, nullptr, &ldb, &a.ch, &nb, &a.nch, &a.ns, start.data(), split.data(), end.data(), &nc,

@@ -110,53 +110,38 @@ TEST(CppBufferedFile, IsMoveOnlyAndClosesItsHandleOnce) {
 TEST(CppBufferedFile, FailuresAreErrorsOfTheRoutineThatFailed) {
   TempDir dir("zarnu-cpp");
   // Reading never creates the file
-  try {
-    BufferedFile::open(dir.file("missing.bin"));
-    ADD_FAILURE() << "no Error";
-  } catch (const zarnu::Error& e) {
-    EXPECT_STREQ(e.routine(), "FOPEN");
-  }
+  zarnu_test::expect_error([&] { BufferedFile::open(dir.file("missing.bin")); }, "FOPEN", ZARNU_FOPEN_FAILED);
   EXPECT_FALSE(std::filesystem::exists(dir.path("missing.bin")));
-  try {
-    BufferedFile::create(dir.file("no/such/folder.bin"));
-    ADD_FAILURE() << "no Error";
-  } catch (const zarnu::Error& e) {
-    EXPECT_STREQ(e.routine(), "OPENBUFF");
-    EXPECT_EQ(e.code(), -1);
-  }
+  zarnu_test::expect_error([&] { BufferedFile::create(dir.file("no/such/folder.bin")); }, "OPENBUFF",
+                           ZARNU_OPENBUFF_FAILED);
   EXPECT_THROW(BufferedFile::create(std::string("a\0b", 3)), std::invalid_argument);
 #ifndef _WIN32
-  // A full disk: PUTBUF reports the failed transfer, and close() the bytes CLOSBUFF lost
+  // A full disk: PUTBUF reports the failed transfer
   if (std::filesystem::exists("/dev/full")) {
-    const std::vector<std::byte> big(3 * 4096);
     BufferedFile full = BufferedFile::create("/dev/full");
-    try {
-      full.write(big);
-      ADD_FAILURE() << "no Error";
-    } catch (const zarnu::Error& e) {
-      EXPECT_STREQ(e.routine(), "PUTBUF");
-      EXPECT_EQ(e.code(), -2);
-    }
+    zarnu_test::expect_error([&] { full.write(std::vector<std::byte>(3 * 4096)); }, "PUTBUF",
+                             ZARNU_PUTBUF_WRITE_FAILED);
   }
   // A file that cannot grow past 4100 bytes: CLOSBUFF writes the 5000 bytes waiting in
   // one transfer, loses what does not fit and says nothing; close() finds the file short.
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small_files = saved;
-  small_files.rlim_cur = 4100;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small_files), 0);
-  BufferedFile small = BufferedFile::create(dir.file("short.bin"));
-  small.write(std::vector<std::byte>(5000));
-  bool closbuff_error = false;
-  try {
-    small.close();
-  } catch (const zarnu::Error& e) {
-    closbuff_error = std::string(e.routine()) == "CLOSBUFF";
+  struct FileSizeLimit {
+    rlimit saved{};
+    explicit FileSizeLimit(rlim_t bytes) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      ::getrlimit(RLIMIT_FSIZE, &saved);
+      rlimit small = saved;
+      small.rlim_cur = bytes;
+      EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved); }
+  };
+  {
+    const FileSizeLimit limit(4100);
+    BufferedFile small = BufferedFile::create(dir.file("short.bin"));
+    small.write(std::vector<std::byte>(5000));
+    zarnu_test::expect_error([&] { small.close(); }, "CLOSBUFF", ZARNU_PUTBUF_WRITE_FAILED, "PUTBUF");
+    EXPECT_FALSE(small.is_open());
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_TRUE(closbuff_error);
-  EXPECT_FALSE(small.is_open());
   EXPECT_EQ(std::filesystem::file_size(dir.path("short.bin")), 4100u);
 #endif
 }

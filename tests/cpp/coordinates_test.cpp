@@ -95,14 +95,7 @@ TEST(CppProjection, ForwardOfSpansIsLl2enPointByPointWithRejectedPointsNaN) {
       } else {
         ++rejected;
         EXPECT_TRUE(std::isnan(e[i]) && std::isnan(no[i]));
-        try {
-          s.projection.forward(kLon[i], kLat[i]);
-          ADD_FAILURE() << "no Error for a rejected point";
-        } catch (const zarnu::Error& err) {
-          EXPECT_STREQ(err.routine(), "LL2EN");
-          EXPECT_EQ(err.code(), ierr);
-          EXPECT_NE(std::string(err.what()).find("LL2EN"), std::string::npos);
-        }
+        zarnu_test::expect_error([&] { s.projection.forward(kLon[i], kLat[i]); }, "LL2EN", ierr);
       }
     }
     EXPECT_GE(rejected, 3);
@@ -167,7 +160,7 @@ TEST(CppProjection, InverseOfSpansIsEn2llPointByPoint) {
         EXPECT_SAME_BITS(g.lon, a);
       } else {
         EXPECT_TRUE(std::isnan(lon[i]) && std::isnan(lat[i]));
-        EXPECT_THROW(s.projection.inverse(e[i], n[i], z), zarnu::Error);
+        zarnu_test::expect_error([&] { s.projection.inverse(e[i], n[i], z); }, "EN2LL", ierr);
       }
     }
   }

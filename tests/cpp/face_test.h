@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <type_traits>
 
 #include <gtest/gtest.h>
+
+#include "zarnutil32.hpp"
 
 namespace zarnu_test {
 
@@ -36,6 +39,23 @@ void expect_same_bits(const A& a, const B& b) {
   for (std::size_t i = 0; i < sa.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_SAME_BITS(sa[i], sb[i]);
+  }
+}
+
+// `call` throws zarnu::Error naming `routine` with `code`, in the words the status table
+// gives (`words_of`, when another routine's table words it).
+template <typename Call>
+void expect_error(Call&& call, const char* routine, std::int32_t code, const char* words_of = nullptr) {
+  try {
+    call();
+    ADD_FAILURE() << "no zarnu::Error from " << routine;
+  } catch (const zarnu::Error& e) {
+    EXPECT_STREQ(e.routine(), routine);
+    EXPECT_EQ(e.code(), code);
+    EXPECT_STREQ(e.words(), zarnu::extras::status_text(words_of != nullptr ? words_of : routine, code));
+    const std::string what = e.what();
+    EXPECT_NE(what.find(routine), std::string::npos) << what;
+    EXPECT_NE(what.find(e.words()), std::string::npos) << what;
   }
 }
 

@@ -162,20 +162,9 @@ TEST(CppFit, TheCallLimitStopsAtATrialPoint) {
 TEST(CppFit, ImproperInputIsAnErrorOfTheSolver) {
   auto fn = [](std::span<const float>, std::span<float> f) { f[0] = 1.0f; };
   const std::vector<zarnu::Parameter> two = {{1.0f}, {2.0f}};
-  try {
-    zarnu::least_squares(fn, two, 1);  // fewer residuals than parameters
-    ADD_FAILURE() << "no Error";
-  } catch (const zarnu::Error& e) {
-    EXPECT_STREQ(e.routine(), "LMDIF1");
-    EXPECT_EQ(e.code(), -1);
-  }
-  try {
-    zarnu::damped_svd(fn, two, 1);
-    ADD_FAILURE() << "no Error";
-  } catch (const zarnu::Error& e) {
-    EXPECT_STREQ(e.routine(), "NLSQ");
-    EXPECT_EQ(e.code(), -1);
-  }
+  // fewer residuals than parameters
+  zarnu_test::expect_error([&] { zarnu::least_squares(fn, two, 1); }, "LMDIF1", ZARNU_LMDIF1_IMPROPER_INPUT);
+  zarnu_test::expect_error([&] { zarnu::damped_svd(fn, two, 1); }, "NLSQ", ZARNU_NLSQ_IMPROPER_INPUT);
 }
 
 }  // namespace

@@ -68,13 +68,7 @@ TEST(CppModel, AnomalyIsTeskmagnetsWithBodiesOneAfterAnother) {
     zarnu_test::expect_same_bits(a.gravity(), std::span<const float>(res).subspan(45, 9));
   }
   const std::vector<zarnu::Body> empty(1);
-  try {
-    zarnu::model(empty, field, sx, sy, sz);
-    ADD_FAILURE() << "no Error";
-  } catch (const zarnu::Error& e) {
-    EXPECT_STREQ(e.routine(), "TESKMAGNET");
-    EXPECT_EQ(e.code(), -1);
-  }
+  zarnu_test::expect_error([&] { zarnu::model(empty, field, sx, sy, sz); }, "TESKMAGNET", ZARNU_TESKMAGNET_NO_BODY);
 }
 
 TEST(CppFacet, ResponseIsCalculateFacetResponse) {
@@ -123,13 +117,9 @@ TEST(CppFacet, ResponseV2IsCalculateFacetResponseV2AndStaysInTheTables) {
   EXPECT_THROW(zarnu::add_facet_response(1.0f, 1.0f, u, f, b.vertices, {numbers, 3, 1}, 1, obs, res),
                std::out_of_range);
   // A vertex number below 1 is the routine's own rejection
-  try {
-    zarnu::add_facet_response(1.0f, 1.0f, u, f, b.vertices, {numbers, 3, -1}, 0, obs, res);
-    ADD_FAILURE() << "no Error";
-  } catch (const zarnu::Error& e) {
-    EXPECT_STREQ(e.routine(), "CALCULATE_FACET_RESPONSE_V2");
-    EXPECT_EQ(e.code(), -1);
-  }
+  zarnu_test::expect_error(
+      [&] { zarnu::add_facet_response(1.0f, 1.0f, u, f, b.vertices, {numbers, 3, -1}, 0, obs, res); },
+      "CALCULATE_FACET_RESPONSE_V2", ZARNU_CALCULATE_FACET_RESPONSE_V2_REJECTED);
 }
 
 }  // namespace

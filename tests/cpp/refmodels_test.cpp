@@ -20,9 +20,9 @@ TEST(CppIgrf, ElementsAreIgrf10sAndRejectionsAreErrors) {
   for (const Row& r : {Row{zarnu::Coordinates::geodetic, 2005.0, 0.0, 45.0, 0.0, 0},
                        Row{zarnu::Coordinates::geodetic, 1995.3, -70.5, -33.4, 1200.0, 0},
                        Row{zarnu::Coordinates::geocentric, 2010.0, 151.2, -33.9, 6.4e6, 0},
-                       Row{zarnu::Coordinates::geodetic, 2020.0, 0.0, 45.0, 0.0, -102},
-                       Row{zarnu::Coordinates::geodetic, 2005.0, 0.0, 95.0, 0.0, -104},
-                       Row{zarnu::Coordinates::geocentric, 2005.0, 0.0, 0.0, 1.0e6, -103}}) {
+                       Row{zarnu::Coordinates::geodetic, 2020.0, 0.0, 45.0, 0.0, ZARNU_IGRF10_BAD_DATE},
+                       Row{zarnu::Coordinates::geodetic, 2005.0, 0.0, 95.0, 0.0, ZARNU_IGRF10_BAD_LATITUDE},
+                       Row{zarnu::Coordinates::geocentric, 2005.0, 0.0, 0.0, 1.0e6, ZARNU_IGRF10_INSIDE_CORE}}) {
     SCOPED_TRACE(r.year);
     const std::int32_t type = static_cast<std::int32_t>(r.type);
     double alt = r.height, d, i, f, dd, di, df;
@@ -38,13 +38,7 @@ TEST(CppIgrf, ElementsAreIgrf10sAndRejectionsAreErrors) {
       EXPECT_SAME_BITS(g.inclination_rate, di);
       EXPECT_SAME_BITS(g.intensity_rate, df);
     } else {
-      try {
-        zarnu::igrf(r.year, r.lon, r.lat, r.height, r.type);
-        ADD_FAILURE() << "no Error";
-      } catch (const zarnu::Error& e) {
-        EXPECT_STREQ(e.routine(), "IGRF10");
-        EXPECT_EQ(e.code(), r.status);
-      }
+      zarnu_test::expect_error([&] { zarnu::igrf(r.year, r.lon, r.lat, r.height, r.type); }, "IGRF10", r.status);
     }
   }
 }

@@ -108,17 +108,13 @@ TEST(CppSegy, RejectedCallsAreErrors) {
     std::int32_t samples, traces;
     std::int32_t code;
   };
-  for (const Row& r : {Row{"FOPEN", dir.file("missing.sgy"), SampleFormat::ibm, kSamples, 3, -1},
-                       Row{"READ_SEGY_TRACES", path, SampleFormat::ibm, 1, 3, -1},
-                       Row{"READ_SEGY_TRACES", path, static_cast<SampleFormat>(6), kSamples, 3, -4}}) {
+  for (const Row& r :
+       {Row{"FOPEN", dir.file("missing.sgy"), SampleFormat::ibm, kSamples, 3, ZARNU_FOPEN_FAILED},
+        Row{"READ_SEGY_TRACES", path, SampleFormat::ibm, 1, 3, ZARNU_READ_SEGY_TRACES_BAD_COUNT},
+        Row{"READ_SEGY_TRACES", path, static_cast<SampleFormat>(6), kSamples, 3, ZARNU_READ_SEGY_TRACES_BAD_FORMAT}}) {
     SCOPED_TRACE(r.code);
-    try {
-      zarnu::read_segy_traces(r.path, r.format, r.samples, r.traces);
-      ADD_FAILURE() << "no Error";
-    } catch (const zarnu::Error& e) {
-      EXPECT_STREQ(e.routine(), r.routine);
-      EXPECT_EQ(e.code(), r.code);
-    }
+    zarnu_test::expect_error([&] { zarnu::read_segy_traces(r.path, r.format, r.samples, r.traces); }, r.routine,
+                             r.code);
   }
   EXPECT_THROW(zarnu::read_segy_traces<std::int16_t>(path, SampleFormat::ibm, kSamples, 3), std::invalid_argument);
 }

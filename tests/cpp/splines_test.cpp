@@ -84,14 +84,9 @@ TEST(CppTensionSpline, IsTcubsplAndTcubval) {
 
 TEST(CppTensionSpline, TcubsplsRejectionsAreErrors) {
   const std::vector<double> one = {1.0}, down = {0.0, 2.0, 1.0}, y3(3);
-  for (const auto& [x, y, code] : {std::tuple{one, one, 1}, {down, y3, 2}}) {
-    try {
-      zarnu::TensionSpline(x, y, 1.0);
-      ADD_FAILURE() << "no Error";
-    } catch (const zarnu::Error& e) {
-      EXPECT_STREQ(e.routine(), "TCUBSPL");
-      EXPECT_EQ(e.code(), code);
-    }
+  for (const auto& [x, y, code] :
+       {std::tuple{one, one, ZARNU_TCUBSPL_TOO_FEW}, {down, y3, ZARNU_TCUBSPL_NOT_INCREASING}}) {
+    zarnu_test::expect_error([&] { zarnu::TensionSpline(x, y, 1.0); }, "TCUBSPL", code);
   }
 }
 
