@@ -1800,7 +1800,8 @@ class CubicSpline {
   void operator()(std::span<const double> x, std::span<double> out) const {
     detail::same_size(x.size(), out.size(), "CubicSpline");
     const double *t = tau_.data(), *c = c_.data();
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = CUBVAL(&n_, t, c, &x[i]);
+    double* o = out.data();
+    for (const double& xi : x) *o++ = CUBVAL(&n_, t, c, &xi);
   }
 
   /// @brief The breaks.
@@ -1851,6 +1852,8 @@ class TensionSpline {
     for (std::size_t i = 0; i < t.size(); ++i) out[i] = TCUBVAL(&n_, x, c, &t[i]);
   }
 
+  /// @brief The abscissae.
+  std::span<const double> abscissae() const noexcept { return x_; }
   /// @brief The coefficients, 3 per point (TCUBSPL's layout).
   std::span<const double> coefficients() const noexcept { return c_; }
 

@@ -8,7 +8,7 @@ if(NOT WIN32)
   if(NOT ZARNU_SANITIZE)
     add_test(NAME boundary.postinstall
              COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/postinstall/run.sh ${PROJECT_BINARY_DIR}
-                     ${CMAKE_CURRENT_LIST_DIR}/postinstall ${CMAKE_COMMAND} ${CMAKE_C_COMPILER})
+                     ${CMAKE_CURRENT_LIST_DIR}/postinstall ${CMAKE_COMMAND} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
     set_tests_properties(boundary.postinstall PROPERTIES LABELS boundary RUN_SERIAL ON)
   endif()
 endif()
