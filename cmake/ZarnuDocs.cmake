@@ -6,32 +6,24 @@
 #   build/docs/zarnu.1                  the manual page, made at build time from the help
 #                                       of the zarnu being built; installed in man1
 #
-# Tests: docs.reference_builds_without_warnings runs the same Doxygen configuration,
-# docs.manual_page_shows_every_subcommand renders the page with man -l.
+# Tests: docs.reference_builds_without_warnings runs the README's command for the
+# reference, docs.manual_page_shows_every_subcommand renders the page with man -l.
 set(ZARNU_DOCS_DIR ${PROJECT_BINARY_DIR}/docs)
 
 find_package(Doxygen QUIET)
 find_program(ZARNU_AWK NAMES awk mawk gawk)
 if(DOXYGEN_FOUND AND ZARNU_AWK)
-  # The docs target and the test write to different folders, so that they may run at once.
-  foreach(kind docs check)
-    if(kind STREQUAL "docs")
-      set(ZARNU_DOXYGEN_OUT ${ZARNU_DOCS_DIR})
-    else()
-      set(ZARNU_DOXYGEN_OUT ${ZARNU_DOCS_DIR}/check)
-    endif()
-    configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${ZARNU_DOCS_DIR}/Doxyfile.${kind} @ONLY)
-  endforeach()
+  set(ZARNU_DOXYGEN_OUT ${ZARNU_DOCS_DIR})
+  configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${ZARNU_DOCS_DIR}/Doxyfile @ONLY)
   add_custom_target(docs
-    COMMAND Doxygen::doxygen ${ZARNU_DOCS_DIR}/Doxyfile.docs
+    COMMAND Doxygen::doxygen ${ZARNU_DOCS_DIR}/Doxyfile
     COMMAND ${CMAKE_COMMAND} -E echo "Reference: ${ZARNU_DOCS_DIR}/html/index.html"
     WORKING_DIRECTORY ${ZARNU_DOCS_DIR}
     COMMENT "Doxygen reference of zarnutil32.h and zarnutil32.hpp"
     VERBATIM)
   if(ZARNU_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME docs.reference_builds_without_warnings
-             COMMAND Doxygen::doxygen ${ZARNU_DOCS_DIR}/Doxyfile.check
-             WORKING_DIRECTORY ${ZARNU_DOCS_DIR})
+             COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target docs)
     set_tests_properties(docs.reference_builds_without_warnings PROPERTIES LABELS docs)
   endif()
 else()
