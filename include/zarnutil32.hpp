@@ -146,10 +146,14 @@ inline std::int32_t count(std::size_t n, const char* what) {
   return static_cast<std::int32_t>(n);
 }
 
-inline void same_size(std::size_t n, std::size_t m, const char* what) {
-  if (n != m) {
-    throw std::invalid_argument(std::string(what) + ": spans of different sizes (" + std::to_string(n) + " and " +
-                                std::to_string(m) + ")");
+// Every size equals n (spans that a routine reads or writes together).
+template <typename... Sizes>
+void same_size(const char* what, std::size_t n, Sizes... sizes) {
+  for (const std::size_t m : {static_cast<std::size_t>(sizes)...}) {
+    if (n != m) {
+      throw std::invalid_argument(std::string(what) + ": spans of different sizes (" + std::to_string(n) + " and " +
+                                  std::to_string(m) + ")");
+    }
   }
 }
 
@@ -293,23 +297,29 @@ class Projection {
   /// A zone width that is not positive makes every point fail (status in the span, Error
   /// for one point).
   static Projection zoned(Ellipsoid ellipsoid, const Zones& z = {}) {
-    return Projection(ellipsoid, detail::arg::proj_transverse_mercator, z.first_central_meridian, z.latitude_of_origin, 0.0,
-                      0.0, z.false_easting, z.false_northing, z.scale, z.width, Kind::zoned);
+    return Projection(ellipsoid, detail::arg::proj_transverse_mercator, z.first_central_meridian, z.latitude_of_origin,
+                      0.0, 0.0, z.false_easting, z.false_northing, z.scale, z.width, Kind::zoned);
   }
 
   /// @brief A single transverse Mercator centred on `central_meridian` (projection type 6
   /// with zone width 0; the face always projects in zone 1).
   static Projection transverse_mercator(Ellipsoid ellipsoid, const TransverseMercator& t) {
-    return Projection(ellipsoid, detail::arg::proj_single_transverse_mercator, t.central_meridian, t.latitude_of_origin, 0.0,
-                      0.0, t.false_easting, t.false_northing, t.scale, 0.0, Kind::single);
+    return Projection(ellipsoid, detail::arg::proj_single_transverse_mercator, t.central_meridian, t.latitude_of_origin,
+                      0.0, 0.0, t.false_easting, t.false_northing, t.scale, 0.0, Kind::single);
   }
 
   /// @brief The Lambert conformal conic with two standard parallels (type 3).
-  static Projection lambert_conformal(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, detail::arg::proj_lambert, c); }
+  static Projection lambert_conformal(Ellipsoid ellipsoid, const Conic& c) {
+    return conic(ellipsoid, detail::arg::proj_lambert, c);
+  }
   /// @brief The Albers equal-area conic with two standard parallels (type 4).
-  static Projection albers(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, detail::arg::proj_albers, c); }
+  static Projection albers(Ellipsoid ellipsoid, const Conic& c) {
+    return conic(ellipsoid, detail::arg::proj_albers, c);
+  }
   /// @brief The equidistant conic with two standard parallels (type 5).
-  static Projection equidistant(Ellipsoid ellipsoid, const Conic& c) { return conic(ellipsoid, detail::arg::proj_equidistant, c); }
+  static Projection equidistant(Ellipsoid ellipsoid, const Conic& c) {
+    return conic(ellipsoid, detail::arg::proj_equidistant, c);
+  }
 
   /// @brief The coordinate parameter block (20 doubles) that every routine of the family
   /// reads.
@@ -351,11 +361,8 @@ class Projection {
   void forward(std::span<const double> lon, std::span<const double> lat, std::span<double> east,
                std::span<double> north, std::span<std::int32_t> zone, std::span<std::int32_t> status) const {
     const std::size_t n = lon.size();
-    detail::same_size(n, lat.size(), "Projection::forward");
-    detail::same_size(n, east.size(), "Projection::forward");
-    detail::same_size(n, north.size(), "Projection::forward");
-    detail::same_size(n, status.size(), "Projection::forward");
-    if (!zone.empty()) detail::same_size(n, zone.size(), "Projection::forward");
+    detail::same_size("Projection::forward", n, lat.size(), east.size(), north.size(), status.size());
+    if (!zone.empty()) detail::same_size("Projection::forward", n, zone.size());
     const double* pb = pb_.data();
     for (std::size_t i = 0; i < n; ++i) {
       std::int32_t z = zone.empty() ? zone_in(0) : zone_in(zone[i]);
@@ -394,14 +401,11 @@ class Projection {
   void inverse(std::span<const double> east, std::span<const double> north, std::span<const std::int32_t> zone,
                std::span<double> lon, std::span<double> lat, std::span<std::int32_t> status) const {
     const std::size_t n = east.size();
-    detail::same_size(n, north.size(), "Projection::inverse");
-    detail::same_size(n, lon.size(), "Projection::inverse");
-    detail::same_size(n, lat.size(), "Projection::inverse");
-    detail::same_size(n, status.size(), "Projection::inverse");
+    detail::same_size("Projection::inverse", n, north.size(), lon.size(), lat.size(), status.size());
     if (zone.empty()) {
       zone_out(std::nullopt);  // throws for zoned projections
     } else {
-      detail::same_size(n, zone.size(), "Projection::inverse");
+      detail::same_size("Projection::inverse", n, zone.size());
     }
     const double* pb = pb_.data();
     const std::int32_t fixed = kind_ == Kind::zoned ? 0 : 1;
@@ -580,11 +584,7 @@ class Datum {
                std::span<const double> height, std::span<double> lon_out, std::span<double> lat_out,
                std::span<double> height_out) const {
     const std::size_t n = lon.size();
-    detail::same_size(n, lat.size(), "Datum");
-    detail::same_size(n, height.size(), "Datum");
-    detail::same_size(n, lon_out.size(), "Datum");
-    detail::same_size(n, lat_out.size(), "Datum");
-    detail::same_size(n, height_out.size(), "Datum");
+    detail::same_size("Datum", n, lat.size(), height.size(), lon_out.size(), lat_out.size(), height_out.size());
     std::array<double, 17> dp = dp_;
     for (std::size_t i = 0; i < n; ++i) {
       double a, b, c;
@@ -633,7 +633,7 @@ inline std::int32_t outcode(float x, float y, const std::array<float, 4>& window
 namespace detail {
 inline std::vector<Piece> clip(std::span<float> x, std::span<float> y, std::int32_t mode, const MapWindow& w,
                                std::int32_t* zone, const double* pb) {
-  detail::same_size(x.size(), y.size(), "clip_line");
+  detail::same_size("clip_line", x.size(), y.size());
   const std::int32_t n = detail::count(x.size(), "clip_line");
   const std::array<double, 8> win = w.array();
   // N - 1 elements suffice; one more keeps the arrays non-empty.
@@ -684,8 +684,7 @@ template <typename T>
   requires std::is_same_v<T, float> || std::is_same_v<T, double>
 DenseLine<T> densify(std::span<const T> x, std::span<const T> y, std::span<const T> z, T spacing, T scale,
                      std::optional<T> continue_from = std::nullopt) {
-  detail::same_size(x.size(), y.size(), "densify");
-  detail::same_size(x.size(), z.size(), "densify");
+  detail::same_size("densify", x.size(), y.size(), z.size());
   constexpr std::size_t kMaxPoints = 4095;
   std::int32_t n = detail::count(x.size(), "densify");
   // The vertex arrays receive the output points, and element N + 1 is working space.
@@ -1063,8 +1062,7 @@ inline void append_plot_vectors(PlotVectors& out, std::span<const std::byte> rec
   }
   const std::int32_t nv = detail::count(records.size() / kPlotVectorBytes, "append_plot_vectors");
   if (nv == 0) return;
-  detail::same_size(out.x.size(), out.y.size(), "append_plot_vectors");
-  detail::same_size(out.x.size(), out.pen.size(), "append_plot_vectors");
+  detail::same_size("append_plot_vectors", out.x.size(), out.y.size(), out.pen.size());
   std::int32_t nout = detail::count(out.x.size(), "append_plot_vectors");
   detail::count(out.x.size() + static_cast<std::size_t>(nv), "append_plot_vectors");
   const std::size_t room = out.x.size() + static_cast<std::size_t>(nv);
@@ -1090,8 +1088,7 @@ inline PlotVectors read_plot_vectors(std::span<const std::byte> records, ByteOrd
 inline std::vector<std::byte> pack_plot_vectors(std::span<const float> x, std::span<const float> y,
                                                 std::span<const std::int32_t> pen,
                                                 ByteOrder order = ByteOrder::host) {
-  detail::same_size(x.size(), y.size(), "pack_plot_vectors");
-  detail::same_size(x.size(), pen.size(), "pack_plot_vectors");
+  detail::same_size("pack_plot_vectors", x.size(), y.size(), pen.size());
   std::vector<std::byte> out(x.size() * kPlotVectorBytes);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
@@ -1137,15 +1134,17 @@ inline std::optional<std::string> find_in_path(std::string_view name) {
 /// byte first) to IEEE singles (IBMTOSINGLE).
 /// @throws std::invalid_argument unless `ibm` holds 4 bytes per output value
 inline void ibm_to_float(std::span<const std::byte> ibm, std::span<float> out) {
-  detail::same_size(ibm.size(), 4 * out.size(), "ibm_to_float");
-  detail::in_pieces(out.size(), [&](std::size_t at, std::int32_t n) { IBMTOSINGLE(&n, ibm.data() + 4 * at, out.data() + at); });
+  detail::same_size("ibm_to_float", ibm.size(), 4 * out.size());
+  detail::in_pieces(out.size(),
+                    [&](std::size_t at, std::int32_t n) { IBMTOSINGLE(&n, ibm.data() + 4 * at, out.data() + at); });
 }
 
 /// @brief Encodes IEEE singles as IBM hexadecimal floating-point words (SINGLETOIBM).
 /// @throws std::invalid_argument unless `ibm` has 4 bytes per input value
 inline void float_to_ibm(std::span<const float> in, std::span<std::byte> ibm) {
-  detail::same_size(ibm.size(), 4 * in.size(), "float_to_ibm");
-  detail::in_pieces(in.size(), [&](std::size_t at, std::int32_t n) { SINGLETOIBM(&n, in.data() + at, ibm.data() + 4 * at); });
+  detail::same_size("float_to_ibm", ibm.size(), 4 * in.size());
+  detail::in_pieces(in.size(),
+                    [&](std::size_t at, std::int32_t n) { SINGLETOIBM(&n, in.data() + at, ibm.data() + 4 * at); });
 }
 
 /// @brief Sample formats of READ_SEGY_TRACES.
@@ -1270,6 +1269,17 @@ struct Vec3 {
   T z;  ///< third component
 };
 
+/// @cond DETAIL
+namespace detail {
+// The stations of a facet response: n x 3 coordinates and an n x 5 result.
+inline std::int32_t facet_stations(std::size_t coordinates, std::size_t results) {
+  if (coordinates % 3 != 0) throw std::invalid_argument("add_facet_response: stations are n x 3");
+  same_size("add_facet_response (result is n x 5)", results, 5 * (coordinates / 3));
+  return count(coordinates / 3, "add_facet_response");
+}
+}  // namespace detail
+/// @endcond
+
 /// @brief Adds one facet's gravity and magnetic term at the stations into `result`
 /// (CALCULATE_FACET_RESPONSE). Double precision.
 ///
@@ -1284,10 +1294,7 @@ struct Vec3 {
 inline void add_facet_response(bool magnetic, bool gravity, const Vec3<float>& m, const Vec3<double>& field,
                                std::span<const Vec3<double>> vertices, std::span<const double> stations,
                                std::span<double> result) {
-  if (stations.size() % 3 != 0) throw std::invalid_argument("add_facet_response: stations are n x 3");
-  const std::size_t n = stations.size() / 3;
-  detail::same_size(result.size(), 5 * n, "add_facet_response (result is n x 5)");
-  const std::int32_t nobs = detail::count(n, "add_facet_response");
+  const std::int32_t nobs = detail::facet_stations(stations.size(), result.size());
   const std::int32_t nv = detail::count(vertices.size(), "add_facet_response");
   std::vector<double> x(vertices.size() + 1), y(vertices.size() + 1), z(vertices.size() + 1);
   std::vector<double> ex(vertices.size() + 1), ey(vertices.size() + 1), ez(vertices.size() + 1);
@@ -1328,10 +1335,7 @@ inline void add_facet_response(float magnetisation, float density, const Vec3<fl
                                const Vec3<double>& field, std::span<const Vec3<float>> vertices,
                                const FacetList& facets, std::size_t facet, std::span<const float> stations,
                                std::span<float> result) {
-  if (stations.size() % 3 != 0) throw std::invalid_argument("add_facet_response: stations are n x 3");
-  const std::size_t n = stations.size() / 3;
-  detail::same_size(result.size(), 5 * n, "add_facet_response (result is n x 5)");
-  const std::int32_t nobs = detail::count(n, "add_facet_response");
+  const std::int32_t nobs = detail::facet_stations(stations.size(), result.size());
   const std::size_t per = facets.per_facet > 0 ? static_cast<std::size_t>(facets.per_facet) : 0;
   if (per == 0 || facet >= facets.numbers.size() / per) {
     throw std::out_of_range("add_facet_response: no such facet in the facet list");
@@ -1349,8 +1353,9 @@ inline void add_facet_response(float magnetisation, float density, const Vec3<fl
   static_assert(sizeof(Vec3<float>) == 3 * sizeof(float));
   std::int32_t status = ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE;
   CALCULATE_FACET_RESPONSE_V2(&magnetisation, &density, nullptr, &direction.x, &direction.y, &direction.z, &field.x,
-                              &field.y, &field.z, &facets.per_facet, reinterpret_cast<const float*>(vertices.data()), &ifacet,
-                              facets.numbers.data(), &facets.offset, &nobs, stations.data(), result.data(), &status);
+                              &field.y, &field.z, &facets.per_facet, reinterpret_cast<const float*>(vertices.data()),
+                              &ifacet, facets.numbers.data(), &facets.offset, &nobs, stations.data(), result.data(),
+                              &status);
   if (status != ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE) detail::fail("CALCULATE_FACET_RESPONSE_V2", status);
 }
 
@@ -1404,8 +1409,7 @@ struct Anomaly {
 ///         work tables not available)
 inline Anomaly model(std::span<const Body> bodies, const InducingField& field, std::span<const float> c1,
                      std::span<const float> c2, std::span<const float> c3, std::int32_t sweeps = 0) {
-  detail::same_size(c1.size(), c2.size(), "model");
-  detail::same_size(c1.size(), c3.size(), "model");
+  detail::same_size("model", c1.size(), c2.size(), c3.size());
   const std::int32_t nobs = detail::count(c1.size(), "model");
   const std::int32_t nb = detail::count(bodies.size(), "model");
   std::vector<float> props(5 * bodies.size()), verts;
@@ -1558,7 +1562,8 @@ struct FitResult {
   std::vector<float> x;          ///< the parameters found
   std::vector<float> residuals;  ///< the residuals there
   float residual_norm = 0.0f;    ///< Euclidean norm of the residuals
-  std::int32_t info = 0;         ///< LMDIF1's INFO (least_squares; ZARNU_IFLAG_STOP when the call limit stopped it), 0 for damped_svd
+  std::int32_t info =
+      0;  ///< LMDIF1's INFO (least_squares; ZARNU_IFLAG_STOP when the call limit stopped it), 0 for damped_svd
   std::int32_t iterations = 0;   ///< successful (LMDIF1) or accepted plus one (NLSQ) iterations
   std::int64_t calls = 0;        ///< residual evaluations, the start included
   bool call_limit = false;       ///< stopped by FitOptions::max_calls
@@ -1657,8 +1662,8 @@ inline FitArrays fit_arrays(std::span<const Parameter> start, std::size_t m, con
 /// @throws Error when LMDIF1 rejects the call (improper input, no work storage)
 /// @throws whatever `residuals` throws
 template <typename F>
-  requires std::is_invocable_v<F&, std::span<const float>, std::span<float>>
-FitResult least_squares(F&& residuals, std::span<const Parameter> start, std::size_t m, const FitOptions& options = {}) {
+requires std::is_invocable_v<F&, std::span<const float>, std::span<float>> FitResult
+least_squares(F&& residuals, std::span<const Parameter> start, std::size_t m, const FitOptions& options = {}) {
   using Fn = std::remove_reference_t<F>;
   detail::FitArrays a = detail::fit_arrays(start, m, "least_squares");
   FitResult r;
@@ -1764,7 +1769,7 @@ struct EndCondition {
 namespace detail {
 // The breaks of a spline: CUBSPL and CUBVAL trust them to be increasing, TCUBSPL checks.
 inline std::int32_t spline_breaks(std::span<const double> x, std::span<const double> y, const char* what) {
-  same_size(x.size(), y.size(), what);
+  same_size(what, x.size(), y.size());
   const std::int32_t n = count(x.size(), what);
   if (n < 2) throw std::invalid_argument(std::string(what) + ": a spline needs at least 2 points");
   for (std::size_t i = 1; i < x.size(); ++i) {
@@ -1798,7 +1803,7 @@ class CubicSpline {
   double operator()(double x) const noexcept { return CUBVAL(&n_, tau_.data(), c_.data(), &x); }
   /// @brief The values at every x (CUBVAL point by point).
   void operator()(std::span<const double> x, std::span<double> out) const {
-    detail::same_size(x.size(), out.size(), "CubicSpline");
+    detail::same_size("CubicSpline", x.size(), out.size());
     const double *t = tau_.data(), *c = c_.data();
     double* o = out.data();
     for (const double& xi : x) *o++ = CUBVAL(&n_, t, c, &xi);
@@ -1831,12 +1836,13 @@ class TensionSpline {
   /// @throws Error when TCUBSPL rejects the points
   TensionSpline(std::span<const double> x, std::span<const double> y, double sigma, const EndSlopes& slopes = {})
       : x_(x.begin(), x.end()), c_(3 * x.size(), 0.0) {
-    detail::same_size(x.size(), y.size(), "TensionSpline");
+    detail::same_size("TensionSpline", x.size(), y.size());
     n_ = detail::count(x.size(), "TensionSpline");
     for (std::size_t i = 0; i < y.size(); ++i) c_[3 * i] = y[i];
     const double s1 = slopes.first.value_or(0.0), sn = slopes.last.value_or(0.0);
-    const std::int32_t sw = slopes.first ? (slopes.last ? detail::arg::tcubspl_both_given : detail::arg::tcubspl_first_given)
-                                         : (slopes.last ? detail::arg::tcubspl_last_given : detail::arg::tcubspl_both_estimated);
+    const std::int32_t sw = slopes.first
+                                ? (slopes.last ? detail::arg::tcubspl_both_given : detail::arg::tcubspl_first_given)
+                                : (slopes.last ? detail::arg::tcubspl_last_given : detail::arg::tcubspl_both_estimated);
     std::int32_t ierr = ZARNU_TCUBSPL_DONE;
     if (c_.empty()) c_.push_back(0.0);  // storage to hand over, even for no points
     TCUBSPL(&n_, x_.data(), c_.data(), &s1, &sn, &sw, &sigma, &ierr);
@@ -1847,7 +1853,7 @@ class TensionSpline {
   double operator()(double t) const noexcept { return TCUBVAL(&n_, x_.data(), c_.data(), &t); }
   /// @brief The values at every t (TCUBVAL point by point).
   void operator()(std::span<const double> t, std::span<double> out) const {
-    detail::same_size(t.size(), out.size(), "TensionSpline");
+    detail::same_size("TensionSpline", t.size(), out.size());
     const double *x = x_.data(), *c = c_.data();
     for (std::size_t i = 0; i < t.size(); ++i) out[i] = TCUBVAL(&n_, x, c, &t[i]);
   }
@@ -1902,7 +1908,7 @@ ChannelArgs channel_args(const Channel<T>& c, const char* what) {
 inline void filter_channel(const Channel<const std::int16_t>& in, std::span<float> out, float frequency,
                            std::int32_t rate) {
   const detail::ChannelArgs a = detail::channel_args(in, "filter_channel");
-  detail::same_size(in.data.size(), out.size(), "filter_channel");
+  detail::same_size("filter_channel", in.data.size(), out.size());
   if (a.ns < 1) return;
   const std::int32_t unused = 0;
   FILTER_DATA_CHANNEL(&unused, &frequency, &rate, &a.nch, &a.ns, &a.ch, in.data.data(), out.data());
@@ -1917,6 +1923,38 @@ struct Block {
   std::size_t last;      ///< last sample of the block
   bool flagged = true;   ///< supplies knots, or enters the mean
 };
+
+/// @cond DETAIL
+namespace detail {
+// The block tables of the routines, int32_t [LDB, 256] with LDB = the channel's number,
+// the channel's row filled from the blocks (1-based sample numbers).
+struct BlockTables {
+  static constexpr std::size_t kMaxBlocks = 256;
+  std::int32_t ldb;
+  std::size_t rows;
+  std::vector<std::int32_t> start, split, end, flag;
+
+  static void check_count(std::size_t n, const char* what) {
+    if (n == 0 || n > kMaxBlocks) throw std::out_of_range(std::string(what) + ": 1 to 256 blocks");
+  }
+  BlockTables(std::span<const Block> blocks, std::size_t channel)
+      : ldb(count(channel + 1, "block tables")),
+        rows(channel + 1),
+        start(rows * kMaxBlocks),
+        split(rows * kMaxBlocks),
+        end(rows * kMaxBlocks),
+        flag(rows * kMaxBlocks) {
+    for (std::size_t j = 0; j < blocks.size(); ++j) {
+      const std::size_t at = j * rows + channel;
+      start[at] = static_cast<std::int32_t>(blocks[j].first + 1);
+      split[at] = static_cast<std::int32_t>(blocks[j].split + 1);
+      end[at] = static_cast<std::int32_t>(blocks[j].last + 1);
+      flag[at] = blocks[j].flagged ? arg::detrend_flagged : 0;
+    }
+  }
+};
+}  // namespace detail
+/// @endcond
 
 /// @brief The trend DETREND_DATA_CHANNEL removes.
 enum class Trend {
@@ -1948,9 +1986,8 @@ struct Detrended {
 inline Detrended detrend_channel(const Channel<float>& data, std::span<float> trend, std::span<const Block> blocks,
                                  std::int32_t period, std::int32_t divisor, Trend kind) {
   const detail::ChannelArgs a = detail::channel_args(data, "detrend_channel");
-  detail::same_size(data.data.size(), trend.size(), "detrend_channel");
-  constexpr std::size_t kMaxBlocks = 256;
-  if (blocks.empty() || blocks.size() > kMaxBlocks) throw std::out_of_range("detrend_channel: 1 to 256 blocks");
+  detail::same_size("detrend_channel", data.data.size(), trend.size());
+  detail::BlockTables::check_count(blocks.size(), "detrend_channel");
   if (period < 0) throw std::out_of_range("detrend_channel: the period is not negative");
   if (divisor < 1) throw std::out_of_range("detrend_channel: the drift fit's divisor is positive");
   const std::size_t ns = data.samples(), p = static_cast<std::size_t>(period);
@@ -1967,26 +2004,17 @@ inline Detrended detrend_channel(const Channel<float>& data, std::span<float> tr
                               "outside the samples");
     }
   }
-  const std::int32_t ldb = a.ch, nb = static_cast<std::int32_t>(blocks.size());
-  const std::size_t rows = static_cast<std::size_t>(ldb);
-  std::vector<std::int32_t> start(rows * kMaxBlocks), split(rows * kMaxBlocks), end(rows * kMaxBlocks),
-      flag(rows * kMaxBlocks);
-  for (std::size_t j = 0; j < blocks.size(); ++j) {
-    const std::size_t at = j * rows + data.channel;
-    start[at] = static_cast<std::int32_t>(blocks[j].first + 1);
-    split[at] = static_cast<std::int32_t>(blocks[j].split + 1);
-    end[at] = static_cast<std::int32_t>(blocks[j].last + 1);
-    flag[at] = blocks[j].flagged ? detail::arg::detrend_flagged : 0;
-  }
-  const std::int32_t nc = 2 * nb + 1;
-  const std::int32_t mode = kind == Trend::block_constant ? detail::arg::detrend_block_constant : detail::arg::detrend_spline;
+  const detail::BlockTables tables(blocks, data.channel);
+  const std::int32_t nb = static_cast<std::int32_t>(blocks.size()), nc = 2 * nb + 1;
+  const std::int32_t mode =
+      kind == Trend::block_constant ? detail::arg::detrend_block_constant : detail::arg::detrend_spline;
   const std::int32_t type = kind == Trend::constant ? detail::arg::detrend_constant : 0;
   Detrended r;
   std::vector<double> tau(static_cast<std::size_t>(nc), detail::kNaN), c(4 * static_cast<std::size_t>(nc), 0.0);
-  std::vector<double> mean(rows, 0.0), spread(rows, 0.0);
-  DETREND_DATA_CHANNEL(&mode, &type, &period, &ldb, &a.ch, &nb, &divisor, &a.nch, &a.ns, start.data(), split.data(),
-                       end.data(), flag.data(), &nc, tau.data(), c.data(), mean.data(), spread.data(), nullptr,
-                       trend.data(), data.data.data());
+  std::vector<double> mean(tables.rows, 0.0), spread(tables.rows, 0.0);
+  DETREND_DATA_CHANNEL(&mode, &type, &period, &tables.ldb, &a.ch, &nb, &divisor, &a.nch, &a.ns, tables.start.data(),
+                       tables.split.data(), tables.end.data(), tables.flag.data(), &nc, tau.data(), c.data(),
+                       mean.data(), spread.data(), nullptr, trend.data(), data.data.data());
   r.mean = mean[data.channel];
   r.spread = spread[data.channel];
   if (kind != Trend::constant) {
@@ -2032,9 +2060,8 @@ struct ControlPoints {
 inline std::vector<double> evaluate_telluric(const Channel<float>& out, std::span<const Block> blocks,
                                              std::span<const ControlPoints> control, bool spline) {
   const detail::ChannelArgs a = detail::channel_args(out, "evaluate_telluric");
-  detail::same_size(blocks.size(), control.size(), "evaluate_telluric (a control record per block)");
-  constexpr std::size_t kMaxBlocks = 256;
-  if (blocks.empty() || blocks.size() > kMaxBlocks) throw std::out_of_range("evaluate_telluric: 1 to 256 blocks");
+  detail::same_size("evaluate_telluric (a control record per block)", blocks.size(), control.size());
+  detail::BlockTables::check_count(blocks.size(), "evaluate_telluric");
   for (const Block& b : blocks) {
     const std::size_t u = spline ? b.split + 1 : b.first;
     if (b.last >= out.samples() || (spline && b.split < b.first) || u + 2 > b.last) {
@@ -2042,15 +2069,11 @@ inline std::vector<double> evaluate_telluric(const Channel<float>& out, std::spa
                               "than three samples");
     }
   }
-  const std::int32_t ldb = a.ch, nb = static_cast<std::int32_t>(blocks.size());
-  const std::size_t rows = static_cast<std::size_t>(ldb), nch = out.channels;
-  std::vector<std::int32_t> start(rows * kMaxBlocks), split(rows * kMaxBlocks), end(rows * kMaxBlocks);
+  const detail::BlockTables tables(blocks, out.channel);
+  const std::int32_t nb = static_cast<std::int32_t>(blocks.size());
+  const std::size_t nch = out.channels;
   std::vector<float> ctrl(6 * nch * blocks.size());
   for (std::size_t j = 0; j < blocks.size(); ++j) {
-    const std::size_t at = j * rows + out.channel;
-    start[at] = static_cast<std::int32_t>(blocks[j].first + 1);
-    split[at] = static_cast<std::int32_t>(blocks[j].split + 1);
-    end[at] = static_cast<std::int32_t>(blocks[j].last + 1);
     float* rec = &ctrl[6 * (j * nch + out.channel)];
     for (std::size_t k = 0; k < 3; ++k) {
       rec[2 * k] = control[j].x[k] + 1.0f;  // 1-based sample positions
@@ -2061,8 +2084,8 @@ inline std::vector<double> evaluate_telluric(const Channel<float>& out, std::spa
   const std::int32_t mode = spline ? detail::arg::telluric_spline : detail::arg::telluric_quadratic;
   std::vector<double> tau(static_cast<std::size_t>(nc)), c(4 * static_cast<std::size_t>(nc));
   std::vector<double> store(4 * nch * static_cast<std::size_t>(nc));
-  EVALUATE_TELLURIC(&mode, nullptr, &ldb, &a.ch, &nb, &a.nch, &a.ns, start.data(), split.data(), end.data(), &nc,
-                    tau.data(), c.data(), ctrl.data(), store.data(), out.data.data());
+  EVALUATE_TELLURIC(&mode, nullptr, &tables.ldb, &a.ch, &nb, &a.nch, &a.ns, tables.start.data(), tables.split.data(),
+                    tables.end.data(), &nc, tau.data(), c.data(), ctrl.data(), store.data(), out.data.data());
   return c;
 }
 

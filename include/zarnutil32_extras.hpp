@@ -82,10 +82,7 @@ class Igrf14 {
              std::span<Igrf14Elements> out, std::span<std::int32_t> status,
              Coordinates coordinates = Coordinates::geodetic) const {
     const std::size_t n = lon.size();
-    detail::same_size(n, lat.size(), "Igrf14::field");
-    detail::same_size(n, height.size(), "Igrf14::field");
-    detail::same_size(n, out.size(), "Igrf14::field");
-    detail::same_size(n, status.size(), "Igrf14::field");
+    detail::same_size("Igrf14::field", n, lat.size(), height.size(), out.size(), status.size());
     const bool geocentric = coordinates == Coordinates::geocentric;
     for (std::size_t i = 0; i < n; ++i) {
       Igrf14Elements e = detail::nan_elements();

@@ -24,7 +24,8 @@ int main() {
   if (!in.read(back)) return 1;
   in.close();
   const zarnu::PlotVectors v = zarnu::read_plot_vectors(back, zarnu::ByteOrder::reversed);
-  for (std::size_t i = 0; i < v.x.size(); ++i) std::printf("%s %4.1f %4.1f\n", v.pen[i] == 3 ? "move" : "draw", v.x[i], v.y[i]);
+  for (std::size_t i = 0; i < v.x.size(); ++i)
+    std::printf("%s %4.1f %4.1f\n", v.pen[i] == 3 ? "move" : "draw", v.x[i], v.y[i]);
 
   std::vector<float> words = {1.0f, -118.625f};
   zarnu::reverse_bytes(std::span<float>(words));

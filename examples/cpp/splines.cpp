@@ -13,6 +13,7 @@ int main() {
   std::vector<double> cubic(at.size()), tension(at.size());
   s(at, cubic);
   taut(at, tension);
-  for (std::size_t i = 0; i < at.size(); ++i) std::printf("%4.1f  cubic %9.6f  tension %9.6f\n", at[i], cubic[i], tension[i]);
+  for (std::size_t i = 0; i < at.size(); ++i)
+    std::printf("%4.1f  cubic %9.6f  tension %9.6f\n", at[i], cubic[i], tension[i]);
   return cubic[0] == 0.0 ? 0 : 1;
 }

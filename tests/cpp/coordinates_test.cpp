@@ -31,11 +31,14 @@ struct Case {
 std::vector<Case> setups() {
   return {
       {"utm", Projection::utm(), 20, 1, -177.0, 0.0, 0.0, 0.0, 500000.0, 0.0, 0.9996, 6.0},
-      {"utm south", Projection::utm(Ellipsoid::international1924, true), 2, 1, -177.0, 0.0, 0.0, 0.0, 500000.0,
-       1.0e7, 0.9996, 6.0},
-      {"single tm", Projection::transverse_mercator(Ellipsoid::airy1830, {.central_meridian = -2.0, .scale = 0.9996012717,
-                                                    .false_easting = 400000.0, .false_northing = -100000.0,
-                                                    .latitude_of_origin = 49.0}),
+      {"utm south", Projection::utm(Ellipsoid::international1924, true), 2, 1, -177.0, 0.0, 0.0, 0.0, 500000.0, 1.0e7,
+       0.9996, 6.0},
+      {"single tm",
+       Projection::transverse_mercator(Ellipsoid::airy1830, {.central_meridian = -2.0,
+                                                             .scale = 0.9996012717,
+                                                             .false_easting = 400000.0,
+                                                             .false_northing = -100000.0,
+                                                             .latitude_of_origin = 49.0}),
        6, 6, -2.0, 49.0, 0.0, 0.0, 400000.0, -100000.0, 0.9996012717, 0.0},
       {"lambert", Projection::lambert_conformal(Ellipsoid::clarke1866, {-96.0, 23.0, 33.0, 45.0, 0.0, 0.0}), 3, 3,
        -96.0, 23.0, 33.0, 45.0, 0.0, 0.0, 0.0, 0.0},
@@ -44,8 +47,8 @@ std::vector<Case> setups() {
       {"equidistant", Projection::equidistant(Ellipsoid::wgs84, {10.0, 0.0, 30.0, 60.0, 1000.0, 2000.0}), 20, 5, 10.0,
        0.0, 30.0, 60.0, 1000.0, 2000.0, 0.0, 0.0},
       // Standard parallels symmetric about the equator: a cone constant of 0, every point rejected
-      {"flat cone", Projection::lambert_conformal(Ellipsoid::wgs84, {0.0, 0.0, -30.0, 30.0, 0.0, 0.0}), 20, 3, 0.0,
-       0.0, -30.0, 30.0, 0.0, 0.0, 0.0, 0.0},
+      {"flat cone", Projection::lambert_conformal(Ellipsoid::wgs84, {0.0, 0.0, -30.0, 30.0, 0.0, 0.0}), 20, 3, 0.0, 0.0,
+       -30.0, 30.0, 0.0, 0.0, 0.0, 0.0},
   };
 }
 
@@ -156,7 +159,8 @@ TEST(CppProjection, InverseOfSpansIsEn2llPointByPoint) {
       if (ierr == 0) {
         EXPECT_SAME_BITS(lon[i], a);
         EXPECT_SAME_BITS(lat[i], b);
-        const zarnu::GeoPoint g = s.projection.inverse(e[i], n[i], zoned ? std::optional<std::int32_t>(z) : std::nullopt);
+        const zarnu::GeoPoint g =
+            s.projection.inverse(e[i], n[i], zoned ? std::optional<std::int32_t>(z) : std::nullopt);
         EXPECT_SAME_BITS(g.lon, a);
       } else {
         EXPECT_TRUE(std::isnan(lon[i]) && std::isnan(lat[i]));
@@ -204,7 +208,8 @@ TEST(CppDatum, ForwardAndInverseAreConvertDatum) {
       EXPECT_SAME_BITS(lo[i], a);
       EXPECT_SAME_BITS(la[i], b);
       EXPECT_SAME_BITS(ho[i], c);
-      const zarnu::GeoPoint3 p = dir > 0 ? datum.forward({lon[i], lat[i], h[i]}) : datum.inverse({lon[i], lat[i], h[i]});
+      const zarnu::GeoPoint3 p =
+          dir > 0 ? datum.forward({lon[i], lat[i], h[i]}) : datum.inverse({lon[i], lat[i], h[i]});
       EXPECT_SAME_BITS(p.lon, a);
       EXPECT_SAME_BITS(p.height, c);
     }

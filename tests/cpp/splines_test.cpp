@@ -20,6 +20,18 @@ const std::vector<double> kY = {0.0, 1.0, -0.5, 2.0, 2.2, 0.3};
 const std::vector<double> kAt = {-1.0, 0.0, 0.3, 1.0, 2.0, 4.25, 6.9, 7.0, 9.0,
                                  std::numeric_limits<double>::quiet_NaN()};
 
+// The spline's values at kAt, one by one and over a span, are the routine's.
+template <typename Spline, typename Value>
+void expect_values(const Spline& s, Value&& value) {
+  std::vector<double> out(kAt.size());
+  s(kAt, out);
+  for (std::size_t i = 0; i < kAt.size(); ++i) {
+    const double want = value(&kAt[i]);
+    EXPECT_SAME_BITS(out[i], want);
+    EXPECT_SAME_BITS(s(kAt[i]), want);
+  }
+}
+
 TEST(CppCubicSpline, IsCubsplAndCubval) {
   struct Row {
     EndCondition begin, end;
@@ -36,13 +48,7 @@ TEST(CppCubicSpline, IsCubsplAndCubval) {
     const std::int32_t n = static_cast<std::int32_t>(kX.size());
     CUBSPL(&n, kX.data(), c.data(), &r.ibcbeg, &r.ibcend);
     zarnu_test::expect_same_bits(s.coefficients(), c);
-    std::vector<double> out(kAt.size());
-    s(kAt, out);
-    for (std::size_t i = 0; i < kAt.size(); ++i) {
-      const double want = CUBVAL(&n, kX.data(), c.data(), &kAt[i]);
-      EXPECT_SAME_BITS(out[i], want);
-      EXPECT_SAME_BITS(s(kAt[i]), want);
-    }
+    expect_values(s, [&](const double* t) { return CUBVAL(&n, kX.data(), c.data(), t); });
   }
 }
 
@@ -72,13 +78,7 @@ TEST(CppTensionSpline, IsTcubsplAndTcubval) {
     TCUBSPL(&n, kX.data(), c.data(), &s1, &sn, &r.islpsw, &r.sigma, &ierr);
     ASSERT_EQ(ierr, 0);
     zarnu_test::expect_same_bits(s.coefficients(), c);
-    std::vector<double> out(kAt.size());
-    s(kAt, out);
-    for (std::size_t i = 0; i < kAt.size(); ++i) {
-      const double want = TCUBVAL(&n, kX.data(), c.data(), &kAt[i]);
-      EXPECT_SAME_BITS(out[i], want);
-      EXPECT_SAME_BITS(s(kAt[i]), want);
-    }
+    expect_values(s, [&](const double* t) { return TCUBVAL(&n, kX.data(), c.data(), t); });
   }
 }
 

@@ -104,7 +104,8 @@ TEST(CppChannels, DetrendRefusesWindowsOutsideTheSamples) {
       {{0, 198, 199, true}},    // no straight part after the split
       {{0, 590, 599, true}},    // drift window past the end
   };
-  for (const auto& b : bad) EXPECT_THROW(zarnu::detrend_channel(ch, trend, b, 128, 4, zarnu::Trend::spline), std::out_of_range);
+  for (const auto& b : bad)
+    EXPECT_THROW(zarnu::detrend_channel(ch, trend, b, 128, 4, zarnu::Trend::spline), std::out_of_range);
   // An end window reaching before the first sample
   const std::vector<Block> early = {{0, 5, 10, true}};
   EXPECT_THROW(zarnu::detrend_channel(ch, trend, early, 128, 4, zarnu::Trend::block_constant), std::out_of_range);
@@ -118,7 +119,8 @@ TEST(CppChannels, TelluricIsEvaluateTelluric) {
   for (const bool spline : {true, false}) {
     SCOPED_TRACE(spline);
     std::vector<float> face(kChannels * kSamples, -1.0f), direct = face;
-    const std::vector<double> c = zarnu::evaluate_telluric(Channel<float>{face, kChannels, kChannel}, kBlocks, ctrl, spline);
+    const std::vector<double> c =
+        zarnu::evaluate_telluric(Channel<float>{face, kChannels, kChannel}, kBlocks, ctrl, spline);
     Tables t(kBlocks);
     std::vector<float> rec(6 * kChannels * 3);
     for (std::size_t j = 0; j < 3; ++j) {
