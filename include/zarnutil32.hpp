@@ -4,7 +4,8 @@
 ///
 /// Everything here is inline and calls only the exported routines, so the header works
 /// with the shared library on Linux and with the 32-bit Windows DLL and its import library
-/// alike; it needs nothing else from the build.
+/// alike. It needs only zarnutil32.h and the status words beside it
+/// (zarnutil32/status_text.h, header-only), both installed with the library.
 ///
 /// Conventions of the face, the same in every section:
 ///
@@ -25,7 +26,8 @@
 ///   is caught before it could reach a routine and rethrown once the routine has returned.
 ///
 /// Every class is a value type unless it holds a file (BufferedFile, move-only). Const
-/// members may be called from several threads at once on the same object.
+/// members may be called from several threads at once on the same object; fits may run in
+/// several threads at once (each finds its callable through a thread-local pointer).
 #ifndef ZARNUTIL32_HPP
 #define ZARNUTIL32_HPP
 
@@ -283,6 +285,11 @@ struct Piece {
 ///
 /// Built by the named constructors; a value type that may be copied and shared between
 /// threads. Double precision throughout.
+///
+/// The verdicts are the routines' own. LL2EN accepts any point within its ranges, also
+/// one so far from its zone's central meridian that the transverse Mercator series no
+/// longer hold (some 15 degrees away forward and inverse disagree by more than a metre);
+/// where that matters, project the result back and compare.
 class Projection {
  public:
   /// @brief UTM zones: 6 degrees wide from 180 W, scale 0.9996, false easting 500 km and,
