@@ -34,7 +34,8 @@ auto bits_of(T v) {
 
 template <typename A, typename B>
 void expect_same_bits(const A& a, const B& b) {
-  std::span sa(a), sb(b);
+  const std::span sa(a);
+  const std::span sb(b);
   ASSERT_EQ(sa.size(), sb.size());
   for (std::size_t i = 0; i < sa.size(); ++i) {
     SCOPED_TRACE(i);

@@ -84,9 +84,13 @@ TEST(CppTensionSpline, IsTcubsplAndTcubval) {
 
 TEST(CppTensionSpline, TcubsplsRejectionsAreErrors) {
   const std::vector<double> one = {1.0}, down = {0.0, 2.0, 1.0}, y3(3);
-  for (const auto& [x, y, code] :
-       {std::tuple{one, one, ZARNU_TCUBSPL_TOO_FEW}, {down, y3, ZARNU_TCUBSPL_NOT_INCREASING}}) {
-    zarnu_test::expect_error([&] { zarnu::TensionSpline(x, y, 1.0); }, "TCUBSPL", code);
+  struct Row {
+    const std::vector<double>& x;
+    const std::vector<double>& y;
+    std::int32_t code;
+  };
+  for (const Row& r : {Row{one, one, ZARNU_TCUBSPL_TOO_FEW}, Row{down, y3, ZARNU_TCUBSPL_NOT_INCREASING}}) {
+    zarnu_test::expect_error([&] { zarnu::TensionSpline(r.x, r.y, 1.0); }, "TCUBSPL", r.code);
   }
 }
 
