@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "checks_fitting.h"
 #include "cli.h"
 #include "plot.h"
 #include "progress.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -91,7 +93,7 @@ constexpr float kNotFinite = 1.0e12f;
 void ZARNU_CALL residuals(const int32_t* m, const int32_t*, const float* p, float* f, int32_t* iflag) {
   if (current.budget > 0 && current.calls >= current.budget && p != current.own) {
     current.stopped = true;
-    *iflag = -1;
+    *iflag = ZARNU_IFLAG_STOP;
     return;
   }
   ++current.calls;
@@ -156,27 +158,12 @@ struct Result {
   std::vector<float> p;
   std::vector<float> fvec;
   float fnorm = 0.0f;
-  int32_t info = 0, iter = 0;
+  int32_t info = ZARNU_LMDIF1_PAUSED, iter = 0;
   float lambda = 0.0f;
   long long calls = 0;
   bool ok = false;
   std::string status;
 };
-
-std::string lm_status(int32_t info) {
-  switch (info) {
-    case 1: return "relative reduction of the sum of squares is at most TOL";
-    case 2: return "relative change of the parameters is at most TOL";
-    case 3: return "sum of squares and parameters both converged within TOL";
-    case 4: return "residuals orthogonal to the Jacobian (at a minimum)";
-    case 5: return "too many residual evaluations: not converged";
-    case 6: return "TOL too small: no further reduction of the sum of squares possible";
-    case 7: return "TOL too small: no further improvement of the parameters possible";
-    case 8: return "not enough memory";
-    case -1: return "improper input";
-    default: return "stopped";
-  }
-}
 
 // The bounded parameter array for unbounded parameters, typical magnitudes from the
 // start values (1 where a start value is 0).
@@ -206,7 +193,7 @@ Result fit(const Model& model, const Data& data, const std::vector<float>& p0, b
   Result r;
   r.fvec.assign(static_cast<std::size_t>(m), 0.0f);
   if (svd) {
-    int32_t info = 0;
+    int32_t info = ZARNU_NLSQ_DONE;
     current.budget = budget;
     current.own = x.data();
     Progress progress("fit", "residual evaluations of the budget", static_cast<std::uint64_t>(budget));
@@ -215,14 +202,12 @@ Result fit(const Model& model, const Data& data, const std::vector<float>& p0, b
     current.progress = nullptr;
     progress.finish();
     r.info = info;
-    r.ok = info == 0 && !current.stopped;
+    r.ok = info == ZARNU_NLSQ_DONE && !current.stopped;
     r.status = current.stopped ? "call budget of " + std::to_string(budget) +
                                      " residual evaluations reached: not converged (raise it with --max-calls)"
-               : info == 0  ? "no further reduction of the residual norm"
-               : info == -2 ? "not enough memory"
-                            : "improper input";
+                               : extras::status_text("NLSQ", info);
   } else {
-    int32_t iflag = 1;
+    int32_t iflag = ZARNU_IFLAG_POINT;
     residuals(&m, &n, x.data(), r.fvec.data(), &iflag);
     const int32_t nret = 1000;
     float par = 0.0f, xnorm = 0.0f, gnorm = 0.0f, delta = 0.0f;
@@ -230,17 +215,18 @@ Result fit(const Model& model, const Data& data, const std::vector<float>& p0, b
     do {
       LMDIF1(residuals, &m, &n, x.data(), r.fvec.data(), &tol, &r.info, &r.iter, &nret, &par, &xnorm, &r.fnorm,
              &gnorm, &delta, nullptr);
-    } while (r.info == 0 && ++calls < 20);
-    r.ok = r.info >= 1 && r.info <= 7 && r.info != 5;
-    r.status = r.info == 0 ? "iteration limit of the tool reached" : lm_status(r.info);
+    } while (r.info == ZARNU_LMDIF1_PAUSED && ++calls < 20);
+    r.ok = extras::lmdif1_converged(r.info);
+    r.status =
+        r.info == ZARNU_LMDIF1_PAUSED ? "iteration limit of the tool reached" : extras::status_text("LMDIF1", r.info);
   }
   r.p.assign(x.begin(), x.begin() + n);
   if (model.kind == Kind::Gauss) r.p[2] = std::fabs(r.p[2]);  // the width enters squared
   // A fit is only as good as its numbers: non-finite parameters, a residual norm that is
   // not finite, or a model that is not finite at the result is a failure, whatever the
   // solver's status says.
-  bool finite = std::isfinite(r.fnorm);
-  for (float v : r.p) finite = finite && std::isfinite(v);
+  bool finite = extras::fit_result(r.p.data(), r.p.size(), r.fvec.data(), r.fvec.size(), r.fnorm) ==
+                extras::Check::pass;
   for (std::size_t i = 0; i < data.x.size() && finite; ++i) {
     finite = std::isfinite(model.eval(r.p.data(), data.x[i]));
   }

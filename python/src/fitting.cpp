@@ -4,15 +4,15 @@
 // stops the fit when it raises, so that the exception reaches the caller afterwards.
 #include <string>
 
+#include "checks_fitting.h"
 #include "common.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
 namespace {
 
-// IFLAG value that stops a fit because the Python function raised or returned a wrong
-// shape; no callback of ours sets it otherwise.
-constexpr std::int32_t kStopped = -2147483000;
+// The callback stops a fit (IFLAG = ZARNU_IFLAG_STOP) only when the Python function
+// raised or returned a wrong shape; the exception then reaches the caller.
 
 struct Fit {
   pyb::function fun;
@@ -38,7 +38,7 @@ void ZARNU_CALL residuals(const std::int32_t* m, const std::int32_t* n, const fl
     for (std::int32_t i = 0; i < *m; ++i) fvec[i] = static_cast<float>(f.data()[i]);
   } catch (...) {
     fit->error = std::current_exception();
-    *iflag = kStopped;
+    *iflag = ZARNU_IFLAG_STOP;
   }
 }
 
@@ -59,7 +59,7 @@ pyb::tuple lmdif1(pyb::function fun, const Array<float>& xin, const Array<float>
   std::copy_n(fin.data(), static_cast<std::size_t>(m), fvec.mutable_data());
   Fit fit;
   fit.fun = std::move(fun);
-  std::int32_t info = 0, it = iter;
+  std::int32_t info = ZARNU_LMDIF1_PAUSED, it = iter;
   const std::int32_t nr = nret;
   float fnorm = 0, gnorm = 0;
   const float unused = 0;
@@ -80,7 +80,7 @@ pyb::tuple nlsq(pyb::function fun, const Array<float>& xin, int m, float tol) {
   Array<float> fvec(static_cast<pyb::ssize_t>(std::max(m, 0)));
   Fit fit;
   fit.fun = std::move(fun);
-  std::int32_t iter = 0, info = 0;
+  std::int32_t iter = 0, info = ZARNU_NLSQ_DONE;
   float lambda = std::numeric_limits<float>::quiet_NaN(), fnorm = 0;
   {
     Scope scope(&fit);
@@ -96,7 +96,11 @@ pyb::tuple nlsq(pyb::function fun, const Array<float>& xin, int m, float tol) {
 void init_fitting(pyb::module_& m) {
   m.def("lmdif1", &lmdif1);
   m.def("nlsq", &nlsq);
-  m.attr("STOPPED") = kStopped;
+  m.def("lmdif1_converged", [](std::int32_t info) { return extras::lmdif1_converged(info); });
+  // Whether a fit's numbers are all finite (extras/checks_fitting.h).
+  m.def("fit_finite", [](const Array<float>& x, const Array<float>& fvec, float fnorm) {
+    return extras::fit_result(x.data(), size_of(x), fvec.data(), size_of(fvec), fnorm) == extras::Check::pass;
+  });
 }
 
 }  // namespace zarnu::py

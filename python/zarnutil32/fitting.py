@@ -5,30 +5,25 @@ its residuals are rounded to float32."""
 
 import numpy as np
 
-from . import _core
+from . import _core, status
 from ._util import StatusError, as_array, number
 
 __all__ = ["least_squares", "FitResult", "LM_STATUS"]
 
-LM_STATUS = {
-    0: "more iterations to go: call resume() to continue",
-    1: "both actual and predicted relative reductions of the sum of squares are at most tol",
-    2: "relative change of the parameters is at most tol",
-    3: "both the reduction and the parameter change are at most tol",
-    4: "the residuals are orthogonal to the columns of the Jacobian",
-    5: "the residual function has been called 200 x (n + 1) times in this call",
-    6: "tol is too small: no further reduction of the sum of squares is possible",
-    7: "tol is too small: no further improvement of the parameters is possible",
-}
+#: The words of the lm method's status (LMDIF1's INFO, ``status.LMDIF1``).
+LM_STATUS = status.words("LMDIF1")
 
 
 class FitResult(dict):
     """Result of ``least_squares`` (a dict with attribute access, like scipy's).
 
     x : float64 parameters found. fun : residuals there. cost : half their sum of squares.
-    status : the solver's code (lm: 1..7 as in ``LM_STATUS``, 0 unfinished; svd: 1, the
-    residual norm fell no further). message : the status in words. success : status 1..4
-    (svd: 1). nfev : calls of the residual function. nit : successful iterations.
+    status : the solver's code (lm: LMDIF1's INFO, ``status.LMDIF1``, words in
+    ``LM_STATUS``; ``PAUSED`` (0) unfinished; svd: NLSQ's INFO, ``status.NLSQ.DONE`` (0)
+    when the residual norm fell no further). message : the status in words. success :
+    the fit ended at a minimum (lm: a convergence test or a tol too small to go on; svd:
+    a normal end) with finite parameters and residuals, as ``zarnu fit`` judges it.
+    nfev : calls of the residual function. nit : successful iterations.
     method : "lm" or "svd". For lm also ``fnorm``, ``gnorm`` and ``resume()``, which
     continues a fit stopped after ``iterations`` iterations.
     """
@@ -108,7 +103,8 @@ def least_squares(fun, x0, bounds=None, method="lm", tol=1e-5, args=(), kwargs=N
     f0 = np.asarray(f(xa[0].astype(np.float64)), dtype=np.float32)
     m, n = f0.size, xa.shape[1]
     if m < n:
-        raise StatusError(-1, f"improper input: {m} residuals for {n} parameters (m >= n is needed)")
+        raise StatusError(status.LMDIF1.IMPROPER_INPUT if method == "lm" else status.NLSQ.IMPROPER_INPUT,
+                          f"improper input: {m} residuals for {n} parameters (m >= n is needed)")
     if method == "lm":
         state = (f, xa, f0, tol, 0, 0.0, 0.0, 0.0, 1)
         return _lm_run(*state, iterations=iterations)
@@ -116,14 +112,15 @@ def least_squares(fun, x0, bounds=None, method="lm", tol=1e-5, args=(), kwargs=N
         if iterations is not None:
             raise ValueError("iterations and resume() belong to the lm method")
         x, fvec, it, lam, fnorm, info, nfev = _core.nlsq(f, xa, m, tol)
-        if info == -1:
-            raise StatusError(-1, "improper input (n < 1, m < n, tol < 0)")
-        if info == -2:
-            raise MemoryError("the solver's work storage could not be obtained")
+        if info == status.NLSQ.IMPROPER_INPUT:
+            raise StatusError(info, status.text("NLSQ", info))
+        if info == status.NLSQ.NO_MEMORY:
+            raise MemoryError(status.text("NLSQ", info))
         fv = fvec.astype(np.float64)
-        return FitResult(x=x[0].astype(np.float64), fun=fv, cost=0.5 * float(fv @ fv), status=1,
-                         message="the residual norm fell no further", success=True, nfev=nfev + 1, nit=it - 1,
-                         fnorm=float(fnorm), damping=float(lam), method="svd")
+        success, msg = _verdict(info == status.NLSQ.DONE, status.text("NLSQ", info), x[0], fvec, fnorm)
+        return FitResult(x=x[0].astype(np.float64), fun=fv, cost=0.5 * float(fv @ fv), status=int(info),
+                         message=msg, success=success, nfev=nfev + 1, nit=it - 1, fnorm=float(fnorm),
+                         damping=float(lam), method="svd")
     raise ValueError('method is "lm" or "svd"')
 
 
@@ -136,18 +133,24 @@ def _lm_run(f, xa, fvec, tol, it, par, xnorm, delta, nfev0, iterations=None, pre
             raise ValueError("iterations must be 1 or more")
     x, fv, info, it, par, xnorm, fnorm, gnorm, delta, nfev = _core.lmdif1(f, xa, fvec, tol, it, nret, par, xnorm,
                                                                        delta)
-    if info == -1:
-        raise StatusError(-1, "improper input (n < 1, m < n, tol < 0)")
-    if info == 8:
-        raise MemoryError("the solver's work storage could not be obtained")
+    if info == status.LMDIF1.IMPROPER_INPUT:
+        raise StatusError(info, status.text("LMDIF1", info))
+    if info == status.LMDIF1.NO_MEMORY:
+        raise MemoryError(status.text("LMDIF1", info))
     nfev += nfev0
-    if info < 0:
-        msg = f"the residual function stopped the fit (flag {info})"
-    else:
-        msg = LM_STATUS.get(info, f"status {info}")
+    success, msg = _verdict(_core.lmdif1_converged(info), status.text("LMDIF1", info), x[0], fv, fnorm)
     fd = fv.astype(np.float64)
     r = FitResult(x=x[0].astype(np.float64), fun=fd, cost=0.5 * float(fd @ fd), status=int(info), message=msg,
-                  success=1 <= info <= 4, nfev=int(nfev), nit=int(it), fnorm=float(fnorm), gnorm=float(gnorm),
+                  success=success, nfev=int(nfev), nit=int(it), fnorm=float(fnorm), gnorm=float(gnorm),
                   method="lm")
     r["_state"] = (f, x, fv, tol, it, par, xnorm, delta, nfev)
     return r
+
+
+def _verdict(converged, message, x, fvec, fnorm):
+    """(success, message) of a fit: the solver's verdict, unless a parameter, a residual
+    or their norm is not finite, which is a failure whatever the status says."""
+    if not _core.fit_finite(np.ascontiguousarray(x, np.float32), np.ascontiguousarray(fvec, np.float32),
+                            float(fnorm)):
+        return False, f"the result is not finite ({message}): try other start values"
+    return bool(converged), message

@@ -3,10 +3,12 @@
 # Installs the build into a scratch prefix and builds small hosts against it as the
 # README says: a C host through find_package(Zarnutil32) with the shared and the static
 # library, pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static; a C++ host of
-# the C++ face through find_package (Zarnutil32::zarnutil32) and pkg-config, and one of
-# the extras library (Zarnutil32::extras). Every program must run without
-# LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so. Where the tool was
-# installed, `man zarnu` must show its manual page from the prefix.
+# the C++ face through find_package (Zarnutil32::zarnutil32) and pkg-config, one of the
+# extras library (Zarnutil32::extras), and one that reads the status words
+# (zarnutil32/status_text.h, header-only) with nothing but the shared library. Every
+# program must run without LD_LIBRARY_PATH, and the static ones must not load
+# libzarnutil32.so. Where the tool was installed, `man zarnu` must show its manual page
+# from the prefix.
 set -eu
 build=$1
 src=$2
@@ -66,6 +68,27 @@ run host_pc_static static
 # shellcheck disable=SC2046
 "$cxx" -std=c++20 "$src/host.cpp" -o "$prefix/host_pc_cpp" $(pkg-config --cflags --libs zarnutil32)
 run host_pc_cpp shared
+
+cat > "$prefix/words.cpp" << 'EOF'
+#include <cstdio>
+#include <cstring>
+
+#include "zarnutil32/status_text.h"
+
+int main() {
+  const double lon = 0.0, lat = 95.0, pb[20] = {};
+  double east = 0.0, north = 0.0;
+  int32_t zone = 0, ierr = ZARNU_LL2EN_DONE;
+  LL2EN(&lon, &lat, &zone, &east, &north, pb, &ierr);
+  const char* words = zarnu::extras::status_text("LL2EN", ierr);
+  std::puts(words);
+  return ierr == ZARNU_LL2EN_REJECTED && std::strncmp(words, "rejected", 8) == 0 ? 0 : 1;
+}
+EOF
+# shellcheck disable=SC2046
+"$cxx" -std=c++20 "$prefix/words.cpp" -o "$prefix/host_words" $(pkg-config --cflags --libs zarnutil32) ||
+  fail "building a C++ host with the installed status words"
+run host_words shared
 
 # The manual page, as `man zarnu` finds it under the prefix.
 if [ -f "$prefix/bin/zarnu" ]; then
