@@ -106,8 +106,6 @@ inline constexpr std::int32_t proj_lambert = 3, proj_albers = 4, proj_equidistan
 inline constexpr std::int32_t window_map = 1, window_geographic = 2;
 // INTERP_LINE's ZO(1) that marks a continued line
 inline constexpr std::int32_t interp_line_continue = -99999;
-// FONTDEF's glyph-code operations: pen down, pen up, relative move, steps (16 L + D)
-inline constexpr int font_pen_down = 1, font_pen_up = 2, font_move = 8, font_step = 16;
 // FOPEN's MODE for reading
 inline constexpr std::int32_t fopen_read = 0;
 // FSYSTEM reads at most this many characters of its command
@@ -278,6 +276,12 @@ struct Piece {
   std::size_t first;  ///< index of the piece's first vertex
   std::size_t last;   ///< index of the piece's last vertex
 };
+
+/// @cond DETAIL
+namespace detail {
+struct ProjectionAccess;  // the extras' face (zarnutil32_extras.hpp) reaches the zone rules
+}  // namespace detail
+/// @endcond
 
 /// @brief A map projection on a built-in ellipsoid: the coordinate parameter block that
 /// CRDPRM fills, with forward (LL2EN) and inverse (EN2LL) projections of one point and of
@@ -467,6 +471,7 @@ class Projection {
   std::vector<Piece> clip_line(std::span<float> x, std::span<float> y, const MapWindow& w, std::int32_t& zone) const;
 
  private:
+  friend struct detail::ProjectionAccess;
   enum class Kind { zoned, single, conic };
 
   Projection(Ellipsoid ellipsoid, std::int32_t type, double cm, double lat0, double sp1, double sp2, double fe,
@@ -553,6 +558,10 @@ class Datum {
 
   /// @brief The datum parameter block (17 doubles) of DEFINE_DATUM.
   const std::array<double, 17>& parameters() const noexcept { return dp_; }
+  /// @brief The coordinate parameter block of datum 1's ellipsoid (CONVERT_DATUM's PB1).
+  const std::array<double, 20>& first_block() const noexcept { return from_; }
+  /// @brief The coordinate parameter block of datum 2's ellipsoid (CONVERT_DATUM's PB2).
+  const std::array<double, 20>& second_block() const noexcept { return to_; }
 
   /// @brief One point from datum 1 to datum 2.
   GeoPoint3 forward(const GeoPoint3& p) const { return convert(1, p); }
@@ -607,7 +616,8 @@ class Datum {
 };
 
 // ===================================================================================
-// Display geometry: grid intervals, densification, clipping, the stroke font
+// Display geometry: grid intervals, densification, clipping (the stroke font's strokes
+// are in zarnutil32_extras.hpp, over the one decoder the tool and Python use)
 // ===================================================================================
 
 /// @brief A grid interval with the first and last grid values of a range (SETGRT).
@@ -717,113 +727,6 @@ DenseLine<T> densify(std::span<const T> x, std::span<const T> y, std::span<const
   d.distance.resize(m);
   return d;
 }
-
-/// @brief A point of a stroke, in font units (capitals stand 21 units tall).
-struct StrokePoint {
-  double x;  ///< font units from the character origin
-  double y;  ///< font units above the baseline
-};
-
-/// @brief One character of the stroke font: its pen-down strokes and its advance width.
-struct Glyph {
-  std::vector<std::vector<StrokePoint>> strokes;  ///< polylines drawn with the pen down
-  double advance = 0.0;                           ///< advance width, font units
-};
-
-/// @brief The built-in stroke font (FONTDEF), decoded into strokes: 95 characters, space
-/// to tilde.
-///
-/// FONTDEF hands out the glyph codes back to back. Each code starts with the pen lifted at
-/// the character origin, and a lift of the pen while it is already up begins the next
-/// character; the codes end at the first zero byte.
-class StrokeFont {
- public:
-  /// @brief The first character code of the font (space).
-  static constexpr int kFirst = 32;
-  /// @brief The last character code of the font (tilde).
-  static constexpr int kLast = 126;
-  /// @brief Bytes FONTDEF writes.
-  static constexpr std::size_t kAreaBytes = 5052;
-
-  /// @brief Copies the font with FONTDEF and decodes every character.
-  StrokeFont() {
-    FONTDEF(area_.data());
-    std::size_t at = 0;
-    for (int c = kFirst; c <= kLast; ++c) at = decode(at, glyphs_[static_cast<std::size_t>(c - kFirst)]);
-  }
-
-  /// @brief The glyph codes exactly as FONTDEF wrote them.
-  std::span<const std::uint8_t, kAreaBytes> area() const noexcept { return area_; }
-
-  /// @brief The glyph of a character, codes 32..126.
-  /// @throws std::out_of_range for any other character
-  const Glyph& glyph(char c) const {
-    const int code = static_cast<unsigned char>(c);
-    if (code < kFirst || code > kLast) {
-      throw std::out_of_range("StrokeFont: the font has characters 32..126 only, not " + std::to_string(code));
-    }
-    return glyphs_[static_cast<std::size_t>(code - kFirst)];
-  }
-
-  /// @brief The strokes of a line of text, characters one after another along the
-  /// baseline, scaled by `size` (1: font units).
-  /// @throws std::out_of_range for a character outside 32..126
-  std::vector<std::vector<StrokePoint>> text(std::string_view s, double size = 1.0) const {
-    std::vector<std::vector<StrokePoint>> out;
-    double x0 = 0.0;
-    for (char c : s) {
-      const Glyph& g = glyph(c);
-      for (const auto& stroke : g.strokes) {
-        auto& line = out.emplace_back();
-        for (const StrokePoint& p : stroke) line.push_back({(x0 + p.x) * size, p.y * size});
-      }
-      x0 += g.advance;
-    }
-    return out;
-  }
-
- private:
-  // Decodes one glyph from byte `at`; returns where the next starts. Positions are kept in
-  // half units, since the odd directions step half a unit.
-  std::size_t decode(std::size_t at, Glyph& g) const {
-    static constexpr int kHalf[16][2] = {{2, 0},  {2, 1},   {2, 2},   {1, 2},   {0, 2},  {-1, 2}, {-2, 2}, {-2, 1},
-                                         {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}};
-    int x2 = 0, y2 = 0;
-    bool down = false, started = false;
-    auto point = [&] { g.strokes.back().push_back({x2 / 2.0, y2 / 2.0}); };
-    while (at < area_.size()) {
-      const int b = area_[at];
-      if (b == detail::arg::font_pen_up) {
-        if (!down && started) break;  // the next character
-        started = true;
-        down = false;
-        ++at;
-      } else if (b == detail::arg::font_pen_down) {
-        down = true;
-        g.strokes.emplace_back();
-        point();
-        ++at;
-      } else if (b == detail::arg::font_move && at + 2 < area_.size()) {
-        x2 += 2 * (area_[at + 1] - 128);
-        y2 += 2 * (area_[at + 2] - 128);
-        if (down) point();
-        at += 3;
-      } else if (b >= detail::arg::font_step) {
-        x2 += (b >> 4) * kHalf[b & 15][0];
-        y2 += (b >> 4) * kHalf[b & 15][1];
-        if (down) point();
-        ++at;
-      } else {
-        break;  // the zeros after the last character
-      }
-    }
-    g.advance = x2 / 2.0;
-    return at;
-  }
-
-  std::array<std::uint8_t, kAreaBytes> area_{};
-  std::array<Glyph, kLast - kFirst + 1> glyphs_{};
-};
 
 // ===================================================================================
 // Binary files: buffered files, value packing and byte order, plot vectors, commands

@@ -1,16 +1,21 @@
 /// @file zarnutil32_extras.hpp
 /// @brief The C++ face of the library's extras (the installed C++ library
-/// Zarnutil32::extras): the IGRF-14 field, in the manner of zarnutil32.hpp.
+/// Zarnutil32::extras), in the manner of zarnutil32.hpp: the checks that the tool and
+/// the Python package make, the geomagnetic elements of either model, the IGRF-14 field
+/// and the stroke font's strokes.
 ///
 /// The extras are what the tool, the Python package and this face share beyond the
-/// exported routines: the current geomagnetic reference field (IGRF-14, evaluated with
-/// the library's IGRF_GEO). This header needs the extras library beside the shared
-/// library: with CMake, `target_link_libraries(app PRIVATE Zarnutil32::extras)`, which
-/// brings Zarnutil32::zarnutil32 with it.
+/// exported routines, so that the same input gets the same verdict from each: the checks
+/// of points and results (zarnu::checked), the geomagnetic elements with their components
+/// (zarnu::geomag), the current reference field IGRF-14 (evaluated with the library's
+/// IGRF_GEO) and the font decoded from FONTDEF. This header needs the extras library
+/// beside the shared library: with CMake, `target_link_libraries(app PRIVATE
+/// Zarnutil32::extras)`, which brings Zarnutil32::zarnutil32 with it.
 ///
 /// As in zarnutil32.hpp, a call rejected as a whole throws zarnu::Error (the function's
 /// name, its status and the status in words), and a point rejected inside a batch comes
-/// back NaN with its status.
+/// back NaN with its status; the checks' statuses (the Check values of
+/// zarnutil32/status_text.h) stand beside the routines' own.
 #ifndef ZARNUTIL32_EXTRAS_HPP
 #define ZARNUTIL32_EXTRAS_HPP
 
@@ -18,7 +23,17 @@
 #include <limits>
 #include <span>
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "zarnutil32.hpp"
+#include "zarnutil32/checks_coordinates.h"
+#include "zarnutil32/checks_fitting.h"
+#include "zarnutil32/font_strokes.h"
+#include "zarnutil32/geomag_elements.h"
 #include "zarnutil32/igrf14.h"
 #include "zarnutil32/status_text.h"
 
@@ -102,6 +117,206 @@ inline Igrf14Elements igrf14(double year, double lon, double lat, double height,
                              Coordinates coordinates = Coordinates::geodetic) {
   return Igrf14(year).field(lon, lat, height, coordinates);
 }
+
+// ===================================================================================
+// The faces' checks: projections, datum shifts, fits
+// ===================================================================================
+
+/// @cond DETAIL
+namespace detail {
+struct ProjectionAccess {
+  static std::int32_t forward_zone(const Projection& p, std::int32_t zone) noexcept { return p.zone_in(zone); }
+  static std::int32_t inverse_zone(const Projection& p, std::optional<std::int32_t> zone) { return p.zone_out(zone); }
+  static bool zoned(const Projection& p) noexcept { return p.kind_ == Projection::Kind::zoned; }
+};
+}  // namespace detail
+/// @endcond
+
+/// @brief The projections, datum shifts and fits with the checks that the tool and the
+/// Python package make on top of the routines' own verdicts (extras/checks_coordinates.h,
+/// extras/checks_fitting.h): a result that is not finite or lies outside the range of its
+/// quantity is rejected, and so is a transverse Mercator result that does not map back
+/// onto its point within 1 m (the point lies beyond the reach of the series).
+namespace checked {
+
+/// @brief Projection::forward() with the checks (extras' project_forward).
+/// @throws Error naming LL2EN, with LL2EN's status or a check's
+inline MapPoint forward(const Projection& p, double lon, double lat, std::int32_t zone = 0) {
+  const extras::ForwardPoint f =
+      extras::project_forward(p.block().data(), lon, lat, detail::ProjectionAccess::forward_zone(p, zone));
+  if (f.status != ZARNU_LL2EN_DONE) detail::fail("LL2EN", f.status);
+  return {f.east, f.north, f.zone};
+}
+
+/// @brief Projection::forward() of spans with the checks: a rejected point gets NaN and
+/// its status (LL2EN's or a check's; status_text("LL2EN", status) words either).
+inline void forward(const Projection& p, std::span<const double> lon, std::span<const double> lat,
+                    std::span<double> east, std::span<double> north, std::span<std::int32_t> zone,
+                    std::span<std::int32_t> status) {
+  const std::size_t n = lon.size();
+  detail::same_size("checked::forward", n, lat.size(), east.size(), north.size(), status.size());
+  if (!zone.empty()) detail::same_size("checked::forward", n, zone.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t z = detail::ProjectionAccess::forward_zone(p, zone.empty() ? 0 : zone[i]);
+    const extras::ForwardPoint f = extras::project_forward(p.block().data(), lon[i], lat[i], z);
+    east[i] = f.east;
+    north[i] = f.north;
+    status[i] = f.status;
+    if (!zone.empty()) zone[i] = f.zone;
+  }
+}
+
+/// @brief Projection::inverse() with the checks (extras' project_inverse).
+/// @throws Error naming EN2LL, with EN2LL's status or a check's
+inline GeoPoint inverse(const Projection& p, double east, double north,
+                        std::optional<std::int32_t> zone = std::nullopt) {
+  const extras::InversePoint g =
+      extras::project_inverse(p.block().data(), east, north, detail::ProjectionAccess::inverse_zone(p, zone));
+  if (g.status != ZARNU_EN2LL_DONE) detail::fail("EN2LL", g.status);
+  return {g.lon, g.lat};
+}
+
+/// @brief Projection::inverse() of spans with the checks: a rejected point gets NaN and
+/// its status (EN2LL's or a check's).
+inline void inverse(const Projection& p, std::span<const double> east, std::span<const double> north,
+                    std::span<const std::int32_t> zone, std::span<double> lon, std::span<double> lat,
+                    std::span<std::int32_t> status) {
+  const std::size_t n = east.size();
+  detail::same_size("checked::inverse", n, north.size(), lon.size(), lat.size(), status.size());
+  const bool zoned = detail::ProjectionAccess::zoned(p);
+  if (zone.empty()) {
+    detail::ProjectionAccess::inverse_zone(p, std::nullopt);  // throws for zoned projections
+  } else {
+    detail::same_size("checked::inverse", n, zone.size());
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t z = detail::ProjectionAccess::inverse_zone(p, zoned ? std::optional(zone[i]) : std::nullopt);
+    const extras::InversePoint g = extras::project_inverse(p.block().data(), east[i], north[i], z);
+    lon[i] = g.lon;
+    lat[i] = g.lat;
+    status[i] = g.status;
+  }
+}
+
+/// @brief Datum::forward() with the checks of the result (extras' convert_datum_point).
+/// @throws Error naming CONVERT_DATUM, with a check's status
+inline GeoPoint3 forward(const Datum& d, const GeoPoint3& p) {
+  std::array<double, 17> dp = d.parameters();
+  const extras::DatumPoint r =
+      extras::convert_datum_point(1, p.lon, p.lat, p.height, d.first_block().data(), d.second_block().data(), dp.data());
+  if (r.status != extras::kAccepted) detail::fail("CONVERT_DATUM", r.status);
+  return {r.lon, r.lat, r.h};
+}
+
+/// @brief Datum::inverse() with the checks of the result.
+/// @throws Error naming CONVERT_DATUM, with a check's status
+inline GeoPoint3 inverse(const Datum& d, const GeoPoint3& p) {
+  std::array<double, 17> dp = d.parameters();
+  const extras::DatumPoint r = extras::convert_datum_point(-1, p.lon, p.lat, p.height, d.first_block().data(),
+                                                           d.second_block().data(), dp.data());
+  if (r.status != extras::kAccepted) detail::fail("CONVERT_DATUM", r.status);
+  return {r.lon, r.lat, r.h};
+}
+
+/// @brief The verdict on a fit of least_squares() that the tool and Python give: LMDIF1's
+/// INFO is one of a minimum (a convergence test, or a tolerance too small to go on) and
+/// the parameters, residuals and their norm are finite.
+inline bool converged(const FitResult& r) noexcept {
+  return !r.call_limit && extras::lmdif1_converged(r.info) &&
+         extras::fit_result(r.x.data(), r.x.size(), r.residuals.data(), r.residuals.size(), r.residual_norm) ==
+             extras::Check::pass;
+}
+
+}  // namespace checked
+
+// ===================================================================================
+// Geomagnetic elements of either model
+// ===================================================================================
+
+/// @brief The geomagnetic models of geomag(): IGRF-14 (1900.0 to 2030.0) or the library's
+/// IGRF-10 (1900.0 to 2015.0).
+using GeomagModel = extras::GeomagModel;
+
+/// @brief The geomagnetic elements of either model at a date and a point, with
+/// components, as the tool and Python give them (extras' geomag_elements): IGRF-10's
+/// position checks and the components from its D, I and F included.
+/// @param model   extras::GeomagModel::igrf14 or igrf10
+/// @param year    decimal year
+/// @param lon, lat degrees east and north
+/// @param height  geodetic: metres above the ellipsoid; geocentric: metres from the centre
+/// @throws Error naming the model ("IGRF14" or "IGRF10") with its status or a check's
+inline extras::GeomagElements geomag(GeomagModel model, double year, double lon, double lat, double height,
+                                     Coordinates coordinates = Coordinates::geodetic) {
+  extras::GeomagElements e{};
+  const std::int32_t s =
+      extras::geomag_elements(model, year, lat, lon, height, coordinates == Coordinates::geocentric, e);
+  if (s != extras::kAccepted) {
+    const char* routine = extras::geomag_routine(model);
+    throw Error(routine, s, extras::status_text(routine, s));
+  }
+  return e;
+}
+
+// ===================================================================================
+// The stroke font's strokes
+// ===================================================================================
+
+/// @brief A point of a stroke, in font units (capitals stand 21 units tall).
+struct StrokePoint {
+  double x;  ///< font units from the character origin
+  double y;  ///< font units above the baseline
+};
+
+/// @brief One character of the stroke font (the extras' GlyphStrokes): its pen-down
+/// strokes as (x, y) pairs in font units, its advance width and where its glyph code lies.
+using Glyph = extras::GlyphStrokes;
+
+/// @brief The built-in stroke font (FONTDEF) decoded into strokes, 95 characters from
+/// space to tilde, by the decoder the tool and Python use (extras/font_strokes.h).
+class StrokeFont {
+ public:
+  /// @brief The first character code of the font (space).
+  static constexpr int kFirst = extras::kFontFirstCode;
+  /// @brief The last character code of the font (tilde).
+  static constexpr int kLast = extras::kFontLastCode;
+
+  /// @brief Copies the font with FONTDEF and decodes every character.
+  /// @throws std::runtime_error when the glyph area does not decode
+  StrokeFont() {
+    if (!font_.ok()) throw std::runtime_error("StrokeFont: FONTDEF's glyph area does not decode");
+  }
+
+  /// @brief The glyph of a character, codes 32..126.
+  /// @throws std::out_of_range for any other character
+  const Glyph& glyph(char c) const {
+    const Glyph* g = font_.glyph(static_cast<unsigned char>(c));
+    if (g == nullptr) {
+      throw std::out_of_range("StrokeFont: the font has characters 32..126 only, not " +
+                              std::to_string(static_cast<unsigned char>(c)));
+    }
+    return *g;
+  }
+
+  /// @brief The strokes of a line of text, characters one after another along the
+  /// baseline, scaled by `size` (1: font units).
+  /// @throws std::out_of_range for a character outside 32..126
+  std::vector<std::vector<StrokePoint>> text(std::string_view s, double size = 1.0) const {
+    std::vector<std::vector<StrokePoint>> out;
+    double x0 = 0.0;
+    for (char c : s) {
+      const Glyph& g = glyph(c);
+      for (const auto& stroke : g.strokes) {
+        auto& line = out.emplace_back();
+        for (const auto& [x, y] : stroke) line.push_back({(x0 + x) * size, y * size});
+      }
+      x0 += g.width;
+    }
+    return out;
+  }
+
+ private:
+  extras::StrokeFont font_;
+};
 
 }  // namespace zarnu
 

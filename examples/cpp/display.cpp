@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <zarnutil32.hpp>
+#include <zarnutil32_extras.hpp>  // the stroke font; it includes zarnutil32.hpp
 
 int main() {
   const zarnu::GridInterval grid = zarnu::grid_interval(0.0, 15.0, 1000.0f);
@@ -27,6 +27,6 @@ int main() {
   const auto strokes = font.text("Line 1042", 0.5);
   for (const auto& s : strokes) points += s.size();
   std::printf("\"Line 1042\": %zu strokes, %zu points, 'L' advances %g units\n", strokes.size(), points,
-              font.glyph('L').advance);
+              font.glyph('L').width);
   return line.x.size() >= 4 ? 0 : 1;
 }

@@ -1,6 +1,5 @@
 // The face's display geometry against direct calls: SETGRT, the grid-line searches,
-// INTERP_LINE and INTERP_LINE8, WINDOW_LINE in both modes, INWIN, and the stroke font's
-// glyphs against the font's own index.
+// INTERP_LINE and INTERP_LINE8, WINDOW_LINE in both modes, INWIN.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Disputil/font_index.h"
 #include "face_test.h"
 #include "zarnutil32.hpp"
 
@@ -150,51 +148,6 @@ TEST(CppClip, OutcodeIsInwin) {
   for (const auto& [x, y] : {std::pair{5.0f, 2.0f}, {-1.0f, 2.0f}, {11.0f, 6.0f}, {5.0f, -0.5f}}) {
     EXPECT_EQ(zarnu::outcode(x, y, win), INWIN(&x, &y, win.data()));
   }
-}
-
-TEST(CppStrokeFont, GlyphsFollowTheFontsOwnIndex) {
-  const zarnu::StrokeFont font;
-  std::vector<std::uint8_t> area(zarnu::disputil::kFontStrokeBytes);
-  FONTDEF(area.data());
-  zarnu_test::expect_same_bits(font.area(), area);
-  using zarnu::disputil::GlyphOp;
-  for (int code = zarnu::disputil::kFontFirstCode; code <= zarnu::disputil::kFontLastCode; ++code) {
-    SCOPED_TRACE(code);
-    const auto g = zarnu::disputil::font_glyph(code);
-    // The strokes the index's decoder gives, in half units
-    std::vector<std::vector<std::pair<int, int>>> want;
-    int x2 = 0, y2 = 0;
-    bool down = false;
-    for (const GlyphOp& op : zarnu::disputil::decode_glyph(area.data() + g.offset - 1, g.length)) {
-      ASSERT_NE(op.kind, GlyphOp::kInvalid);
-      if (op.kind == GlyphOp::kPenDown) {
-        down = true;
-        want.push_back({{x2, y2}});
-      } else if (op.kind == GlyphOp::kPenUp) {
-        down = false;
-      } else {
-        x2 += op.dx2;
-        y2 += op.dy2;
-        if (down) want.back().push_back({x2, y2});
-      }
-    }
-    const zarnu::Glyph& glyph = font.glyph(static_cast<char>(code));
-    EXPECT_EQ(glyph.advance, g.width);
-    ASSERT_EQ(glyph.strokes.size(), want.size());
-    for (std::size_t s = 0; s < want.size(); ++s) {
-      ASSERT_EQ(glyph.strokes[s].size(), want[s].size());
-      for (std::size_t p = 0; p < want[s].size(); ++p) {
-        EXPECT_EQ(glyph.strokes[s][p].x * 2, want[s][p].first);
-        EXPECT_EQ(glyph.strokes[s][p].y * 2, want[s][p].second);
-      }
-    }
-  }
-  EXPECT_THROW(font.glyph('\t'), std::out_of_range);
-  // Text sets the characters one advance after another
-  const auto strokes = font.text("AA", 2.0);
-  const zarnu::Glyph& a = font.glyph('A');
-  ASSERT_EQ(strokes.size(), 2 * a.strokes.size());
-  EXPECT_EQ(strokes[a.strokes.size()][0].x, 2.0 * (a.advance + a.strokes[0][0].x));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The extras' C++ face (zarnutil32_extras.hpp) against direct calls of the extras: the
-// IGRF-14 field bit for bit, rejections as zarnu::Error and as NaN with the status.
+// IGRF-14 field and the geomagnetic elements bit for bit, the checked projections and
+// datum shifts (points the routines accept and the checks reject), the fit verdict and
+// the stroke font; rejections as zarnu::Error and as NaN with the status.
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,6 +60,109 @@ TEST(CppIgrf14, GeocentricPositions) {
   zarnu::extras::GeomagElements want{};
   ASSERT_EQ(zarnu::extras::igrf14_field(2000.0, -20.0, 30.0, 6.4e6, true, want), Igrf14Status::ok);
   expect_same(zarnu::igrf14(2000.0, 30.0, -20.0, 6.4e6, zarnu::Coordinates::geocentric), want);
+}
+
+TEST(CppGeomag, EitherModelIsTheExtrasElementsWithTheirVerdict) {
+  struct Row {
+    zarnu::GeomagModel model;
+    double year, lon, lat, height;
+  };
+  for (const Row& r : {Row{zarnu::GeomagModel::igrf14, 2026.0, 0.0, 45.0, 0.0},
+                       Row{zarnu::GeomagModel::igrf10, 2005.0, 0.0, 45.0, 0.0},
+                       Row{zarnu::GeomagModel::igrf10, 2005.0, 0.0, 45.0, 1.0e12},  // the faces refuse the height
+                       Row{zarnu::GeomagModel::igrf10, 2020.0, 0.0, 45.0, 0.0}}) {
+    SCOPED_TRACE(r.height);
+    zarnu::extras::GeomagElements want{};
+    const std::int32_t s = zarnu::extras::geomag_elements(r.model, r.year, r.lat, r.lon, r.height, false, want);
+    if (s == zarnu::extras::kAccepted) {
+      expect_same(zarnu::geomag(r.model, r.year, r.lon, r.lat, r.height), want);
+    } else {
+      const char* routine = zarnu::extras::geomag_routine(r.model);
+      zarnu_test::expect_error([&] { zarnu::geomag(r.model, r.year, r.lon, r.lat, r.height); }, routine, s);
+    }
+  }
+}
+
+TEST(CppChecked, ProjectionsGiveTheVerdictOfTheToolAndPython) {
+  const zarnu::Projection utm = zarnu::Projection::utm();
+  const std::array<double, 20>& pb = utm.block();
+  // Accepted by LL2EN and EN2LL as they stand, rejected by the checks: a forward far
+  // outside the zone, an inverse to a latitude beyond 90 degrees
+  EXPECT_NO_THROW(utm.forward(90.0, 10.0, 31));
+  zarnu_test::expect_error([&] { zarnu::checked::forward(utm, 90.0, 10.0, 31); }, "LL2EN",
+                           static_cast<std::int32_t>(zarnu::extras::Check::out_of_reach));
+  EXPECT_NO_THROW(utm.inverse(500000.0, 2.0e7, 31));
+  zarnu_test::expect_error([&] { zarnu::checked::inverse(utm, 500000.0, 2.0e7, 31); }, "EN2LL",
+                           static_cast<std::int32_t>(zarnu::extras::Check::out_of_range));
+  const std::vector<double> lon = {9.0, 90.0, 3.0, 200.0}, lat = {45.0, 10.0, 0.0, 0.0};
+  std::vector<double> e(4), n(4), lo(4), la(4);
+  std::vector<std::int32_t> zone = {0, 31, 0, 0}, status(4), back(4);
+  zarnu::checked::forward(utm, lon, lat, e, n, zone, status);
+  for (std::size_t i = 0; i < lon.size(); ++i) {
+    SCOPED_TRACE(i);
+    const zarnu::extras::ForwardPoint f = zarnu::extras::project_forward(pb.data(), lon[i], lat[i], i == 1 ? 31 : 0);
+    EXPECT_EQ(status[i], f.status);
+    EXPECT_SAME_BITS(e[i], f.east);
+    EXPECT_SAME_BITS(n[i], f.north);
+    EXPECT_EQ(zone[i], f.zone);
+  }
+  EXPECT_EQ(status[0], ZARNU_LL2EN_DONE);
+  EXPECT_NE(status[1], ZARNU_LL2EN_DONE);
+  EXPECT_TRUE(std::isnan(e[1]));
+  EXPECT_EQ(status[3], ZARNU_LL2EN_REJECTED);
+  zarnu::checked::inverse(utm, e, n, zone, lo, la, back);
+  EXPECT_EQ(back[0], ZARNU_EN2LL_DONE);
+  EXPECT_NEAR(lo[0], 9.0, 1e-9);
+  const zarnu::extras::InversePoint g = zarnu::extras::project_inverse(pb.data(), e[0], n[0], zone[0]);
+  EXPECT_SAME_BITS(la[0], g.lat);
+}
+
+TEST(CppChecked, DatumShiftsAndFitVerdicts) {
+  const zarnu::Datum d(zarnu::Ellipsoid::international1924, zarnu::Ellipsoid::wgs84, {.dx = -87.0, .dy = -98.0});
+  std::array<double, 17> dp = d.parameters();
+  const zarnu::extras::DatumPoint want = zarnu::extras::convert_datum_point(
+      1, 2.35, 48.85, 35.0, d.first_block().data(), d.second_block().data(), dp.data());
+  const zarnu::GeoPoint3 got = zarnu::checked::forward(d, {2.35, 48.85, 35.0});
+  EXPECT_SAME_BITS(got.lon, want.lon);
+  EXPECT_SAME_BITS(got.height, want.h);
+  // A height the shift cannot carry gives no finite position; a point 6400 km below the
+  // ellipsoid lands past the Earth's centre, outside the range of a latitude
+  zarnu_test::expect_error([&] { zarnu::checked::forward(d, {0.0, 0.0, 1.0e300}); }, "CONVERT_DATUM",
+                           static_cast<std::int32_t>(zarnu::extras::Check::not_finite));
+  zarnu_test::expect_error([&] { zarnu::checked::inverse(d, {0.0, 0.0, -6.4e6}); }, "CONVERT_DATUM",
+                           static_cast<std::int32_t>(zarnu::extras::Check::out_of_range));
+  EXPECT_NO_THROW(d.forward({0.0, 0.0, 1.0e300}));  // the routine itself says nothing
+
+  zarnu::FitResult ok;
+  ok.x = {1.0f};
+  ok.residuals = {0.0f};
+  ok.info = ZARNU_LMDIF1_SUM_CONVERGED;
+  EXPECT_TRUE(zarnu::checked::converged(ok));
+  zarnu::FitResult limited = ok;
+  limited.call_limit = true;
+  EXPECT_FALSE(zarnu::checked::converged(limited));
+  zarnu::FitResult nan = ok;
+  nan.residuals[0] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(zarnu::checked::converged(nan));
+}
+
+TEST(CppStrokeFont, GlyphsAreTheExtrasDecodingAndTextSetsThemInARow) {
+  const zarnu::StrokeFont font;
+  const zarnu::extras::StrokeFont direct;
+  for (int code = zarnu::StrokeFont::kFirst; code <= zarnu::StrokeFont::kLast; ++code) {
+    const zarnu::Glyph& g = font.glyph(static_cast<char>(code));
+    const zarnu::extras::GlyphStrokes* d = direct.glyph(code);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(g.offset, d->offset);
+    EXPECT_EQ(g.width, d->width);
+    EXPECT_EQ(g.strokes, d->strokes);
+  }
+  EXPECT_THROW(font.glyph('\t'), std::out_of_range);
+  const auto strokes = font.text("AA", 2.0);
+  const zarnu::Glyph& a = font.glyph('A');
+  ASSERT_EQ(strokes.size(), 2 * a.strokes.size());
+  EXPECT_EQ(strokes[a.strokes.size()][0].x, 2.0 * (a.width + a.strokes[0][0].first));
+  EXPECT_EQ(strokes[a.strokes.size()][0].y, 2.0 * a.strokes[0][0].second);
 }
 
 }  // namespace
