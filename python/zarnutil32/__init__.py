@@ -8,7 +8,8 @@ Families (each also a submodule):
   ``grid_interval``, ``grid_crossings``, ``densify``, ``outcode``, ``clip_line``,
   ``meridian_distance``;
 - binary: ``read_plot_vectors``, ``write_plot_vectors``, ``reverse_bytes``;
-- segy: ``segy.read``, ``segy.to_dask``, ``segy.layout``, ``ibm_to_ieee``, ``ieee_to_ibm``;
+- segy: ``segy.read``, ``segy.headers``, ``segy.binary_header``, ``segy.text``, ``segy.layout``,
+  ``segy.to_dask``, ``segy.to_zarr``, ``ibm_to_ieee``, ``ieee_to_ibm``;
 - potential: ``Body``, ``model``, ``facet_response``, ``facet_response_v2``;
 - refmodels: ``igrf``, ``tide``, ``cap``;
 - fitting: ``least_squares``;
