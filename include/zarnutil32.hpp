@@ -65,15 +65,25 @@ namespace zarnu {
 
 /// @brief A call that a routine rejected as a whole.
 ///
-/// what() reads "ROUTINE: words (status N)". The routine's name and the words are static
-/// strings, so an Error copies without allocating.
+/// what() reads "ROUTINE: words (status N)", or "ROUTINE: message (status N)" where the
+/// rejection comes with a message of its own (a SEG-Y file's layout says what it found).
+/// The routine's name and the words are static strings, so an Error copies without
+/// allocating.
 class Error : public std::runtime_error {
  public:
   /// @param routine the routine's name as exported ("LL2EN"), a static string
   /// @param code    the status the routine reported
   /// @param words   the status in words, a static string
   Error(const char* routine, std::int32_t code, const char* words)
-      : std::runtime_error(std::string(routine) + ": " + words + " (status " + std::to_string(code) + ")"),
+      : Error(routine, code, words, std::string_view(words)) {}
+
+  /// @param routine the routine's or function's name, a static string
+  /// @param code    the status reported
+  /// @param words   the status in words (or its name), a static string
+  /// @param message what what() says in place of the words
+  Error(const char* routine, std::int32_t code, const char* words, std::string_view message)
+      : std::runtime_error(std::string(routine) + ": " + std::string(message) + " (status " + std::to_string(code) +
+                           ")"),
         routine_(routine),
         code_(code),
         words_(words) {}

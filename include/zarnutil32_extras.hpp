@@ -1,14 +1,15 @@
 /// @file zarnutil32_extras.hpp
 /// @brief The C++ face of the library's extras (the installed C++ library
 /// Zarnutil32::extras), in the manner of zarnutil32.hpp: the checks that the tool and
-/// the Python package make, the geomagnetic elements of either model, the IGRF-14 field
-/// and the stroke font's strokes.
+/// the Python package make, the geomagnetic elements of either model, the IGRF-14 field,
+/// SEG-Y files at any size and as every tool writes them, and the stroke font's strokes.
 ///
 /// The extras are what the tool, the Python package and this face share beyond the
 /// exported routines, so that the same input gets the same verdict from each: the checks
 /// of points and results (zarnu::checked), the geomagnetic elements with their components
 /// (zarnu::geomag), the current reference field IGRF-14 (evaluated with the library's
-/// IGRF_GEO) and the font decoded from FONTDEF. This header needs the extras library
+/// IGRF_GEO), SEG-Y files laid out from their own headers and read at any position with
+/// 64-bit offsets (zarnu::SegyFile) and the font decoded from FONTDEF. This header needs the extras library
 /// beside the shared library: with CMake, `target_link_libraries(app PRIVATE
 /// Zarnutil32::extras)`, which brings Zarnutil32::zarnutil32 with it.
 ///
@@ -35,6 +36,9 @@
 #include "zarnutil32/font_strokes.h"
 #include "zarnutil32/geomag_elements.h"
 #include "zarnutil32/igrf14.h"
+#include "zarnutil32/segy_headers.h"
+#include "zarnutil32/segy_layout.h"
+#include "zarnutil32/segy_reader.h"
 #include "zarnutil32/status_text.h"
 
 namespace zarnu {
@@ -256,6 +260,142 @@ inline extras::GeomagElements geomag(GeomagModel model, double year, double lon,
   }
   return e;
 }
+
+// ===================================================================================
+// SEG-Y files: layout, headers and reading at any size
+// ===================================================================================
+
+/// @brief What replaces what a SEG-Y file's headers say (the extras' SegyOverrides).
+using SegyOverrides = extras::SegyOverrides;
+/// @brief A SEG-Y file's layout as its headers describe it (the extras' SegyLayout).
+using SegyLayout = extras::SegyLayout;
+/// @brief How IBM words with exponent byte 0 or 127 are read: as IBM floats (the SEG-Y
+/// standard's reading, the default) or as IBMTOSINGLE's 24-bit integers.
+using SegyIbm = extras::SegyIbm;
+/// @brief A field of the binary header with its value (the extras' SegyValue).
+using SegyValue = extras::SegyValue;
+/// @brief A textual header, decoded (the extras' SegyText).
+using SegyText = extras::SegyText;
+
+/// @brief Traces read from a SegyFile: the samples trace after trace, each trace's
+/// minimum and maximum, and how many traces there were.
+template <typename T>
+struct SegyTraces {
+  std::vector<T> samples;             ///< samples_per_trace x traces, trace k from k * samples_per_trace
+  std::vector<T> minimum;             ///< minimum of each trace read
+  std::vector<T> maximum;             ///< maximum of each trace read
+  std::size_t samples_per_trace = 0;  ///< samples of each trace
+  std::size_t traces = 0;             ///< traces read
+  bool past_end = false;              ///< the file ended before the last trace asked for
+  std::string message;                ///< with past_end, what the file holds and what was read
+  /// @brief The samples of trace k of those read (0-based).
+  std::span<const T> trace(std::size_t k) const {
+    if (k >= traces) throw std::out_of_range("SegyTraces::trace: no such trace");
+    return std::span<const T>(samples).subspan(k * samples_per_trace, samples_per_trace);
+  }
+};
+
+/// @brief A SEG-Y file laid out from its own headers (revision 0 to 2.1, every sample
+/// format of revision 2.1 but the withdrawn 4, either byte order) and read through the
+/// extras' positioned reader: any span of traces at any position of a file of any size,
+/// in memory proportional to the span, with 64-bit offsets.
+///
+/// Move-only (it keeps the file open); const members may be called from several threads
+/// at once. Where both can read a file (under 2 GiB, its formats), the samples and ranges
+/// are READ_SEGY_TRACES's to the bit.
+class SegyFile {
+ public:
+  /// @brief Opens and lays out the file.
+  /// @throws Error (segy_layout) with the layout's status and its message
+  explicit SegyFile(const std::string& path, const SegyOverrides& overrides = {})
+      : reader_(extras::SegyReader::open(path, overrides)), overrides_(overrides) {
+    if (!reader_.ok()) fail("segy_layout", reader_.status(), reader_.message());
+  }
+
+  /// @brief The layout: format, byte order, lengths, sample count and interval, traces.
+  const SegyLayout& layout() const noexcept { return reader_.layout(); }
+  /// @brief Whole traces in the file.
+  std::int64_t traces() const noexcept { return reader_.layout().traces; }
+  /// @brief Samples per trace.
+  int samples() const noexcept { return reader_.layout().samples; }
+
+  /// @brief Reads traces first .. first + count - 1 (from 0). T is float for every
+  /// format, or the format's own type (extras::segy_native_type). Where the file ends
+  /// before the span does, the traces of the span it holds are read (none when `first`
+  /// lies past its end), and `past_end` and `message` say so.
+  /// @throws std::out_of_range for a negative first trace or count
+  /// @throws Error (SegyReader::read) for a type the format does not have, or a failed read
+  template <typename T = float>
+  SegyTraces<T> read(std::int64_t first, std::int64_t count, SegyIbm ibm = SegyIbm::floats) const {
+    if (first < 0 || count < 0) throw std::out_of_range("SegyFile::read: a negative first trace or count");
+    const std::int64_t n = std::max<std::int64_t>(0, std::min(count, traces() - std::min(first, traces())));
+    const std::size_t ns = static_cast<std::size_t>(samples()), k = static_cast<std::size_t>(n);
+    SegyTraces<T> t;
+    t.samples.resize(ns * k);
+    std::vector<T> ranges(2 * k);
+    extras::SegyReadOptions options;
+    options.ibm = ibm;
+    const extras::SegyResult r =
+        reader_.read<T>(first, count, std::span<T>(t.samples), std::span<T>(ranges), options);
+    if (!r.delivered()) fail("SegyReader::read", r.status, r.message);
+    const std::size_t got = static_cast<std::size_t>(r.traces);
+    t.samples.resize(ns * got);
+    t.samples_per_trace = ns;
+    t.traces = got;
+    t.past_end = r.status == extras::SegyStatus::past_end;
+    t.message = r.message;
+    for (std::size_t j = 0; j < got; ++j) {
+      t.minimum.push_back(ranges[2 * j]);
+      t.maximum.push_back(ranges[2 * j + 1]);
+    }
+    return t;
+  }
+
+  /// @brief One trace-header field of traces first .. first + count - 1, as the file holds
+  /// it (no scalar applied). The field is a standard name ("inline", "cdp_x", ...) or a
+  /// 1-based byte position where a field starts ("189").
+  /// @throws std::invalid_argument for a field the trace header does not have
+  /// @throws std::out_of_range for a negative first trace or count
+  /// @throws Error (SegyReader::read_headers) for a failed read
+  std::vector<std::int64_t> header(std::string_view field, std::int64_t first, std::int64_t count) const {
+    std::string why;
+    const extras::SegyField* f = extras::segy_find_trace_field(field, &why);
+    if (f == nullptr) throw std::invalid_argument("SegyFile::header: " + why);
+    if (first < 0 || count < 0) throw std::out_of_range("SegyFile::header: a negative first trace or count");
+    const std::int64_t n = std::max<std::int64_t>(0, std::min(count, traces() - std::min(first, traces())));
+    std::vector<std::int64_t> values(static_cast<std::size_t>(n));
+    const extras::SegyField* fields[] = {f};
+    const extras::SegyResult r = reader_.read_headers(first, count, fields, values);
+    if (!r.delivered()) fail("SegyReader::read_headers", r.status, r.message);
+    values.resize(static_cast<std::size_t>(r.traces));
+    return values;
+  }
+
+  /// @brief The fields of the binary header with their values.
+  /// @throws Error (segy_binary_header) when the file has no binary header to read
+  std::vector<SegyValue> binary_header() const {
+    std::vector<SegyValue> values;
+    const extras::SegyResult r = extras::segy_binary_header(reader_.path(), values, overrides_);
+    if (!r.ok()) fail("segy_binary_header", r.status, r.message);
+    return values;
+  }
+
+  /// @brief The textual header and each extended textual header, decoded.
+  /// @throws Error (segy_text) when they cannot be read
+  std::vector<SegyText> text() const {
+    std::vector<SegyText> records;
+    const extras::SegyResult r = extras::segy_text(reader_.path(), records, overrides_);
+    if (!r.ok()) fail("segy_text", r.status, r.message);
+    return records;
+  }
+
+ private:
+  [[noreturn]] static void fail(const char* function, extras::SegyStatus s, const std::string& message) {
+    throw Error(function, static_cast<std::int32_t>(s), extras::segy_status_name(s), message);
+  }
+  extras::SegyReader reader_;
+  SegyOverrides overrides_;
+};
 
 // ===================================================================================
 // The stroke font's strokes

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/temp_dir.h"
 #include "face_test.h"
+#include "segy_file.h"
 #include "zarnutil32_extras.hpp"
 
 namespace {
@@ -144,6 +146,56 @@ TEST(CppChecked, DatumShiftsAndFitVerdicts) {
   zarnu::FitResult nan = ok;
   nan.residuals[0] = std::numeric_limits<float>::quiet_NaN();
   EXPECT_FALSE(zarnu::checked::converged(nan));
+}
+
+TEST(CppSegyFile, ReadsAsTheExtrasReaderAndAsReadSegyTraces) {
+  zarnu_test::TempDir dir("zarnu-cpp");
+  const std::string path = zarnu_test::write_segy(dir, "ibm.sgy", zarnu::SampleFormat::ibm, 6);
+  const zarnu::SegyFile file(path);
+  EXPECT_EQ(file.traces(), 6);
+  EXPECT_EQ(file.samples(), zarnu_test::kSamples);
+  EXPECT_EQ(file.layout().interval_us, 1000);
+  // Traces 2..5 and then past the end: the file's last four are read and the face says so
+  const zarnu::SegyTraces<float> mid = file.read(1, 4);
+  const zarnu::SegyTraces<float> tail = file.read(2, 100);
+  EXPECT_FALSE(mid.past_end);
+  EXPECT_TRUE(tail.past_end);
+  ASSERT_EQ(tail.traces, 4u);
+  const zarnu::extras::SegyReader direct = zarnu::extras::SegyReader::open(path);
+  std::vector<float> samples(4 * zarnu_test::kSamples), ranges(8);
+  ASSERT_TRUE(direct.read<float>(1, 4, std::span<float>(samples), std::span<float>(ranges)).ok());
+  zarnu_test::expect_same_bits(mid.samples, samples);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_SAME_BITS(mid.minimum[k], ranges[2 * k]);
+    EXPECT_SAME_BITS(mid.maximum[k], ranges[2 * k + 1]);
+  }
+  // READ_SEGY_TRACES through the core face reads the same samples
+  const zarnu::Traces<float> all = zarnu::read_segy_traces(path, zarnu::SampleFormat::ibm, zarnu_test::kSamples, 6);
+  zarnu_test::expect_same_bits(mid.samples, std::span<const float>(all.samples).subspan(zarnu_test::kSamples, 28));
+  // The trace headers' sequence numbers, by byte position
+  EXPECT_EQ(file.header("1", 3, 10), (std::vector<std::int64_t>{4, 5, 6}));
+  EXPECT_THROW(file.header("no_such_field", 0, 1), std::invalid_argument);
+  EXPECT_EQ(file.text().size(), 1u);
+  EXPECT_FALSE(file.binary_header().empty());
+}
+
+TEST(CppSegyFile, FilesThatCannotBeReadAreErrorsWithTheLayoutsMessage) {
+  zarnu_test::TempDir dir("zarnu-cpp");
+  try {
+    zarnu::SegyFile missing(dir.file("missing.sgy"));
+    ADD_FAILURE() << "no Error";
+  } catch (const zarnu::Error& e) {
+    EXPECT_STREQ(e.routine(), "segy_layout");
+    EXPECT_EQ(e.code(), static_cast<std::int32_t>(zarnu::extras::SegyStatus::cannot_open));
+    EXPECT_STREQ(e.words(), zarnu::extras::segy_status_name(zarnu::extras::SegyStatus::cannot_open));
+  }
+  const zarnu::SegyFile file(zarnu_test::write_segy(dir, "i16.sgy", zarnu::SampleFormat::int16_be, 3));
+  const zarnu::SegyTraces<float> beyond = file.read(5, 1);  // a span that starts past the end
+  EXPECT_TRUE(beyond.past_end && beyond.traces == 0 && !beyond.message.empty());
+  EXPECT_THROW(file.read(-1, 1), std::out_of_range);
+  const zarnu::SegyTraces<std::int16_t> native = file.read<std::int16_t>(0, 3);
+  EXPECT_EQ(native.trace(2)[0], 0);  // (2 + 1) * 10 - 30
+  EXPECT_THROW(file.read<double>(0, 1), zarnu::Error);  // not the format's own type
 }
 
 TEST(CppStrokeFont, GlyphsAreTheExtrasDecodingAndTextSetsThemInARow) {

@@ -13,44 +13,15 @@
 
 #include "common/temp_dir.h"
 #include "face_test.h"
+#include "segy_file.h"
 #include "zarnutil32.hpp"
 
 namespace {
 
 using zarnu::SampleFormat;
+using zarnu_test::kSamples;
 using zarnu_test::TempDir;
-using Bytes = std::vector<unsigned char>;
-
-constexpr std::int32_t kSamples = 7;
-
-// A file of a 3600-byte header and `traces` traces of kSamples samples behind 240-byte
-// trace headers, cut to `keep` bytes when that is not 0. Sample i of trace k is
-// (k + 1) * 10 - i, except that trace 1 of the IEEE file starts with a NaN.
-std::string write_file(const TempDir& dir, const char* name, SampleFormat format, int traces, std::size_t keep = 0) {
-  Bytes b(3600, 0x20);
-  for (int k = 0; k < traces; ++k) {
-    b.insert(b.end(), 240, 0);
-    for (int i = 0; i < kSamples; ++i) {
-      const float v = static_cast<float>((k + 1) * 10 - i);
-      unsigned char w[4];
-      if (format == SampleFormat::ibm) {
-        const std::int32_t one = 1;
-        SINGLETOIBM(&one, &v, w);
-        b.insert(b.end(), w, w + 4);
-      } else if (format == SampleFormat::ieee_be) {
-        const float f = (k == 1 && i == 0) ? std::numeric_limits<float>::quiet_NaN() : v;
-        const std::uint32_t u = std::bit_cast<std::uint32_t>(f);
-        for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(u >> s));
-      } else {  // int16_be
-        const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v) - 30);
-        b.push_back(static_cast<unsigned char>(u >> 8));
-        b.push_back(static_cast<unsigned char>(u));
-      }
-    }
-  }
-  if (keep != 0) b.resize(keep);
-  return dir.write(name, b);
-}
+using zarnu_test::write_segy;
 
 template <typename T>
 void expect_face_reads_as_routine(const std::string& path, SampleFormat format, std::int32_t ntr,
@@ -85,22 +56,22 @@ void expect_face_reads_as_routine(const std::string& path, SampleFormat format, 
 TEST(CppSegy, TracesAreReadSegyTracesAndCountWhatWasRead) {
   TempDir dir("zarnu-cpp");
   const std::size_t trace_bytes = 240 + 4 * kSamples;
-  expect_face_reads_as_routine<float>(write_file(dir, "ibm.sgy", SampleFormat::ibm, 5), SampleFormat::ibm, 5, 5);
+  expect_face_reads_as_routine<float>(write_segy(dir, "ibm.sgy", SampleFormat::ibm, 5), SampleFormat::ibm, 5, 5);
   // Asking for more traces than the file holds, and a file cut inside trace 4
   expect_face_reads_as_routine<float>(dir.file("ibm.sgy"), SampleFormat::ibm, 9, 5);
-  expect_face_reads_as_routine<float>(write_file(dir, "cut.sgy", SampleFormat::ibm, 5, 3600 + 3 * trace_bytes + 100),
+  expect_face_reads_as_routine<float>(write_segy(dir, "cut.sgy", SampleFormat::ibm, 5, 3600 + 3 * trace_bytes + 100),
                                       SampleFormat::ibm, 5, 3);
   // A trace whose first sample is NaN has NaN for its range and still counts as read
-  expect_face_reads_as_routine<float>(write_file(dir, "ieee.sgy", SampleFormat::ieee_be, 4), SampleFormat::ieee_be, 4,
+  expect_face_reads_as_routine<float>(write_segy(dir, "ieee.sgy", SampleFormat::ieee_be, 4), SampleFormat::ieee_be, 4,
                                       4);
-  expect_face_reads_as_routine<std::int16_t>(write_file(dir, "i16.sgy", SampleFormat::int16_be, 3),
+  expect_face_reads_as_routine<std::int16_t>(write_segy(dir, "i16.sgy", SampleFormat::int16_be, 3),
                                              SampleFormat::int16_be, 3, 3);
   expect_face_reads_as_routine<float>(dir.file("i16.sgy"), SampleFormat::int16_be, 3, 3);
 }
 
 TEST(CppSegy, RejectedCallsAreErrors) {
   TempDir dir("zarnu-cpp");
-  const std::string path = write_file(dir, "ibm.sgy", SampleFormat::ibm, 3);
+  const std::string path = write_segy(dir, "ibm.sgy", SampleFormat::ibm, 3);
   struct Row {
     const char* routine;
     std::string path;
