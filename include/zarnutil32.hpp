@@ -1090,12 +1090,12 @@ struct TraceLayout {
 };
 
 /// @brief Traces read by READ_SEGY_TRACES: the samples trace after trace, with each
-/// trace's minimum and maximum.
-template <typename T>
+/// trace's minimum and maximum (of type R: the routine's ranges are floats).
+template <typename T, typename R = float>
 struct Traces {
   std::vector<T> samples;                ///< samples_per_trace x traces, trace k from k * samples_per_trace
-  std::vector<float> minimum;            ///< minimum of each trace read
-  std::vector<float> maximum;            ///< maximum of each trace read
+  std::vector<R> minimum;                ///< minimum of each trace read
+  std::vector<R> maximum;                ///< maximum of each trace read
   std::size_t samples_per_trace = 0;     ///< samples of each trace
   std::size_t traces = 0;                ///< traces read (fewer than asked when the file ends)
   /// @brief The samples of trace k (0-based).

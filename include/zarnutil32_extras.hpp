@@ -278,21 +278,11 @@ using SegyValue = extras::SegyValue;
 using SegyText = extras::SegyText;
 
 /// @brief Traces read from a SegyFile: the samples trace after trace, each trace's
-/// minimum and maximum, and how many traces there were.
+/// minimum and maximum in the samples' type, and whether the file ended first.
 template <typename T>
-struct SegyTraces {
-  std::vector<T> samples;             ///< samples_per_trace x traces, trace k from k * samples_per_trace
-  std::vector<T> minimum;             ///< minimum of each trace read
-  std::vector<T> maximum;             ///< maximum of each trace read
-  std::size_t samples_per_trace = 0;  ///< samples of each trace
-  std::size_t traces = 0;             ///< traces read
-  bool past_end = false;              ///< the file ended before the last trace asked for
-  std::string message;                ///< with past_end, what the file holds and what was read
-  /// @brief The samples of trace k of those read (0-based).
-  std::span<const T> trace(std::size_t k) const {
-    if (k >= traces) throw std::out_of_range("SegyTraces::trace: no such trace");
-    return std::span<const T>(samples).subspan(k * samples_per_trace, samples_per_trace);
-  }
+struct SegyTraces : Traces<T, T> {
+  bool past_end = false;  ///< the file ended before the last trace asked for
+  std::string message;    ///< with past_end, what the file holds and what was read
 };
 
 /// @brief A SEG-Y file laid out from its own headers (revision 0 to 2.1, every sample
