@@ -1806,8 +1806,16 @@ enum ZarnuCodes_NLSQ {
  * No status: the caller guarantees N >= 2 (a smaller N returns with C untouched) and
  * distinct breaks.
  *
- * Departure: a negative end-condition code is taken as 0 (not-a-knot). The classic
- * routine ran negative codes into a singular last equation for N = 3.
+ * Departures from the classic routine: a negative end-condition code is taken as 0
+ * (not-a-knot); the classic routine ran negative codes into a singular last equation
+ * for N = 3. Finite data whose working values overflow (values near 1e307, breaks more
+ * than about 1e154 apart) gave NaN coefficients, and CUBVAL NaN even at the breaks:
+ * such data is now solved again scaled by powers of two, which is exact, so every
+ * coefficient is the one the classic arithmetic gives without overflow. A coefficient
+ * that is itself beyond the range of doubles (a large step over a short interval)
+ * comes back infinite or NaN: callers that take extreme data test C(2..4, 1..N-1) and
+ * C(2,N) for finiteness. Data with finite coefficients takes the classic path alone,
+ * with the classic results to the bit.
  */
 ZARNU_API void ZARNU_CALL CUBSPL(const int32_t* N, const double* TAU, double* C, const int32_t* IBCBEG,
                                  const int32_t* IBCEND) ZARNU_NOEXCEPT;
@@ -1899,7 +1907,16 @@ enum ZarnuCodes_RINTERV {
  * the span of the three end points) is so large that the hyperbolic functions of the
  * classic formulas overflow (from about 704), the same quantities are computed from
  * exp(-s h) ratios instead. The classic routine returned NaN with IERR = 0 there; the
- * curve now stays finite and tends to the broken line. Results elsewhere are unchanged.
+ * curve now stays finite and tends to the broken line. At the other end, where s times
+ * an interval is below about 1e-153 (tensions below about 1e-160 on unit steps) the
+ * hyperbolic remainders underflowed: NaN with IERR = 0, or results wrong in their
+ * leading digits just above. There the cubic-spline terms are used, which the
+ * hyperbolic ones equal to far below rounding, and where only a denominator s^2 h
+ * underflows the same quotients are formed with s divided out. Results elsewhere are
+ * unchanged. An effective tension beyond the range of doubles (|SIGMA| (N-1) above
+ * about 1e308 times X(N) - X(1)), or second derivatives that are (about s times the
+ * change of slope at a point), come back infinite or NaN with IERR = 0: callers that
+ * take such tensions test C(3,1) and C(2,1..N) for finiteness.
  */
 ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, const double* SLP1,
                                   const double* SLPN, const int32_t* ISLPSW, const double* SIGMA,
@@ -1919,7 +1936,8 @@ enum ZarnuCodes_TCUBSPL {
  * there. A NaN T returns NaN without reading X or C. No other checks: N >= 2 and a
  * successful TCUBSPL on the same X and C are required; only X(1..N) and C are read,
  * whatever X holds. The interval search remembers, per thread, the interval it found
- * last; the value never depends on it. Large-tension departure as for TCUBSPL.
+ * last; the value never depends on it. Large- and tiny-tension departures as for
+ * TCUBSPL.
  *
  * Departure from the classic routine: at an interior abscissa the classic search took
  * either neighbouring piece depending on the previous call, so the value there could

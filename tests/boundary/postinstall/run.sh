@@ -2,13 +2,13 @@
 # Usage: run.sh BUILD_DIR SOURCE_DIR CMAKE CC CXX
 # Installs the build into a scratch prefix and builds small hosts against it as the
 # README says: a C host through find_package(Zarnutil32) with the shared and the static
-# library, pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static; a C++ host of
-# the C++ face through find_package (Zarnutil32::zarnutil32) and pkg-config, one of the
-# extras library (Zarnutil32::extras), and one that reads the status words
-# (zarnutil32/status_text.h, header-only) with nothing but the shared library. Every
-# program must run without LD_LIBRARY_PATH, and the static ones must not load
-# libzarnutil32.so. Where the tool was installed, `man zarnu` must show its manual page
-# from the prefix.
+# library, pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static, and the
+# README's examples/lmdif_fit.c through pkg-config with -lm; a C++ host of the C++ face
+# through find_package (Zarnutil32::zarnutil32) and pkg-config, one of the extras library
+# (Zarnutil32::extras), and one that reads the status words (zarnutil32/status_text.h,
+# header-only) with nothing but the shared library. Every program must run without
+# LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so. Where the tool was
+# installed, `man zarnu` must show its manual page from the prefix.
 set -eu
 build=$1
 src=$2
@@ -65,6 +65,11 @@ run host_pc shared
 # shellcheck disable=SC2046
 "$cc" "$src/host.c" -o "$prefix/host_pc_static" $(pkg-config --cflags --libs zarnutil32-static)
 run host_pc_static static
+# The README's complete host program, compiled as the README has it: it calls expf, so
+# it links the C maths library itself.
+# shellcheck disable=SC2046
+"$cc" "$src/../../../examples/lmdif_fit.c" -o "$prefix/lmdif_fit" $(pkg-config --cflags --libs zarnutil32) -lm
+run lmdif_fit shared
 # shellcheck disable=SC2046
 "$cxx" -std=c++20 "$src/host.cpp" -o "$prefix/host_pc_cpp" $(pkg-config --cflags --libs zarnutil32)
 run host_pc_cpp shared
