@@ -1,6 +1,8 @@
 // NLSQ: input checks, the damping sequence of the search, stops by the callback, and
 // convergence on classic problems.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -158,6 +160,23 @@ TEST(Nlsq, ConvergesOnClassicProblems) {
       found = near;
     }
     EXPECT_TRUE(found) << "fnorm " << s.fnorm << " iter " << s.iter << " x " << s.x[0] << " " << s.x[1];
+  }
+}
+
+// The random linear problems of the Levenberg-Marquardt suite, through the same
+// difference Jacobian: no run ends at a zero Jacobian. The run ends at the first
+// iteration without reduction, so a Jacobian column that is merely inaccurate can end it
+// early: problem 134 has a parameter at -9e-4, whose step of 9e-7 moves residuals near 5
+// by a few float spacings, and ends 0.15 % above the minimum. The tolerance allows that.
+TEST(Nlsq, RandomLinearProblemsFromOneReachTheirMinimum) {
+  int k = 0;
+  for (const auto& p : zarnu::test::random_linear_problems(400, 7)) {
+    SCOPED_TRACE(k++);
+    zarnu::test::linear_problem = &p;
+    NlsqRun s = run_from(std::vector<float>(static_cast<std::size_t>(p.n), 1.0f), p.m);
+    nlsq(zarnu::test::linear_residuals, p.m, p.n, s);
+    EXPECT_EQ(s.info, 0);
+    EXPECT_LE(s.fnorm, p.fmin + 2.0e-3 * std::max(p.fmin, 1.0));
   }
 }
 
