@@ -318,8 +318,6 @@ void Svg::circle(double cx, double cy, double r, const std::string& fill, const 
            "\" stroke=\"" + xml_escape(stroke) + "\"/>\n";
 }
 
-void Svg::raw(const std::string& element) { body_ += element + "\n"; }
-
 std::string Svg::str() const {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
          num(w_) + "\" height=\"" + num(h_) + "\" viewBox=\"0 0 " + num(w_) + " " + num(h_) +

@@ -116,7 +116,6 @@ class Svg {
                     const std::string& anchor = "middle", const std::string& fill = "black");
   // A filled circle (a data marker).
   void circle(double cx, double cy, double r, const std::string& fill, const std::string& stroke = "none");
-  void raw(const std::string& element);
   // Writes the document; UsageError when the file cannot be written. Coordinates are
   // written with two decimals, clamped to +-1e6 pixels (non-finite ones as 0), so that a
   // wild data value never yields an unreadable document.

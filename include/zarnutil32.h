@@ -13,6 +13,14 @@
  * keep the caller's value otherwise; set them to 0 before the call. Routines trust the
  * counts and dimensions they are given.
  *
+ * Status codes have names. A routine that reports a status (a status argument such as
+ * IERR, INFO, STATUS or MFLAG, or a status-like result) is followed by an enumeration
+ * ZarnuCodes_<ROUTINE> whose constants ZARNU_<ROUTINE>_<MEANING> carry the values its
+ * documentation lists, each named there beside its value; the residual callback's IFLAG
+ * values are ZARNU_IFLAG_<MEANING>. The arguments and results stay int32_t and the values
+ * are fixed, so a host compares with the names: if (ierr == ZARNU_LL2EN_REJECTED). For a
+ * status written only on failure, the DONE constant (0) is the value to preset.
+ *
  * Working values are per call: unlike the classic design, in which every working
  * variable had static storage, the routines may be called from several threads at once
  * as long as the threads do not share output storage. The only values kept between
@@ -212,6 +220,12 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
 ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* ZONE, double* EAST,
                                 double* NORTH, const double* PB, int32_t* IERR) ZARNU_NOEXCEPT;
 
+/* LL2EN's IERR. */
+enum ZarnuCodes_LL2EN {
+  ZARNU_LL2EN_DONE = 0,     /* projected */
+  ZARNU_LL2EN_REJECTED = 1  /* one of the checks failed; EAST, NORTH and ZONE unchanged */
+};
+
 /*
  * EN2LL - map coordinates back to a geographic position with a coordinate parameter
  * block filled by CRDPRM (read only). Double precision.
@@ -223,15 +237,19 @@ ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* Z
  *               theta/n + lambda0 as it comes)
  *   LAT    out  latitude, degrees
  *   PB     in   coordinate parameter block (20 doubles)
- *   IERR   out  always written: 0 = done; 1 = transverse Mercator family with ZONE
- *               outside 1..60, or a conic block whose cone constant is 0 or whose
- *               constants are not finite; 2 = the point has no finite geographic
- *               position (for example a transverse Mercator foot point at a pole away
- *               from the central meridian, or NaN coordinates); 3 = transverse Mercator
- *               foot point not settled: the meridian-distance misfit measured at the
- *               start of a pass was above 1.0e-6 (single-precision value, length units)
- *               in each of the first 98 passes, so that the 99th ran (its outcome is
- *               not tested). LON and LAT keep the caller's values whenever IERR is not 0.
+ *   IERR   out  always written:
+ *                0  ZARNU_EN2LL_DONE: done
+ *                1  ZARNU_EN2LL_BAD_ZONE_OR_BLOCK: transverse Mercator family with ZONE
+ *                   outside 1..60, or a conic block whose cone constant is 0 or whose
+ *                   constants are not finite
+ *                2  ZARNU_EN2LL_NO_POSITION: the point has no finite geographic position
+ *                   (for example a transverse Mercator foot point at a pole away from
+ *                   the central meridian, or NaN coordinates)
+ *                3  ZARNU_EN2LL_NOT_SETTLED: transverse Mercator foot point not settled:
+ *                   the meridian-distance misfit measured at the start of a pass was
+ *                   above 1.0e-6 (single-precision value, length units) in each of the
+ *                   first 98 passes, so that the 99th ran (its outcome is not tested)
+ *               LON and LAT keep the caller's values whenever IERR is not 0.
  *
  * The block's type is not checked: type 0 is treated as transverse Mercator. The
  * Lambert (type 3) and Albers (type 4) latitude iterations stop after 100 passes or
@@ -253,6 +271,14 @@ ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* Z
  */
 ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NORTH, const int32_t* ZONE,
                                 double* LON, double* LAT, const double* PB, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* EN2LL's IERR. */
+enum ZarnuCodes_EN2LL {
+  ZARNU_EN2LL_DONE = 0,
+  ZARNU_EN2LL_BAD_ZONE_OR_BLOCK = 1,
+  ZARNU_EN2LL_NO_POSITION = 2,
+  ZARNU_EN2LL_NOT_SETTLED = 3
+};
 
 /*
  * MERID - meridian distance from the equator to latitude PHI, by the series
@@ -519,11 +545,21 @@ ZARNU_API void ZARNU_CALL EN2LL_LINE(const int32_t* N, float* X, float* Y, const
  *   XP, YP  in  the point
  *   WIN     in  4 floats: x minimum, x maximum, y minimum, y maximum
  *
- * Returns 0 inside (edges included); otherwise the sum of 1 (x < x minimum) or
- * 2 (x > x maximum) and 4 (y < y minimum) or 8 (y > y maximum). A NaN coordinate fails
- * every comparison and counts as inside on its axis.
+ * Returns 0 (ZARNU_INWIN_INSIDE) inside (edges included); otherwise the sum of
+ * 1 (ZARNU_INWIN_LEFT, x < x minimum) or 2 (ZARNU_INWIN_RIGHT, x > x maximum) and
+ * 4 (ZARNU_INWIN_BELOW, y < y minimum) or 8 (ZARNU_INWIN_ABOVE, y > y maximum). A NaN
+ * coordinate fails every comparison and counts as inside on its axis.
  */
 ZARNU_API int32_t ZARNU_CALL INWIN(const float* XP, const float* YP, const float* WIN) ZARNU_NOEXCEPT;
+
+/* INWIN's result: INSIDE, or the sum of one x bit and one y bit. */
+enum ZarnuCodes_INWIN {
+  ZARNU_INWIN_INSIDE = 0,
+  ZARNU_INWIN_LEFT = 1,
+  ZARNU_INWIN_RIGHT = 2,
+  ZARNU_INWIN_BELOW = 4,
+  ZARNU_INWIN_ABOVE = 8
+};
 
 /*
  * WINDOW_LINE - cut a single-precision polyline in map coordinates into the pieces that
@@ -632,16 +668,23 @@ ZARNU_API void ZARNU_CALL FONTDEF(uint8_t* FONT) ZARNU_NOEXCEPT;
  *   HANDLE          in/out  in: 0 = create the file, or empty it if it exists;
  *                           non-zero = open it for reading and writing (access mode 2)
  *                           when it exists, else create it. Out: the handle, > 0 on
- *                           success, -1 on failure (also for an empty name)
+ *                           success, -1 (ZARNU_OPENBUFF_FAILED) on failure (also for an
+ *                           empty name)
  *   POS, COUNT      out     0 (also on failure: a failed open leaves a harmless state)
- *   IERR            out     -1 when the file could not be opened or created; not
- *                           written on success
+ *   IERR            out     -1 ZARNU_OPENBUFF_FAILED: the file could not be opened or
+ *                           created; not written on success (preset ZARNU_OPENBUFF_DONE)
  *
  * An existing file is never emptied when HANDLE is non-zero; a directory is never
  * opened. Before a read sequence, COUNT = 0 makes the first GETBUF fetch the first block.
  */
 ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN, int32_t* HANDLE, int32_t* POS,
                                    int32_t* COUNT, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* OPENBUFF's IERR (FAILED is also the HANDLE of a failed open). */
+enum ZarnuCodes_OPENBUFF {
+  ZARNU_OPENBUFF_DONE = 0,
+  ZARNU_OPENBUFF_FAILED = -1
+};
 
 /*
  * PUTBUF - append N bytes to a buffered file.
@@ -653,10 +696,11 @@ ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN, int32_t* 
  *   COUNT   in/out  number of 4096-byte transfers written whole
  *   BUF     in/out  the 8192-byte staging buffer
  *   IERR    out     always written:
- *                    0  done; the last 1..8192 bytes may still wait in BUF, for the
- *                       next PUTBUF or CLOSBUFF
- *                   -1  N < 1; nothing taken or written
- *                   -2  a transfer failed or wrote fewer bytes than asked, or POS was
+ *                    0  ZARNU_PUTBUF_DONE: done; the last 1..8192 bytes may still wait in
+ *                       BUF, for the next PUTBUF or CLOSBUFF
+ *                   -1  ZARNU_PUTBUF_NOTHING: N < 1; nothing taken or written
+ *                   -2  ZARNU_PUTBUF_WRITE_FAILED: a transfer failed or wrote fewer bytes
+ *                       than asked, or POS was
  *                       outside 0..8192 on entry (then nothing is taken or written).
  *                       After a failed transfer, BUF and POS hold exactly the bytes not
  *                       yet in the file (bytes that did reach the file are removed from
@@ -669,6 +713,13 @@ ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN, int32_t* 
 ZARNU_API void ZARNU_CALL PUTBUF(const int32_t* N, const void* DATA, const int32_t* HANDLE, int32_t* POS,
                                  int32_t* COUNT, void* BUF, int32_t* IERR) ZARNU_NOEXCEPT;
 
+/* PUTBUF's IERR. */
+enum ZarnuCodes_PUTBUF {
+  ZARNU_PUTBUF_DONE = 0,
+  ZARNU_PUTBUF_NOTHING = -1,
+  ZARNU_PUTBUF_WRITE_FAILED = -2
+};
+
 /*
  * GETBUF - deliver the next N bytes of a buffered file.
  *
@@ -680,16 +731,23 @@ ZARNU_API void ZARNU_CALL PUTBUF(const int32_t* N, const void* DATA, const int32
  *   COUNT   in/out  number of read transfers made; 0 = nothing read yet (set by
  *                   OPENBUFF), which makes this call fetch the first block
  *   BUF     in/out  the 8192-byte staging buffer
- *   IERR    out     -1 when fewer than N bytes could be delivered: the end of the file,
+ *   IERR    out     -1 ZARNU_GETBUF_SHORT: fewer than N bytes could be delivered: the end
+ *                   of the file,
  *                   a read error, N < 1 (nothing done), or a state that the routines
  *                   cannot have produced (COUNT != 0 and not 0 <= POS <= FILL <= 8192;
- *                   nothing done). Not written otherwise
+ *                   nothing done). Not written otherwise (preset ZARNU_GETBUF_DONE)
  *
  * Blocks of up to 4096 bytes are read as the buffer empties. Bytes delivered before a
  * failure stay in DATA; POS, FILL and COUNT then describe the buffer as it stands.
  */
 ZARNU_API void ZARNU_CALL GETBUF(const int32_t* N, void* DATA, const int32_t* HANDLE, int32_t* POS, int32_t* FILL,
                                  int32_t* COUNT, void* BUF, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* GETBUF's IERR. */
+enum ZarnuCodes_GETBUF {
+  ZARNU_GETBUF_DONE = 0,
+  ZARNU_GETBUF_SHORT = -1
+};
 
 /*
  * CLOSBUFF - write the bytes still waiting in BUF and close the file of a writing
@@ -718,9 +776,12 @@ ZARNU_API void ZARNU_CALL CLOSBUFF(const int32_t* HANDLE, int32_t* POS, int32_t*
  *                       everyone (the returned handle still writes), 2 and 4 are
  *                       accepted without effect; any other value fails
  *
- * Result: a handle > 0, or -1 on failure.
+ * Result: a handle > 0, or -1 (ZARNU_FCREAT_FAILED) on failure.
  */
 ZARNU_API int32_t ZARNU_CALL FCREAT(const char* NAME, int32_t NAME_LEN, const int32_t* ATTR) ZARNU_NOEXCEPT;
+
+/* FCREAT's result when no handle was made (a handle is > 0). */
+enum ZarnuCodes_FCREAT { ZARNU_FCREAT_FAILED = -1 };
 
 /*
  * FOPEN - open an existing file (never creates one).
@@ -731,18 +792,28 @@ ZARNU_API int32_t ZARNU_CALL FCREAT(const char* NAME, int32_t NAME_LEN, const in
  *                       0x40 deny none (the sharing value has no effect on Linux); any
  *                       other value fails
  *
- * Result: a handle > 0, or -1 on failure (also for a directory).
+ * Result: a handle > 0, or -1 (ZARNU_FOPEN_FAILED) on failure (also for a directory).
  */
 ZARNU_API int32_t ZARNU_CALL FOPEN(const char* NAME, int32_t NAME_LEN, const int32_t* MODE) ZARNU_NOEXCEPT;
+
+/* FOPEN's result when no handle was made (a handle is > 0). */
+enum ZarnuCodes_FOPEN { ZARNU_FOPEN_FAILED = -1 };
 
 /*
  * FCLOSE - close a handle from FCREAT, FOPEN or OPENBUFF.
  *
  *   HANDLE  in  the handle
  *
- * Result: 0 on success, -1 on failure (a handle <= 0 or one that is not open).
+ * Result: 0 (ZARNU_FCLOSE_DONE) on success, -1 (ZARNU_FCLOSE_FAILED) on failure (a handle
+ * <= 0 or one that is not open).
  */
 ZARNU_API int32_t ZARNU_CALL FCLOSE(const int32_t* HANDLE) ZARNU_NOEXCEPT;
+
+/* FCLOSE's result. */
+enum ZarnuCodes_FCLOSE {
+  ZARNU_FCLOSE_DONE = 0,
+  ZARNU_FCLOSE_FAILED = -1
+};
 
 /* ===================================================================================
  * Binary files: value packing and byte order
@@ -852,12 +923,22 @@ ZARNU_API void ZARNU_CALL RDPLTVEC(int32_t* POS, const void* BUF, const int32_t*
  * the files opened by the buffered-file routines are not passed to it.
  *
  * Result: the command's exit code (on Linux 0..255, and 128 + the signal number when
- * the command was killed by a signal); -1 when it could not be started: on Linux errno
- * says why, on Windows the last-error value holds 0x2FFF0000 plus 2 (interpreter or path
- * not found, also for a COMSPEC over 260 characters), 8 (not an executable) or 12
- * (any other failure to start).
+ * the command was killed by a signal); -1 (ZARNU_FSYSTEM_NOT_STARTED) when it could not
+ * be started: on Linux errno says why, on Windows the last-error value holds 0x2FFF0000
+ * plus 2 (ZARNU_FSYSTEM_ERROR_NOT_FOUND: interpreter or path not found, also for a
+ * COMSPEC over 260 characters), 8 (ZARNU_FSYSTEM_ERROR_NOT_EXECUTABLE: not an
+ * executable) or 12 (ZARNU_FSYSTEM_ERROR_OTHER: any other failure to start).
  */
 ZARNU_API int32_t ZARNU_CALL FSYSTEM(const char* CMD, int32_t CMD_LEN) ZARNU_NOEXCEPT;
+
+/* FSYSTEM's result when the command did not start, and the Windows last-error values
+ * that then say why (any other result is the command's exit code). */
+enum ZarnuCodes_FSYSTEM {
+  ZARNU_FSYSTEM_NOT_STARTED = -1,
+  ZARNU_FSYSTEM_ERROR_NOT_FOUND = 0x2FFF0002,
+  ZARNU_FSYSTEM_ERROR_NOT_EXECUTABLE = 0x2FFF0008,
+  ZARNU_FSYSTEM_ERROR_OTHER = 0x2FFF000C
+};
 
 /*
  * FINDFILEINPATH - look a file up in the directories of the PATH environment variable.
@@ -867,14 +948,17 @@ ZARNU_API int32_t ZARNU_CALL FSYSTEM(const char* CMD, int32_t CMD_LEN) ZARNU_NOE
  *   PATHBUF, PATHBUF_LEN  out  the full path of the first match, padded with blanks to
  *                              PATHBUF_LEN; no NUL is added
  *
- * Result: the length of the path written; 0 when no directory of PATH holds a file (not
- * a directory) of that name, when the name is empty, or when the full path is longer
+ * Result: the length of the path written; 0 (ZARNU_FINDFILEINPATH_NOT_FOUND) when no
+ * directory of PATH holds a file (not a directory) of that name, when the name is empty, or when the full path is longer
  * than PATHBUF_LEN: then PATHBUF is not written at all. On Linux the directories are
  * tried in the order of PATH, an empty entry meaning the current directory, and a
  * relative entry is made absolute with the current directory.
  */
 ZARNU_API int32_t ZARNU_CALL FINDFILEINPATH(const char* NAME, int32_t NAME_LEN, char* PATHBUF,
                                             int32_t PATHBUF_LEN) ZARNU_NOEXCEPT;
+
+/* FINDFILEINPATH's result when no path was written (otherwise the path's length). */
+enum ZarnuCodes_FINDFILEINPATH { ZARNU_FINDFILEINPATH_NOT_FOUND = 0 };
 
 /*
  * Seismic traces: IBM hexadecimal floating point and the SEG-Y trace reader.
@@ -975,14 +1059,19 @@ ZARNU_API void ZARNU_CALL SINGLETOIBM_OLD(const int32_t* N, const float* X, void
  *              maximum, scanned in sample order (a NaN first sample gives NaN for both;
  *              a later NaN is ignored). With the 16-bit output the values are read as
  *              unsigned, so -1 counts as 65535.
- *   STATUS out written only on failure; set it to 0 before the call:
- *               -1  NS < 2 or NTR < 2; nothing opened or written
- *               -2  the work buffer cannot be had; nothing opened or written
- *               -3  a positioning or skip fails (a position before the start of the
- *                   file); traces before the failing one are complete; when a trailing
- *                   skip fails, that trace's samples are stored but not its range
- *               -4  format code not in the list above (0, -1, +-6, -7, |code| >= 8);
- *                   checked after the counts, before anything is opened or written
+ *   STATUS out written only on failure; set it to 0 (ZARNU_READ_SEGY_TRACES_DONE) before
+ *              the call:
+ *               -1  ZARNU_READ_SEGY_TRACES_BAD_COUNT: NS < 2 or NTR < 2; nothing opened
+ *                   or written
+ *               -2  ZARNU_READ_SEGY_TRACES_NO_MEMORY: the work buffer cannot be had;
+ *                   nothing opened or written
+ *               -3  ZARNU_READ_SEGY_TRACES_SEEK_FAILED: a positioning or skip fails (a
+ *                   position before the start of the file); traces before the failing
+ *                   one are complete; when a trailing skip fails, that trace's samples
+ *                   are stored but not its range
+ *               -4  ZARNU_READ_SEGY_TRACES_BAD_FORMAT: format code not in the list above
+ *                   (0, -1, +-6, -7, |code| >= 8); checked after the counts, before
+ *                   anything is opened or written
  *
  * Outcomes left in the data, status unchanged: all NTR traces read; the end of the file
  * or a read error before NTR traces (earlier traces complete, a trace cut short is
@@ -1002,6 +1091,15 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
                                            const int32_t* A, const int32_t* Z, const int32_t* NS,
                                            const int32_t* NTR, float* X, int16_t* IX, float* RANGE,
                                            int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/* READ_SEGY_TRACES's STATUS. */
+enum ZarnuCodes_READ_SEGY_TRACES {
+  ZARNU_READ_SEGY_TRACES_DONE = 0,
+  ZARNU_READ_SEGY_TRACES_BAD_COUNT = -1,
+  ZARNU_READ_SEGY_TRACES_NO_MEMORY = -2,
+  ZARNU_READ_SEGY_TRACES_SEEK_FAILED = -3,
+  ZARNU_READ_SEGY_TRACES_BAD_FORMAT = -4
+};
 
 /*
  * Facet response: the gravity and magnetic term of one plane polygonal facet at a list
@@ -1130,6 +1228,12 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     const float* VERT, const int32_t* IFACET, const int32_t* FACETS, const int32_t* OFFSET,
     const int32_t* NOBS, const float* OBS, float* RES, int32_t* STATUS) ZARNU_NOEXCEPT;
 
+/* CALCULATE_FACET_RESPONSE_V2's STATUS. */
+enum ZarnuCodes_CALCULATE_FACET_RESPONSE_V2 {
+  ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE = 0,     /* every station processed */
+  ZARNU_CALCULATE_FACET_RESPONSE_V2_REJECTED = -1 /* NV, IFACET or a vertex number out of range */
+};
+
 /*
  * Magnetic body model: the magnetic and gravity anomaly of bodies bounded by triangular
  * facets, with optional self-demagnetisation.
@@ -1195,6 +1299,13 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
                                      const int32_t* NOBS, const float* SX, const float* SY, const float* SZ,
                                      float* RES, int32_t* STATUS) ZARNU_NOEXCEPT;
 
+/* TESKMAGNET's STATUS. */
+enum ZarnuCodes_TESKMAGNET {
+  ZARNU_TESKMAGNET_DONE = 0,       /* the value to preset; not written on success */
+  ZARNU_TESKMAGNET_NO_BODY = -1,   /* no body has a vertex, or no body has a facet */
+  ZARNU_TESKMAGNET_NO_MEMORY = -2  /* the work tables cannot be obtained */
+};
+
 /* ===================================================================================
  * Reference models: geomagnetic field, earth tide and spherical cap
  *
@@ -1228,12 +1339,16 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
  *   DFINT   out     rate of total intensity, nT per year
  *   STATUS  out     written only when the input is rejected (preset it to 0); the
  *                   checks run in this order and the first failure is reported:
- *                   -101 ITYPE not 1 or 2
- *                   -102 DATE below 1900.0 or above 2015.0 (or not a number)
- *                   -103 type 2 and a radial distance of 3485 km or less
- *                   -104 LAT below -90 or above 90 (or not a number)
- *                   -105 ELONG below -360 or above 360 (or not a number)
- *                   -107 ELONG equal to -360 or 360
+ *                   -101 ZARNU_IGRF10_BAD_TYPE: ITYPE not 1 or 2
+ *                   -102 ZARNU_IGRF10_BAD_DATE: DATE below 1900.0 or above 2015.0 (or not
+ *                        a number)
+ *                   -103 ZARNU_IGRF10_INSIDE_CORE: type 2 and a radial distance of
+ *                        3485 km or less
+ *                   -104 ZARNU_IGRF10_BAD_LATITUDE: LAT below -90 or above 90 (or not a
+ *                        number)
+ *                   -105 ZARNU_IGRF10_BAD_LONGITUDE: ELONG below -360 or above 360 (or
+ *                        not a number)
+ *                   -107 ZARNU_IGRF10_LONGITUDE_360: ELONG equal to -360 or 360
  *                   After -101 or -102 ALT is unchanged; after the others it is in km.
  *                   A rejected call writes none of DEC .. DFINT.
  *
@@ -1259,6 +1374,17 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
 ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* DATE, const double* LAT,
                                  const double* ELONG, double* ALT, double* DEC, double* DIP, double* FINT,
                                  double* DDEC, double* DDIP, double* DFINT, int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/* IGRF10's STATUS. */
+enum ZarnuCodes_IGRF10 {
+  ZARNU_IGRF10_DONE = 0,
+  ZARNU_IGRF10_BAD_TYPE = -101,
+  ZARNU_IGRF10_BAD_DATE = -102,
+  ZARNU_IGRF10_INSIDE_CORE = -103,
+  ZARNU_IGRF10_BAD_LATITUDE = -104,
+  ZARNU_IGRF10_BAD_LONGITUDE = -105,
+  ZARNU_IGRF10_LONGITUDE_360 = -107
+};
 
 /*
  * IGRF_GEO - internal geomagnetic field in geocentric spherical coordinates from
@@ -1365,15 +1491,23 @@ ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* 
  *                  array itself (column 1 with one entry moved); for a trial point it
  *                  is a separate vector of N values.
  *   FVEC   out     the M residuals at X
- *   IFLAG  in/out  1 for an evaluation at a starting or trial point, 2 for a difference
- *                  step of the Jacobian; set it negative to stop the fit (the solver
- *                  reports that value). Zero and positive values set by the callback
- *                  have no effect.
+ *   IFLAG  in/out  1 (ZARNU_IFLAG_POINT) for an evaluation at a starting or trial
+ *                  point, 2 (ZARNU_IFLAG_JACOBIAN) for a difference step of the
+ *                  Jacobian; set it negative (for example ZARNU_IFLAG_STOP) to stop the
+ *                  fit (the solver reports that value). Zero and positive values set by
+ *                  the callback have no effect.
  *
  * A C++ callback must not let an exception escape (the solvers are noexcept).
  */
 typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, const float* X, float* FVEC,
                                            int32_t* IFLAG);
+
+/* The residual callback's IFLAG: what the solver asks for, and a value that stops it. */
+enum ZarnuCodes_IFLAG {
+  ZARNU_IFLAG_POINT = 1,
+  ZARNU_IFLAG_JACOBIAN = 2,
+  ZARNU_IFLAG_STOP = -1
+};
 
 /*
  * LMDIF1 - minimise the sum of squares of M residuals in N parameters by the
@@ -1392,27 +1526,32 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  *   TOL    in      tolerance, >= 0: the relative reduction tolerance and the relative
  *                  step tolerance (the gradient tolerance is 0)
  *   INFO   out     result code, always written:
- *                   -1  improper input: N < 1, M < N, TOL < 0, NRET < 1 or FCN null;
- *                       nothing else is changed and the callback is not called
+ *                   -1  ZARNU_LMDIF1_IMPROPER_INPUT: N < 1, M < N, TOL < 0, NRET < 1 or
+ *                       FCN null; nothing else is changed and the callback is not called
  *                   other negative: the callback set IFLAG to this value; the fit
  *                       stopped
- *                    0  NRET more successful iterations done; call again to continue
- *                    1  actual and predicted relative reductions of the sum of squares
- *                       are at most TOL
- *                    2  relative change of the parameters is at most TOL
- *                    3  both 1 and 2
- *                    4  FVEC is orthogonal to the columns of the Jacobian (a gradient
- *                       cosine of 0, or at most 1.0e-6); also a zero FVEC on entry
- *                    5  the callback has been called at least 200 x (N + 1) times in
- *                       this call (counted after each trial point, so a Jacobian just
- *                       before the limit can take the count up to 2N past it); the
- *                       state is written, and a further call may continue the fit
- *                    6  TOL is too small: no further reduction of the sum of squares
- *                       is possible
- *                    7  TOL is too small: no further improvement of the parameters is
- *                       possible
- *                    8  work storage could not be obtained; nothing else is changed and
- *                       the callback is not called (a code no callback can produce)
+ *                    0  ZARNU_LMDIF1_PAUSED: NRET more successful iterations done; call
+ *                       again to continue
+ *                    1  ZARNU_LMDIF1_SUM_CONVERGED: actual and predicted relative
+ *                       reductions of the sum of squares are at most TOL
+ *                    2  ZARNU_LMDIF1_X_CONVERGED: relative change of the parameters is
+ *                       at most TOL
+ *                    3  ZARNU_LMDIF1_BOTH_CONVERGED: both 1 and 2
+ *                    4  ZARNU_LMDIF1_ORTHOGONAL: FVEC is orthogonal to the columns of the
+ *                       Jacobian (a gradient cosine of 0, or at most 1.0e-6); also a
+ *                       zero FVEC on entry
+ *                    5  ZARNU_LMDIF1_CALL_LIMIT: the callback has been called at least
+ *                       200 x (N + 1) times in this call (counted after each trial
+ *                       point, so a Jacobian just before the limit can take the count up
+ *                       to 2N past it); the state is written, and a further call may
+ *                       continue the fit
+ *                    6  ZARNU_LMDIF1_TOL_TOO_SMALL_SUM: TOL is too small: no further
+ *                       reduction of the sum of squares is possible
+ *                    7  ZARNU_LMDIF1_TOL_TOO_SMALL_X: TOL is too small: no further
+ *                       improvement of the parameters is possible
+ *                    8  ZARNU_LMDIF1_NO_MEMORY: work storage could not be obtained;
+ *                       nothing else is changed and the callback is not called (a code
+ *                       no callback can produce)
  *   ITER   in/out  successful iterations so far; 0 starts a new fit
  *   NRET   in      return after the iteration that makes ITER a multiple of NRET, >= 1
  *   PAR    in/out  Levenberg-Marquardt parameter; set to 0.1 when ITER is 0
@@ -1478,6 +1617,20 @@ ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const i
                                  const float* TOL, int32_t* INFO, int32_t* ITER, const int32_t* NRET, float* PAR,
                                  float* XNORM, float* FNORM, float* GNORM, float* DELTA,
                                  const float* UNUSED) ZARNU_NOEXCEPT;
+
+/* LMDIF1's INFO (a negative value other than IMPROPER_INPUT is the callback's IFLAG). */
+enum ZarnuCodes_LMDIF1 {
+  ZARNU_LMDIF1_IMPROPER_INPUT = -1,
+  ZARNU_LMDIF1_PAUSED = 0,
+  ZARNU_LMDIF1_SUM_CONVERGED = 1,
+  ZARNU_LMDIF1_X_CONVERGED = 2,
+  ZARNU_LMDIF1_BOTH_CONVERGED = 3,
+  ZARNU_LMDIF1_ORTHOGONAL = 4,
+  ZARNU_LMDIF1_CALL_LIMIT = 5,
+  ZARNU_LMDIF1_TOL_TOO_SMALL_SUM = 6,
+  ZARNU_LMDIF1_TOL_TOO_SMALL_X = 7,
+  ZARNU_LMDIF1_NO_MEMORY = 8
+};
 
 /*
  * LMPAR - the Levenberg-Marquardt parameter for a step bound. Given the QR factorisation
@@ -1597,11 +1750,11 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  *                   iteration was accepted
  *   FNORM   out     Euclidean norm of FVEC at the returned parameters
  *   UNUSED2         not read
- *   INFO    out     written only on failure, so preset it to 0:
- *                    -1  improper input: N < 1, M < 1, M < N, TOL < 0 or FCN null; no
+ *   INFO    out     written only on failure, so preset it to 0 (ZARNU_NLSQ_DONE):
+ *                    -1  ZARNU_NLSQ_IMPROPER_INPUT: N < 1, M < 1, M < N, TOL < 0 or FCN
+ *                        null; no callback call, nothing else changed
+ *                    -2  ZARNU_NLSQ_NO_MEMORY: work storage could not be obtained; no
  *                        callback call, nothing else changed
- *                    -2  work storage could not be obtained; no callback call, nothing
- *                        else changed
  *                   A normal end (an iteration that brings no reduction of the residual
  *                   norm) and a stop by the callback leave INFO alone; tell them apart
  *                   by the callback's own record, ITER and FNORM.
@@ -1641,6 +1794,13 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
 ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                const float* TOL, int32_t* ITER, const void* UNUSED1, float* LAMBDA,
                                float* FNORM, const void* UNUSED2, int32_t* INFO) ZARNU_NOEXCEPT;
+
+/* NLSQ's INFO. */
+enum ZarnuCodes_NLSQ {
+  ZARNU_NLSQ_DONE = 0,
+  ZARNU_NLSQ_IMPROPER_INPUT = -1,
+  ZARNU_NLSQ_NO_MEMORY = -2
+};
 
 /* ===================================================================================
  * Interpolation: cubic splines and interval search
@@ -1699,9 +1859,9 @@ ZARNU_API double ZARNU_CALL CUBVAL(const int32_t* N, const double* TAU, const do
  *   LXT    in   its length
  *   X      in   the point
  *   LEFT   out  MFLAG out:
- *   MFLAG  out    XS(LEFT) <= X < XS(LEFT+1)            LEFT in 1..LXT-1,  MFLAG =  0
- *                 X < XS(1)                              LEFT = 1,          MFLAG = -1
- *                 X >= XS(LXT) (equality included)       LEFT = LXT,        MFLAG =  1
+ *   MFLAG  out    XS(LEFT) <= X < XS(LEFT+1)       LEFT in 1..LXT-1,  0 ZARNU_INTERV_INSIDE
+ *                 X < XS(1)                         LEFT = 1,         -1 ZARNU_INTERV_BELOW
+ *                 X >= XS(LXT) (equality included)  LEFT = LXT,        1 ZARNU_INTERV_ABOVE
  *
  * The search starts from the bracket of the calling thread's previous INTERV (or CUBVAL)
  * call, so ordered calls are fast; the start never changes a result for a number X in
@@ -1711,16 +1871,30 @@ ZARNU_API double ZARNU_CALL CUBVAL(const int32_t* N, const double* TAU, const do
 ZARNU_API void ZARNU_CALL INTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
                                  int32_t* MFLAG) ZARNU_NOEXCEPT;
 
+/* INTERV's MFLAG. */
+enum ZarnuCodes_INTERV {
+  ZARNU_INTERV_BELOW = -1,
+  ZARNU_INTERV_INSIDE = 0,
+  ZARNU_INTERV_ABOVE = 1
+};
+
 /*
  * RINTERV - INTERV for a non-increasing sequence XS(1..LXT), with its own remembered
  * start index. The intervals are closed at the higher index:
- *     XS(LEFT) > X >= XS(LEFT+1)                   LEFT in 1..LXT-1,  MFLAG =  0
- *     X >= XS(1), the largest element (included)    LEFT = 1,          MFLAG = -1
- *     X < XS(LXT), below the smallest element        LEFT = LXT,        MFLAG =  1
+ *     XS(LEFT) > X >= XS(LEFT+1)                   LEFT in 1..LXT-1,   0 ZARNU_RINTERV_INSIDE
+ *     X >= XS(1), the largest element (included)    LEFT = 1,          -1 ZARNU_RINTERV_ABOVE
+ *     X < XS(LXT), below the smallest element        LEFT = LXT,         1 ZARNU_RINTERV_BELOW
  * A NaN X gives MFLAG = 0 with some LEFT in 1..LXT-1, as for INTERV.
  */
 ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
                                   int32_t* MFLAG) ZARNU_NOEXCEPT;
+
+/* RINTERV's MFLAG (the sequence falls: ABOVE is at the first element's end). */
+enum ZarnuCodes_RINTERV {
+  ZARNU_RINTERV_ABOVE = -1,
+  ZARNU_RINTERV_INSIDE = 0,
+  ZARNU_RINTERV_BELOW = 1
+};
 
 /* ===================================================================================
  * Interpolation: splines under tension
@@ -1744,7 +1918,8 @@ ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const do
  *                  (two-point secant when N = 2) under the same tension.
  *   SIGMA  in      tension factor; |SIGMA| is used. s = |SIGMA| (N-1)/(X(N) - X(1)),
  *                  independent of the unit of X.
- *   IERR   out     always written: 0 done; 1 N < 2; 2 X not strictly increasing or NaN
+ *   IERR   out     always written: 0 ZARNU_TCUBSPL_DONE: done; 1 ZARNU_TCUBSPL_TOO_FEW:
+ *                  N < 2; 2 ZARNU_TCUBSPL_NOT_INCREASING: X not strictly increasing or NaN
  *                  (X(N) > X(1) is tested first, before anything is written; each step
  *                  where it is used, C then partly written and not usable).
  *
@@ -1757,6 +1932,13 @@ ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const do
 ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, const double* SLP1,
                                   const double* SLPN, const int32_t* ISLPSW, const double* SIGMA,
                                   int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* TCUBSPL's IERR. */
+enum ZarnuCodes_TCUBSPL {
+  ZARNU_TCUBSPL_DONE = 0,
+  ZARNU_TCUBSPL_TOO_FEW = 1,
+  ZARNU_TCUBSPL_NOT_INCREASING = 2
+};
 
 /*
  * TCUBVAL - value at T of the tension spline that TCUBSPL built in (N, X, C); reads the

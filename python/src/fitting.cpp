@@ -16,7 +16,6 @@ constexpr std::int32_t kStopped = -2147483000;
 
 struct Fit {
   pyb::function fun;
-  std::int32_t m = 0;
   long nfev = 0;
   std::exception_ptr error;
 };
@@ -60,7 +59,6 @@ pyb::tuple lmdif1(pyb::function fun, const Array<float>& xin, const Array<float>
   std::copy_n(fin.data(), static_cast<std::size_t>(m), fvec.mutable_data());
   Fit fit;
   fit.fun = std::move(fun);
-  fit.m = m;
   std::int32_t info = 0, it = iter;
   const std::int32_t nr = nret;
   float fnorm = 0, gnorm = 0;
@@ -82,7 +80,6 @@ pyb::tuple nlsq(pyb::function fun, const Array<float>& xin, int m, float tol) {
   Array<float> fvec(static_cast<pyb::ssize_t>(std::max(m, 0)));
   Fit fit;
   fit.fun = std::move(fun);
-  fit.m = m;
   std::int32_t iter = 0, info = 0;
   float lambda = std::numeric_limits<float>::quiet_NaN(), fnorm = 0;
   {
