@@ -1,0 +1,184 @@
+// The faces' fit: the solvers over a C++ residual function, one budget, and the probe of
+// the Jacobian at the result (extras/fit_run.h).
+#include "fit_run.h"
+
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "zarnutil32.h"
+
+namespace zarnu::extras {
+namespace {
+
+// The fit the callback serves, found through a per-thread pointer (the solvers' callback
+// carries no user data).
+struct Context {
+  const FitResiduals* residuals = nullptr;
+  const std::function<void(long long)>* progress = nullptr;
+  std::int32_t m = 0, n = 0;
+  const float* own = nullptr;  // the solver's own parameter array, never refused
+  long long calls = 0, budget = 0;
+  bool budget_stop = false;
+  std::exception_ptr error;
+  // Probing: the result's parameters and residuals, and the columns found zero.
+  bool probing = false;
+  const float* ref_x = nullptr;
+  const float* ref_f = nullptr;
+  std::vector<bool>* zero_column = nullptr;
+};
+
+thread_local Context* current = nullptr;
+
+struct Scope {
+  Context* saved;
+  explicit Scope(Context* c) noexcept : saved(current) { current = c; }
+  ~Scope() { current = saved; }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+};
+
+// The column a Jacobian call differences: the one parameter moved from the result.
+void record_column(Context& c, const float* x, const float* f) {
+  for (std::int32_t j = 0; j < c.n; ++j) {
+    if (x[j] == c.ref_x[j]) continue;
+    bool zero = true;
+    for (std::int32_t i = 0; i < c.m && zero; ++i) zero = f[i] == c.ref_f[i];
+    // A column differenced twice keeps the second differences, as the solver does.
+    (*c.zero_column)[static_cast<std::size_t>(j)] = zero;
+    return;
+  }
+}
+
+void ZARNU_CALL callback(const std::int32_t*, const std::int32_t*, const float* x, float* f,
+                         std::int32_t* iflag) noexcept {
+  Context& c = *current;
+  if (c.error || (c.probing && *iflag == ZARNU_IFLAG_POINT)) {
+    *iflag = ZARNU_IFLAG_STOP;  // the probe ends at its first trial point
+    return;
+  }
+  if (!c.probing && c.calls >= c.budget && x != c.own) {
+    c.budget_stop = true;
+    *iflag = ZARNU_IFLAG_STOP;
+    return;
+  }
+  try {
+    ++c.calls;
+    (*c.residuals)(x, f);
+    if (c.probing && *iflag == ZARNU_IFLAG_JACOBIAN) record_column(c, x, f);
+    if (*c.progress) (*c.progress)(c.calls);
+  } catch (...) {
+    c.error = std::current_exception();
+    *iflag = ZARNU_IFLAG_STOP;
+  }
+}
+
+bool all_finite(const std::vector<float>& v, std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(v[i])) return false;
+  }
+  return true;
+}
+
+// Whether the solver ended by its own tests, at a point the verdict is to judge.
+bool solver_end(FitMethod method, std::int32_t info) noexcept {
+  if (method == FitMethod::svd) return info == ZARNU_NLSQ_DONE;
+  switch (info) {
+    case ZARNU_LMDIF1_SUM_CONVERGED:
+    case ZARNU_LMDIF1_X_CONVERGED:
+    case ZARNU_LMDIF1_BOTH_CONVERGED:
+    case ZARNU_LMDIF1_ORTHOGONAL:
+    case ZARNU_LMDIF1_TOL_TOO_SMALL_SUM:
+    case ZARNU_LMDIF1_TOL_TOO_SMALL_X:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The Jacobian at the result, differenced by an LMDIF1 call from there that the callback
+// stops at its first trial point: which columns are zero, and GNORM.
+void probe(Context& c, FitRun& r, float tol) {
+  std::vector<float> px = r.x, pf = r.fvec;
+  r.zero_column.assign(static_cast<std::size_t>(r.n), false);
+  c.probing = true;
+  c.own = px.data();
+  c.ref_x = r.x.data();
+  c.ref_f = r.fvec.data();
+  c.zero_column = &r.zero_column;
+  std::int32_t m = r.m, n = r.n, info = 0, iter = 0;
+  const std::int32_t nret = 1;
+  float par = 0.0f, xnorm = 0.0f, fnorm = 0.0f, gnorm = 0.0f, delta = 0.0f;
+  LMDIF1(callback, &m, &n, px.data(), pf.data(), &tol, &info, &iter, &nret, &par, &xnorm, &fnorm, &gnorm, &delta,
+         nullptr);
+  c.probing = false;
+  if (c.error) std::rethrow_exception(c.error);
+  r.probed = true;
+  r.probe_gnorm = gnorm;
+}
+
+}  // namespace
+
+FitRun run_fit(const FitResiduals& residuals, std::int32_t m, std::int32_t n, std::vector<float> x,
+               std::vector<float> fvec0, const FitSettings& settings, const LmState* resume, float fnorm0) {
+  if (m < 0 || n < 0 || x.size() != 4 * static_cast<std::size_t>(n) || fvec0.size() != static_cast<std::size_t>(m)) {
+    throw std::invalid_argument("run_fit: the arrays do not have the sizes m and n give");
+  }
+  if (settings.max_nfev < 1) throw std::invalid_argument("run_fit: the budget must be at least 1");
+  FitRun r;
+  r.method = settings.method;
+  r.m = m;
+  r.n = n;
+  r.max_nfev = settings.max_nfev;
+  r.x = std::move(x);
+  r.fvec = std::move(fvec0);
+  r.fnorm0 = resume != nullptr ? fnorm0 : ENORM(&m, r.fvec.data());
+
+  Context c;
+  c.residuals = &residuals;
+  c.progress = &settings.progress;
+  c.m = m;
+  c.n = n;
+  c.own = r.x.data();
+  c.budget = settings.max_nfev;
+  const Scope scope(&c);
+  float tol = settings.tol;
+
+  if (settings.method == FitMethod::lm) {
+    LmState st = resume != nullptr ? *resume : LmState{};
+    const std::int32_t nret = settings.iterations > 0 ? settings.iterations : std::numeric_limits<std::int32_t>::max();
+    for (;;) {
+      LMDIF1(callback, &m, &n, r.x.data(), r.fvec.data(), &tol, &r.info, &st.iter, &nret, &st.par, &st.xnorm,
+             &r.fnorm, &r.gnorm, &st.delta, nullptr);
+      if (c.error) std::rethrow_exception(c.error);
+      // LMDIF1's limit per call is not the fit's: resume while the budget lasts.
+      if (r.info != ZARNU_LMDIF1_CALL_LIMIT || c.calls >= c.budget) break;
+    }
+    r.state = st;
+    r.iter = st.iter;
+    r.paused = r.info == ZARNU_LMDIF1_PAUSED;
+    r.budget_reached = c.budget_stop || r.info == ZARNU_LMDIF1_CALL_LIMIT;
+    r.rejected = (r.info == ZARNU_LMDIF1_IMPROPER_INPUT && !c.budget_stop) || r.info == ZARNU_LMDIF1_NO_MEMORY;
+  } else {
+    std::int32_t info = ZARNU_NLSQ_DONE;  // written only on failure
+    r.lambda = std::numeric_limits<float>::quiet_NaN();
+    NLSQ(callback, &m, &n, r.x.data(), r.fvec.data(), &tol, &r.iter, nullptr, &r.lambda, &r.fnorm, nullptr, &info);
+    if (c.error) std::rethrow_exception(c.error);
+    r.info = info;
+    r.budget_reached = c.budget_stop;
+    r.rejected = info == ZARNU_NLSQ_IMPROPER_INPUT || info == ZARNU_NLSQ_NO_MEMORY;
+  }
+
+  const std::size_t nn = static_cast<std::size_t>(n);
+  if (!r.budget_reached && solver_end(r.method, r.info) && std::isfinite(r.fnorm) && all_finite(r.x, nn) &&
+      all_finite(r.fvec, r.fvec.size())) {
+    probe(c, r, tol);
+  }
+  r.nfev = c.calls;
+  return r;
+}
+
+}  // namespace zarnu::extras
