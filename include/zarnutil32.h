@@ -1573,13 +1573,14 @@ enum ZarnuCodes_IFLAG {
  *
  * Jacobian steps: h = 0.001 x max(|X(j,1)|, |X(j,4)|), or 0.001 when both are 0;
  * reversed when X(j,1) + h would pass the upper bound X(j,3), and replaced by +0.001
- * when the reversed step would then pass the lower bound X(j,2). A column that comes out
- * all zero from a step shorter than 0.001 is differenced once more with the step 0.001
- * (turned by the bounds in the same way). A zero column that remains (a parameter whose
- * step changes no residual in single precision, for instance a value of 1 whose step of
- * 0.001 is lost in residuals near 1e7) counts as orthogonal to FVEC, so a Jacobian of
- * zeros ends the fit with INFO = 4 where it was taken: give such a parameter its typical
- * magnitude X(j,4).
+ * when the reversed step would then pass the lower bound X(j,2). A column from a step
+ * shorter than 0.001 that changes no residual by more than 1.0e-6 times the largest
+ * residual (a column of zeros, or of rounding noise) is differenced once more with the
+ * step 0.001 (turned by the bounds in the same way). A zero column that remains (a
+ * parameter whose step changes no residual in single precision, for instance a value of
+ * 1 whose step of 0.001 is lost in residuals near 1e7) counts as orthogonal to FVEC, so a
+ * Jacobian of zeros ends the fit with INFO = 4 where it was taken: give such a parameter
+ * its typical magnitude X(j,4).
  *
  * Departures from the classic driver: improper input is INFO = -1 (not 0); the
  * orthogonality test reports 4 whether it comes from the gradient tolerance or from the
@@ -1592,21 +1593,26 @@ enum ZarnuCodes_IFLAG {
  * input instead of failing. Three departures mend fits that stopped short of the
  * minimum and were reported as finished; a fit that meets none of their cases takes
  * the classic path to the bit:
- *   - the second differencing of a zero column from a step shorter than 0.001 (above).
- *     A step in proportion to a value near 0 (1.2e-10 at -1.2e-7) is lost in residuals
- *     of ordinary size, and the zero column was reported as INFO = 4 with the fit
- *     stopped there: f = (x + 5, 2 (x + 5)) from x = 1 first steps to -1.2e-7 and ended
- *     at a residual norm of 11.2 instead of going on to the minimum 0 at x = -5;
+ *   - the second differencing of a column of zeros or noise from a step shorter than
+ *     0.001 (above). A step in proportion to a value near 0 (1.2e-10 at -1.2e-7) is lost
+ *     in residuals of ordinary size: f = (x + 5, 2 (x + 5)) from x = 1 first steps to
+ *     -1.2e-7, where the zero Jacobian ended the fit as INFO = 4 at a residual norm of
+ *     11.2 instead of the minimum 0 at x = -5; f = (7 x + 1, x) from 0.5 ended at
+ *     x = 3e-8, its first column 0 where it is 7. Of the classic problems only Helical
+ *     Valley (without typical magnitudes) meets the case near its minimum: one call more,
+ *     the same minimum;
  *   - the first step bound of a new fit: DELTA = 1.0 x |DIAG * X(.,1)| (1.0 when that
  *     is 0), as in MINPACK with a factor of 1.0 (its default is 100), but at least the
  *     length |DIAG * h| of the first difference steps. This lengthens it only where a
  *     typical magnitude exceeds its value about a thousandfold: f = (x - 12345678.9) t
  *     from x = 1 with X(.,4) = 1e7 was held to steps of about 1 and ended at x = 2;
  *   - the reduction tests (INFO 1, 3 and 6) do not hold after a step that the bound
- *     held short (LMPAR's parameter above 0) and that reduced the sum of squares as
- *     predicted (ratio at least 0.75) while the Gauss-Newton step promises a relative
- *     reduction of more than the test's tolerance beyond it: such a step says how long
- *     the bound is, not how close the minimum is, and the bound is doubled instead.
+ *     held short (LMPAR's parameter above 0) and that did not fall short of its
+ *     prediction (ratio above 0.25, so the bound is not cut back) while the Gauss-Newton
+ *     step promises a relative reduction of more than the test's tolerance beyond it:
+ *     such a step says how short the bound is, not how close the minimum is. With
+ *     X(.,4) = 1e4 the fit above took steps of 14 and ended at x = 11; f = 6 x - 1 from
+ *     1.5e-8 ended at 4.5e-8.
  *
  * Even so the first bound is only as long as the start vector (or the difference steps):
  * a start far below the parameters' scale without typical magnitudes that say so takes
@@ -1760,8 +1766,8 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  *                   by the callback's own record, ITER and FNORM.
  *
  * Iteration: with FNORM at the current point, the Jacobian (difference precision
- * 1.0e-6, so the steps of LMDIF1 with its second differencing of a zero column from a
- * step shorter than 0.001; N to 2N callback calls) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
+ * 1.0e-6, so the steps of LMDIF1 with its second differencing of a column of zeros or
+ * noise; N to 2N callback calls) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
  * U^T FVEC are tried at damping factors L: first L3, L3/2, L3/4 with L3 = 100 |X(.,1)|
  * (100 when that is 0) on the first iteration and 1.2 x the last accepted factor later,
  * then as a three-point bracket control moves or narrows them, at most 11 trials in all:
@@ -1781,9 +1787,9 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * Departures from the classic solver: the sign of the trial step is the descent
  * direction X - DXT (the other sign raises the linearised sum of squares). M < N and a
  * null FCN are rejected as improper input. A trial whose residual norm is not a number
- * is never accepted. INFO = -2 is new. The Jacobian differences a zero column a second
- * time as LMDIF1 does (a step in proportion to a value near 0 can vanish in the
- * residuals); fits without such a column take the classic path to the bit.
+ * is never accepted. INFO = -2 is new. The Jacobian differences a column of zeros or
+ * noise a second time as LMDIF1 does (a step in proportion to a value near 0 can vanish
+ * in the residuals); fits without such a column take the classic path to the bit.
  *
  * The run ends without reduction as readily at a point where a step of the Jacobian was
  * lost in the residuals' rounding (a zero column) as at a minimum, and it has no

@@ -9,10 +9,11 @@
 //
 // Departure from the classic routine: a step in proportion to a value near 0 can be too
 // small to change residuals of ordinary size in single precision (a value of -1.2e-7
-// gives a step of 1.2e-10, which vanishes in residuals near 5). A column that comes out
-// all zero from a step smaller than the fallback is therefore differenced once more with
-// the fallback step, as a value of 0 would be. Columns that change under their first
-// step, and zero columns from steps of the fallback's size or more, are as before.
+// gives a step of 1.2e-10, which vanishes in residuals near 5), and the column is then
+// zero, or rounding noise. A column from a step smaller than the fallback whose largest
+// change is within the residuals' accuracy (max(epsfcn, epsmch) times the largest
+// residual) is therefore differenced once more with the fallback step, as a value of 0
+// would be. Other columns are as before.
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +39,12 @@ std::int32_t FDJAC2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float*
   Mat1<float> x(x_, n), fjac(fjac_, ldfjac);
   Vec1<const float> fvec(fvec_);
   Vec1<float> wa(wa_);
-  const float eps = std::sqrt(std::max(epsfcn, kEpsmch));
+  // The residuals' relative accuracy, and the fallback step.
+  const float acc = std::max(epsfcn, kEpsmch), eps = std::sqrt(acc);
+  // A change of the residuals within their accuracy at the largest of them is noise.
+  float noise = 0.0f;
+  for (std::int32_t i = 1; i <= m; ++i) noise = std::max(noise, std::fabs(fvec(i)));
+  noise = acc * noise;
   std::int32_t calls = 0;
 
   for (std::int32_t j = 1; j <= n; ++j) {
@@ -47,19 +53,20 @@ std::int32_t FDJAC2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float*
     if (h == 0.0f) h = eps;
     h = bounded_step(t, h, x(j, 2), x(j, 3), eps);
     // The first pass takes the step above; a second, with the fallback step, follows
-    // only when that step was smaller than the fallback and changed no residual.
+    // only when that step was smaller than the fallback and changed no residual by more
+    // than the noise.
     for (int pass = 1; pass <= 2; ++pass) {
       x(j, 1) = t + h;
       fcn(&m, &n, x_, wa_, &iflag);
       ++calls;
       if (iflag < 0) return calls;
       x(j, 1) = t;
-      bool zero = true;
+      float most = 0.0f;  // the largest change of a residual
       for (std::int32_t i = 1; i <= m; ++i) {
         fjac(i, j) = (wa(i) - fvec(i)) / h;
-        zero = zero && fjac(i, j) == 0.0f;
+        most = std::max(most, std::fabs(wa(i) - fvec(i)));
       }
-      if (!zero || std::fabs(h) >= eps) break;
+      if (pass == 2 || std::fabs(h) >= eps || most > noise) break;
       h = bounded_step(t, eps, x(j, 2), x(j, 3), eps);
     }
   }

@@ -17,8 +17,8 @@
 //  - the two reduction tests (ftol, INFO 1 and 3; epsmch, INFO 6) also ask that the
 //    Gauss-Newton step promise no more than that tolerance beyond the step taken, so a
 //    step held short by the step bound is not taken for convergence;
-//  - the difference Jacobian retries a zero column whose step was below the fallback
-//    (FDJAC2), and the call count includes such retries.
+//  - the difference Jacobian retries a column of zeros or noise whose step was below the
+//    fallback (FDJAC2), and the call count includes such retries.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -230,11 +230,11 @@ std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float 
       }
 
       // Convergence tests, then the tests for a tolerance that is too small. A step that
-      // the bound held short (LMPAR's parameter above 0) and whose reduction bore out the
-      // prediction (ratio at least 0.75) measures the bound, not what remains: while the
-      // Gauss-Newton step promises more than the tolerance beyond it, the two reduction
-      // tests wait for the doubled bound.
-      const bool held = step_par > 0.0f && ratio >= p75;
+      // the bound held short (LMPAR's parameter above 0) and that did not fall short of
+      // its prediction (ratio above 0.25: the bound is not cut back) measures the bound,
+      // not what remains: while the Gauss-Newton step promises more than the tolerance
+      // beyond it, the two reduction tests wait for a longer bound.
+      const bool held = step_par > 0.0f && ratio > p25;
       const float promised = gnred - prered;
       const bool reduced = std::fabs(actred) <= ftol && prered <= ftol && p5 * ratio <= 1.0f &&
                            !(held && promised > ftol);

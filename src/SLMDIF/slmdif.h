@@ -37,8 +37,9 @@ void lmpar(std::int32_t n, float* r, std::int32_t ldr, const std::int32_t* ipvt,
 // parameter j is h = 0.001 max(|x(j,1)|, |x(j,4)|), or eps = sqrt(max(epsfcn, 1e-6)) when
 // that is 0; it is reversed when x(j,1) + h passes the upper bound x(j,3), and replaced
 // by the positive fallback eps when the reversed step passes the lower bound x(j,2). A
-// column that comes out all zero from a step with |h| < eps is differenced once more
-// with the step eps (turned by the bounds in the same way). The callback receives x
+// column from a step with |h| < eps that changes no residual by more than
+// max(epsfcn, 1e-6) times the largest |fvec(i)| (zeros, or rounding noise) is differenced
+// once more with the step eps (turned by the bounds in the same way). The callback receives x
 // itself with one entry moved and iflag as given; when it sets iflag negative the
 // routine returns at once, leaving that entry displaced. Otherwise x comes back
 // unchanged. Returns the number of callback calls made: n, and one more for each column

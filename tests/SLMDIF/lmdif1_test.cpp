@@ -274,6 +274,17 @@ void ZARNU_CALL shifted_pair(const int32_t*, const int32_t*, const float* x, flo
   f[1] = 2.0f * (x[0] + 5.0f);
 }
 
+// f = (7 x + 1, x): near 0 the step of 0.001 |x| is lost in the first residual only.
+void ZARNU_CALL lopsided_pair(const int32_t*, const int32_t*, const float* x, float* f, int32_t*) {
+  f[0] = 7.0f * x[0] + 1.0f;
+  f[1] = x[0];
+}
+
+// f = 6 x - 1: from 1.5e-8 the bound holds the steps to the start's size.
+void ZARNU_CALL small_start_line(const int32_t*, const int32_t*, const float* x, float* f, int32_t*) {
+  f[0] = 6.0f * x[0] - 1.0f;
+}
+
 // f(i) = (x - 12345678.9) t(i), t = 0, 0.25, ..., 1, formed in double and rounded: residuals
 // near 1.2e7, whose float spacing is 1, so a step of 0.001 in x changes none of them.
 void ZARNU_CALL far_line(const int32_t* m, const int32_t*, const float* x, float* f, int32_t*) {
@@ -288,18 +299,22 @@ TEST(Lmdif1, FitsThatUsedToStopShortOfTheMinimumReachIt) {
     const char* what;  // and what used to happen
     ZarnuResidualFcn fcn;
     int32_t m;
-    float typical, xmin, xtol;
+    float x0, typical, xmin, xtol;
   };
   const Row rows[] = {
-      {"x + 5 from 1: stopped at -1.2e-7 with a zero Jacobian, INFO 4", shifted_pair, 2, 0.0f, -5.0f, 1e-5f},
-      {"scale 1e7 given: the first bound held it to x = 2, INFO 1", far_line, 5, 1.0e7f, 12345679.0f, 1.0f},
-      {"scale 1e4 given: held steps of 14 read as convergence at x = 11, INFO 1", far_line, 5, 1.0e4f,
+      {"x + 5 from 1: stopped at -1.2e-7 with a zero Jacobian, INFO 4", shifted_pair, 2, 1.0f, 0.0f, -5.0f, 1e-5f},
+      {"(7x + 1, x) from 0.5: stopped at 3e-8 with the column (0, 1), INFO 4", lopsided_pair, 2, 0.5f, 0.0f,
+       -0.14f, 1e-5f},
+      {"6x - 1 from 1.5e-8: held steps of the start's size, INFO 1 at 4.5e-8", small_start_line, 1, 1.49e-8f, 0.0f,
+       1.0f / 6.0f, 1e-6f},
+      {"scale 1e7 given: the first bound held it to x = 2, INFO 1", far_line, 5, 1.0f, 1.0e7f, 12345679.0f, 1.0f},
+      {"scale 1e4 given: held steps of 14 read as convergence at x = 11, INFO 1", far_line, 5, 1.0f, 1.0e4f,
        12345679.0f, 1.0f},
-      {"scale 1e12 given", far_line, 5, 1.0e12f, 12345679.0f, 1.0f},
+      {"scale 1e12 given", far_line, 5, 1.0f, 1.0e12f, 12345679.0f, 1.0f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Fit s = start(r.fcn, r.m, {1.0f});
+    Fit s = start(r.fcn, r.m, {r.x0});
     s.x[3] = r.typical;
     lmdif1(r.fcn, r.m, 1, s);
     EXPECT_GE(s.info, 1);

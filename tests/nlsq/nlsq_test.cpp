@@ -117,19 +117,19 @@ TEST(Nlsq, AStopAtATrialKeepsTheLastAcceptedIteration) {
   nlsq(recording, 2, 2, full);
   ASSERT_GT(full.iter, 2);
   // The first iteration makes 1 start call, 2 Jacobian calls and its trials; the
-  // second iteration begins with 2 Jacobian calls. Find the first call of iteration 2.
-  std::size_t second = 0;
-  for (std::size_t c = 3; c + 1 < rec.flags.size(); ++c) {
-    if (rec.flags[c] == 2) {
-      second = c;
-      break;
-    }
+  // second begins with its Jacobian (2 to 4 calls: a column differenced twice takes
+  // two). Find the first call of iteration 2 and its first trial.
+  std::size_t second = 0, trial = 0;
+  for (std::size_t c = 3; c + 1 < rec.flags.size() && trial == 0; ++c) {
+    if (second == 0 && rec.flags[c] == 2) second = c;
+    if (second != 0 && rec.flags[c] == 1) trial = c;
   }
   ASSERT_GT(second, 0u);
+  ASSERT_GT(trial, second);
   const std::vector<float> accepted = rec.xs[second - 1];  // the last trial of iteration 1
   rec.flags.clear();
   rec.xs.clear();
-  rec.stop_at = static_cast<int>(second) + 3;  // a trial of iteration 2
+  rec.stop_at = static_cast<int>(trial) + 1;  // the first trial of iteration 2 (1-based)
   rec.stop_flag = -4;
   NlsqRun s = run_from({0.0f, 0.0f}, 2);
   nlsq(recording, 2, 2, s);
