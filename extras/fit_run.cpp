@@ -161,7 +161,8 @@ FitRun run_fit(const FitResiduals& residuals, std::int32_t m, std::int32_t n, st
     r.iter = st.iter;
     r.paused = r.info == ZARNU_LMDIF1_PAUSED;
     r.budget_reached = c.budget_stop || r.info == ZARNU_LMDIF1_CALL_LIMIT;
-    r.rejected = (r.info == ZARNU_LMDIF1_IMPROPER_INPUT && !c.budget_stop) || r.info == ZARNU_LMDIF1_NO_MEMORY;
+    r.no_memory = r.info == ZARNU_LMDIF1_NO_MEMORY;
+    r.rejected = (r.info == ZARNU_LMDIF1_IMPROPER_INPUT && !c.budget_stop) || r.no_memory;
   } else {
     std::int32_t info = ZARNU_NLSQ_DONE;  // written only on failure
     r.lambda = std::numeric_limits<float>::quiet_NaN();
@@ -169,7 +170,8 @@ FitRun run_fit(const FitResiduals& residuals, std::int32_t m, std::int32_t n, st
     if (c.error) std::rethrow_exception(c.error);
     r.info = info;
     r.budget_reached = c.budget_stop;
-    r.rejected = info == ZARNU_NLSQ_IMPROPER_INPUT || info == ZARNU_NLSQ_NO_MEMORY;
+    r.no_memory = info == ZARNU_NLSQ_NO_MEMORY;
+    r.rejected = info == ZARNU_NLSQ_IMPROPER_INPUT || r.no_memory;
   }
 
   const std::size_t nn = static_cast<std::size_t>(n);

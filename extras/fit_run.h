@@ -69,6 +69,7 @@ struct FitRun {
   // storage: INFO says which), or an lm fit paused after `iterations` iterations.
   bool budget_reached = false;
   bool rejected = false;
+  bool no_memory = false;  // rejected for want of work storage
   bool paused = false;
   LmState state;            // lm: to resume with
   // The probe of the Jacobian at the result (when `probed`): zero_column[j] is true when

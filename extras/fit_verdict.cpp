@@ -58,19 +58,21 @@ FitVerdict success(FitEnd end, std::string words) {
   return v;
 }
 
-// The first number that is not finite, described: "residual 3 is nan".
+// What a value that is not finite is, in words (never printed as a number).
+const char* not_finite_words(float v) noexcept {
+  return std::isnan(v) ? "is not a number" : "lies beyond single precision";
+}
+
+// The first number that is not finite, described: "residual 3 is not a number".
 std::string first_not_finite(const FitRun& r, const float* residuals, const FitWords& w) {
   for (std::int32_t j = 0; j < r.n; ++j) {
     const float v = r.x[static_cast<std::size_t>(j)];
-    if (!std::isfinite(v)) return "parameter " + parameter_name(w, j) + " is " + number(v);
+    if (!std::isfinite(v)) return "parameter " + parameter_name(w, j) + " " + not_finite_words(v);
   }
   for (std::int32_t i = 0; i < r.m; ++i) {
-    if (!std::isfinite(residuals[i])) {
-      return "residual " + std::to_string(i) + " is " + number(residuals[i]) +
-             (std::isinf(residuals[i]) ? " (beyond single precision)" : "");
-    }
+    if (!std::isfinite(residuals[i])) return "residual " + std::to_string(i) + " " + not_finite_words(residuals[i]);
   }
-  if (!std::isfinite(r.fnorm)) return "the residual norm " + number(r.fnorm) + " overflows single precision";
+  if (!std::isfinite(r.fnorm)) return "the residual norm overflows single precision";
   return {};
 }
 
@@ -98,7 +100,7 @@ FitVerdict judge_fit(const FitRun& r, const float* residuals, const FitWords& w)
   }
   if (r.budget_reached) {
     return failure(FitEnd::budget, "the budget of residual evaluations ran out before the fit converged",
-                   std::to_string(r.nfev) + " evaluations, " + std::to_string(r.max_nfev) + " allowed",
+                   std::to_string(r.nfev) + " evaluations by the solver, " + std::to_string(r.max_nfev) + " allowed",
                    "raise it with " + w.max_nfev + ", or " + scale_advice(w));
   }
   const std::string bad = first_not_finite(r, residuals, w);

@@ -17,7 +17,8 @@
 //
 // The message is "<head> (<detail>): <advice>" for a failure and the solver's status in
 // words otherwise; the head is the same in every face, the detail and the advice name
-// the parameters and options as the face does (FitWords).
+// the parameters and options as the face does (FitWords). A value that is not finite is
+// named in words, never printed as a number.
 #ifndef ZARNU_EXTRAS_FIT_VERDICT_H
 #define ZARNU_EXTRAS_FIT_VERDICT_H
 
