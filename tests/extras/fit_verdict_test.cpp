@@ -115,7 +115,7 @@ TEST(FitVerdict, TheWordsNameTheParametersAndOptionsAsTheFaceDoes) {
   const auto w = zarnu::extras::judge_fit(r, &inf, tool);
   EXPECT_EQ(w.end, FitEnd::not_finite);
   EXPECT_EQ(w.head, "the result is not finite");
-  EXPECT_NE(w.message.find("residual 0 is inf (beyond single precision)"), std::string::npos) << w.message;
+  EXPECT_NE(w.message.find("(residual 0 lies beyond single precision)"), std::string::npos) << w.message;
 }
 
 }  // namespace
