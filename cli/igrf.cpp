@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
+#include "checks_refmodels.h"
 #include "cli.h"
-#include "igrf14.h"
+#include "geomag_elements.h"
 #include "plot.h"
 #include "progress.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -120,76 +123,25 @@ std::string lon_text(double lon) { return full_text(std::fabs(lon)) + (lon < 0 ?
 
 // --- igrf --------------------------------------------------------------------------------
 
-// Positions the tool takes for either model: the height from 20 km below the ellipsoid
-// (deeper than any trench or borehole) to 630000 km; a distance from the centre above the
-// core (3485 km) and at most 637120 km (100 Earth radii).
-constexpr double kMinHeightM = zarnu::extras::kIgrf14MinHeightM;
-constexpr double kMaxHeightM = 630000.0e3;
-constexpr double kCoreM = zarnu::extras::kIgrf14CoreRadiusKm * 1e3;
-constexpr double kMaxRadiusM = zarnu::extras::kIgrf14MaxRadiusKm * 1e3;
+using extras::GeomagElements;
+using extras::GeomagModel;
 
-// The elements as the tool prints them, for either model.
-struct Elements {
-  double d, i, f, dd, di, df;  // degrees, nT; rates in arc-minutes and nT per year
-  double x, y, z, h;           // nT
-  double dx, dy, dz, dh;       // nT/yr
-};
-
-const char* igrf_status_text(int32_t status) {
-  switch (status) {
-    case -102: return "the IGRF-10 model covers dates from 1900.0 to 2015.0 (--model igrf14 covers 1900.0 to 2030.0)";
-    case -103: return "the radial distance must exceed 3485 km (the core)";
-    case -104: return "latitude must lie between -90 and 90";
-    case -105:
-    case -107: return "longitude must lie strictly between -360 and 360 for IGRF-10";
-    default: return "the input was rejected";
+// The words of a model's status, with the tool's hint where the other model would serve.
+std::string rejection(GeomagModel model, std::int32_t status) {
+  std::string why = extras::status_text(extras::geomag_routine(model), status);
+  if (model == GeomagModel::igrf10 && status == ZARNU_IGRF10_BAD_DATE)
+    why += " (--model igrf14 covers 1900.0 to 2030.0)";
+  if (extras::status_name("CHECK", status) == nullptr) {
+    why = std::string(model == GeomagModel::igrf14 ? "IGRF-14" : "IGRF10") + " status " + std::to_string(status) +
+          ": " + why;
   }
+  return why;
 }
 
-bool all_finite(const Elements& e) {
-  for (double v : {e.d, e.i, e.f, e.dd, e.di, e.df, e.x, e.y, e.z, e.h, e.dx, e.dy, e.dz, e.dh})
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
-// IGRF10 gives D, I, F and their rates; the components and their rates follow from
-// H = F cos I, X = H cos D, Y = H sin D, Z = F sin I.
-Elements igrf10(int32_t type, double date, double lat, double lon, double height_m) {
-  Elements e{};
-  int32_t status = 0;
-  double alt = height_m;
-  IGRF10(&type, &date, &lat, &lon, &alt, &e.d, &e.i, &e.f, &e.dd, &e.di, &e.df, &status);
-  if (status != 0) throw UsageError(std::string(igrf_status_text(status)) + " (status " + std::to_string(status) + ")");
-  const double rad = std::numbers::pi / 180.0, arcmin = rad / 60.0;
-  const double ci = std::cos(e.i * rad), si = std::sin(e.i * rad), cd = std::cos(e.d * rad), sd = std::sin(e.d * rad);
-  e.h = e.f * ci;
-  e.x = e.h * cd;
-  e.y = e.h * sd;
-  e.z = e.f * si;
-  e.dh = e.df * ci - e.f * si * e.di * arcmin;
-  e.dx = e.dh * cd - e.h * sd * e.dd * arcmin;
-  e.dy = e.dh * sd + e.h * cd * e.dd * arcmin;
-  e.dz = e.df * si + e.f * ci * e.di * arcmin;
-  if (!all_finite(e)) throw UsageError("rejected: the field elements are undefined there (no horizontal field)");
-  return e;
-}
-
-Elements igrf14(double date, double lat, double lon, double height_m, bool geocentric) {
-  zarnu::extras::GeomagElements g{};
-  const auto status = zarnu::extras::igrf14_field(date, lat, lon, height_m, geocentric, g);
-  if (status != zarnu::extras::Igrf14Status::ok) {
-    const std::string why = zarnu::extras::igrf14_status_message(status);
-    throw UsageError(status == zarnu::extras::Igrf14Status::result_not_finite ? "rejected: " + why : why);
-  }
-  Elements e{g.d_deg, g.i_deg, g.f, g.dd_arcmin, g.di_arcmin, g.df, g.x, g.y, g.z, g.h, g.dx, g.dy, g.dz, g.dh};
-  if (!all_finite(e)) throw UsageError("rejected: the field elements are undefined there");
-  return e;
-}
-
-void print_elements(std::ostream& out, const Elements& e) {
-  out << "  declination      D = " << fmt("%+10.4f", e.d) << " deg   rate " << fmt("%+8.2f", e.dd)
+void print_elements(std::ostream& out, const GeomagElements& e) {
+  out << "  declination      D = " << fmt("%+10.4f", e.d_deg) << " deg   rate " << fmt("%+8.2f", e.dd_arcmin)
       << " arc-min/yr  (east of true north positive)\n";
-  out << "  inclination      I = " << fmt("%+10.4f", e.i) << " deg   rate " << fmt("%+8.2f", e.di)
+  out << "  inclination      I = " << fmt("%+10.4f", e.i_deg) << " deg   rate " << fmt("%+8.2f", e.di_arcmin)
       << " arc-min/yr  (downward positive)\n";
   out << "  total intensity  F = " << fmt("%10.1f", e.f) << " nT    rate " << fmt("%+8.2f", e.df) << " nT/yr\n";
   out << "  components       H = " << fmt("%.1f", e.h) << " nT, X (north) = " << fmt("%.1f", e.x)
@@ -204,24 +156,30 @@ struct IgrfOptions {
   bool geocentric = false;
 };
 
+// The position is a point, checked with the model (extras/geomag_elements.h): one out of
+// the model's reach is rejected (exit status 1), as Python returns it NaN with its
+// status; only what is not a number at all is bad input.
 void run_igrf(const IgrfOptions& o) {
-  const bool v14 = o.model == "igrf14";
+  const GeomagModel model = o.model == "igrf14" ? GeomagModel::igrf14 : GeomagModel::igrf10;
   const double date = decimal_year(o.date);
-  const double lat = parse_range(o.lat, "LAT", -90.0, 90.0);
-  const double lon = parse_range(o.lon, "LON", -360.0, 360.0);
-  double height = 0.0;
-  if (o.geocentric) {
-    height = o.height.empty() ? 6371200.0 : parse_above(o.height, "HEIGHT_M (distance from the centre)", kCoreM, kMaxRadiusM);
-  } else if (!o.height.empty()) {
-    height = parse_range(o.height, "HEIGHT_M", kMinHeightM, kMaxHeightM);
-  }
-  const Elements e = v14 ? igrf14(date, lat, lon, height, o.geocentric)
-                         : igrf10(o.geocentric ? 2 : 1, date, lat, lon, height);
+  const double lat = parse_double(o.lat, "LAT");
+  const double lon = parse_double(o.lon, "LON");
+  double height = o.geocentric ? 6371200.0 : 0.0;
+  if (!o.height.empty())
+    height = parse_double(o.height, o.geocentric ? "HEIGHT_M (distance from the centre)" : "HEIGHT_M");
+  GeomagElements e{};
+  const std::int32_t status = extras::geomag_elements(model, date, lat, lon, height, o.geocentric, e);
+  const bool v14 = model == GeomagModel::igrf14;
   std::cout << (v14 ? "IGRF-14" : "IGRF-10") << " at " << fmt("%.4f", date) << ", latitude " << lat_text(lat)
             << ", longitude " << lon_text(lon)
             << (o.geocentric ? ", " + full_text(height) + " m from the Earth's centre (geocentric)\n"
                 : v14        ? ", height " + full_text(height) + " m above the WGS 84 ellipsoid (geodetic)\n"
                              : ", height " + full_text(height) + " m above the spheroid (geodetic)\n");
+  if (status != extras::kAccepted) {
+    std::cout << "  rejected (" << extras::status_tag(status) << ")\n";
+    std::cout.flush();
+    throw std::runtime_error("the point was rejected: " + rejection(model, status));
+  }
   print_elements(std::cout, e);
 }
 
@@ -246,6 +204,8 @@ void setup_igrf(CLI::App& app) {
   sub->footer("The default model is IGRF-14 (definitive to 2020.0, predictive secular variation\n"
               "2025-2030), so that today's date works; --model igrf10 is the library's IGRF-10\n"
               "routine, whose dates after 2005.0 extrapolate the 2005-2010 secular variation.\n"
+              "A date or position outside the model prints 'rejected (...)' in place of the\n"
+              "elements, with the reason on standard error, and the exit status is 1.\n"
               "Examples:\n  zarnu igrf 2026-12-25 45 0\n  zarnu igrf 2012-06-30 -33.9 18.4 1200\n"
               "  zarnu igrf 2005.0 45 0 --model igrf10\n  zarnu igrf 2000 60 -100 7000000 --geocentric");
   sub->callback([o] { run_igrf(*o); });
@@ -296,9 +256,7 @@ long long date_time_or_throw(const std::string& s, const std::string& what) {
 
 void check_tide_year(long long minutes, const std::string& what) {
   const long long day = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
-  const int y = civil_from_days(day).y;
-  // The routine's leap years are the years divisible by 4, right from 1901 to 2099.
-  if (y < 1901 || y > 2099) throw UsageError(what + ": dates from 1901 to 2099 are supported");
+  check(extras::tide_year_problem(civil_from_days(day).y, what));
 }
 
 struct TideOptions {
@@ -309,10 +267,6 @@ struct TideOptions {
 };
 
 std::string offset_text(double h) { return "UTC" + std::string(h < 0 ? "-" : "+") + full_text(std::fabs(h)); }
-
-// Heights the tide formulas are meant for: from 20 km below sea level to 100 km up.
-constexpr double kTideMinHeightM = -20000.0;
-constexpr double kTideMaxHeightM = 100000.0;
 
 bool finite(const TideValue& v) { return std::isfinite(v.total) && std::isfinite(v.lunar) && std::isfinite(v.solar); }
 
@@ -372,11 +326,12 @@ void run_tide(const TideOptions& o) {
     throw UsageError(series ? "with --series give LON LAT [HEIGHT_M]" : "give YYYY-MM-DD HH:MM LON LAT [HEIGHT_M]");
   }
   if (!o.svg.empty() && !series) throw UsageError("--svg plots a series: give --series START END STEP too");
-  const double offset = parse_range(o.offset, "--utc-offset", -14.0, 14.0);
-  const double lon = parse_range(o.args[fixed], "LON", -360.0, 360.0);
-  const double lat = parse_range(o.args[fixed + 1], "LAT", -90.0, 90.0);
-  const double height =
-      o.args.size() > fixed + 2 ? parse_range(o.args[fixed + 2], "HEIGHT_M", kTideMinHeightM, kTideMaxHeightM) : 0.0;
+  const double offset = parse_double(o.offset, "--utc-offset");
+  check(extras::range_problem(offset, "--utc-offset", extras::kUtcOffsetH));
+  const double lon = parse_double(o.args[fixed], "LON");
+  const double lat = parse_double(o.args[fixed + 1], "LAT");
+  const double height = o.args.size() > fixed + 2 ? parse_double(o.args[fixed + 2], "HEIGHT_M") : 0.0;
+  check(extras::tide_place_problem(lon, lat, height, "LON", "LAT", "HEIGHT_M"));
   const std::string where = "longitude " + lon_text(lon) + ", latitude " + lat_text(lat) + ", height " +
                             full_text(height) + " m";
 
@@ -471,22 +426,11 @@ struct CapOptions {
   std::string height, radius = "6371", cap = "166.7";
 };
 
-// Station heights the correction is meant for, km.
-constexpr double kCapMinHeightKm = -20.0;
-constexpr double kCapMaxHeightKm = 100.0;
-
 void run_cap(const CapOptions& o) {
-  const double h = parse_range(o.height, "HEIGHT_KM", kCapMinHeightKm, kCapMaxHeightKm);
-  // The routine would put its defaults in place of radii outside these ranges; the tool
-  // refuses them instead, so that the value used is the value given.
+  const double h = parse_double(o.height, "HEIGHT_KM");
   const double r = parse_double(o.radius, "--radius (km)");
-  if (!(r > 0.001 && r < 1000000.0))
-    throw UsageError("--radius (km): " + number_text(r) + " is out of range; it must lie in (0.001, 1000000)");
-  const double quarter = 6.28318530717958 * r / 4.0;  // a quarter of the circumference
   const double s = parse_double(o.cap, "--cap (km)");
-  if (!(s > 0.001 && s < quarter))
-    throw UsageError("--cap (km): " + number_text(s) + " is out of range; it must lie in (0.001, " +
-                     number_text(quarter) + "), below a quarter of the circumference");
+  check(extras::cap_problem(h, r, s, "HEIGHT_KM", "--radius (km)", "--cap (km)"));
   double g = 0.0;
   GSCAP(&r, &s, &h, &g);
   const double slab = kSlabPerKm * h;
@@ -518,10 +462,11 @@ void setup(CLI::App& app) {
 }
 
 void demo(std::ostream& out) {
+  GeomagElements e{};
   out << "IGRF10, 2005.0 at 45 N, 0 E, sea level:\n";
-  print_elements(out, igrf10(1, 2005.0, 45.0, 0.0, 0.0));
+  if (extras::geomag_elements(GeomagModel::igrf10, 2005.0, 45.0, 0.0, 0.0, false, e) == extras::kAccepted) print_elements(out, e);
   out << "IGRF-14 (over IGRF_GEO), 2025.0 at 45 N, 0 E, sea level:\n";
-  print_elements(out, igrf14(2025.0, 45.0, 0.0, 0.0, false));
+  if (extras::geomag_elements(GeomagModel::igrf14, 2025.0, 45.0, 0.0, 0.0, false, e) == extras::kAccepted) print_elements(out, e);
   {
     // IGRF_GEO on its own: an axial dipole, g(1,0) alone (position 2), at the reference
     // radius, on the equator and over the north pole.

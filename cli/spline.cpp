@@ -10,6 +10,7 @@
 
 #include "cli.h"
 #include "plot.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -71,12 +72,11 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
     for (size_t i = 0; i < x.size(); ++i) k.c[3 * i] = y[i];
     const int32_t sw = slopes.empty() ? 3 : 0;
     const double s1 = slopes.empty() ? 0.0 : slopes[0], sn = slopes.empty() ? 0.0 : slopes[1];
-    int32_t ierr = 0;
+    int32_t ierr = ZARNU_TCUBSPL_DONE;
     const double sigma = parse_range(o.tension, "--tension", 0.0, 1.0e6);
     TCUBSPL(&n, k.x.data(), k.c.data(), &s1, &sn, &sw, &sigma, &ierr);
-    if (ierr != 0) {
-      throw UsageError("TCUBSPL status " + std::to_string(ierr) +
-                       (ierr == 1 ? ": fewer than two points" : ierr == 2 ? ": x is not strictly increasing" : ""));
+    if (ierr != ZARNU_TCUBSPL_DONE) {
+      throw UsageError("TCUBSPL status " + std::to_string(ierr) + ": " + extras::status_text("TCUBSPL", ierr));
     }
     what = "tension spline, sigma " + number_text(sigma) + ", " + (slopes.empty() ? "estimated" : "given") +
            " end slopes";
@@ -207,7 +207,7 @@ void demo(std::ostream& out) {
   std::snprintf(buf, sizeof buf, "  cubic (CUBSPL/CUBVAL)        %.6f\n", CUBVAL(&n, x.data(), c.data(), &t));
   out << buf;
   for (double sigma : {1.0, 10.0, 1000.0}) {
-    int32_t ierr = 0;
+    int32_t ierr = ZARNU_TCUBSPL_DONE;
     TCUBSPL(&n, x.data(), tc.data(), &zero, &zero, &est, &sigma, &ierr);
     std::snprintf(buf, sizeof buf, "  tension %-6g (TCUBSPL)      %.6f  (broken line: 0.5)\n", sigma,
                   TCUBVAL(&n, x.data(), tc.data(), &t));

@@ -2,13 +2,13 @@
 // the Jacobian at the result (extras/fit_run.h).
 #include "fit_run.h"
 
-#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "checks_fitting.h"
 #include "zarnutil32.h"
 
 namespace zarnu::extras {
@@ -76,27 +76,9 @@ void ZARNU_CALL callback(const std::int32_t*, const std::int32_t*, const float* 
   }
 }
 
-bool all_finite(const std::vector<float>& v, std::size_t count) noexcept {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!std::isfinite(v[i])) return false;
-  }
-  return true;
-}
-
 // Whether the solver ended by its own tests, at a point the verdict is to judge.
 bool solver_end(FitMethod method, std::int32_t info) noexcept {
-  if (method == FitMethod::svd) return info == ZARNU_NLSQ_DONE;
-  switch (info) {
-    case ZARNU_LMDIF1_SUM_CONVERGED:
-    case ZARNU_LMDIF1_X_CONVERGED:
-    case ZARNU_LMDIF1_BOTH_CONVERGED:
-    case ZARNU_LMDIF1_ORTHOGONAL:
-    case ZARNU_LMDIF1_TOL_TOO_SMALL_SUM:
-    case ZARNU_LMDIF1_TOL_TOO_SMALL_X:
-      return true;
-    default:
-      return false;
-  }
+  return method == FitMethod::svd ? info == ZARNU_NLSQ_DONE : lmdif1_converged(info);
 }
 
 // The Jacobian at the result, differenced by an LMDIF1 call from there that the callback
@@ -174,9 +156,8 @@ FitRun run_fit(const FitResiduals& residuals, std::int32_t m, std::int32_t n, st
     r.rejected = info == ZARNU_NLSQ_IMPROPER_INPUT || r.no_memory;
   }
 
-  const std::size_t nn = static_cast<std::size_t>(n);
-  if (!r.budget_reached && solver_end(r.method, r.info) && std::isfinite(r.fnorm) && all_finite(r.x, nn) &&
-      all_finite(r.fvec, r.fvec.size())) {
+  if (!r.budget_reached && solver_end(r.method, r.info) &&
+      fit_result(r.x.data(), static_cast<std::size_t>(n), r.fvec.data(), r.fvec.size(), r.fnorm) == Check::pass) {
     probe(c, r, tol);
   }
   r.nfev = c.calls;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "checks_fitting.h"
 #include "status_text.h"
 #include "zarnutil32.h"
 
@@ -63,7 +64,8 @@ const char* not_finite_words(float v) noexcept {
   return std::isnan(v) ? "is not a number" : "lies beyond single precision";
 }
 
-// The first number that is not finite, described: "residual 3 is not a number".
+// The first number that is not finite (fit_result found one), described: "residual 3 is
+// not a number".
 std::string first_not_finite(const FitRun& r, const float* residuals, const FitWords& w) {
   for (std::int32_t j = 0; j < r.n; ++j) {
     const float v = r.x[static_cast<std::size_t>(j)];
@@ -72,8 +74,7 @@ std::string first_not_finite(const FitRun& r, const float* residuals, const FitW
   for (std::int32_t i = 0; i < r.m; ++i) {
     if (!std::isfinite(residuals[i])) return "residual " + std::to_string(i) + " " + not_finite_words(residuals[i]);
   }
-  if (!std::isfinite(r.fnorm)) return "the residual norm overflows single precision";
-  return {};
+  return "the residual norm overflows single precision";
 }
 
 }  // namespace
@@ -103,9 +104,9 @@ FitVerdict judge_fit(const FitRun& r, const float* residuals, const FitWords& w)
                    std::to_string(r.nfev) + " evaluations by the solver, " + std::to_string(r.max_nfev) + " allowed",
                    "raise it with " + w.max_nfev + ", or " + scale_advice(w));
   }
-  const std::string bad = first_not_finite(r, residuals, w);
-  if (!bad.empty()) {
-    return failure(FitEnd::not_finite, "the result is not finite", bad,
+  if (fit_result(r.x.data(), static_cast<std::size_t>(r.n), residuals, static_cast<std::size_t>(r.m), r.fnorm) !=
+      Check::pass) {
+    return failure(FitEnd::not_finite, "the result is not finite", first_not_finite(r, residuals, w),
                    "start where the residuals are finite (" + w.start + "), or " + scale_advice(w));
   }
   std::vector<std::int32_t> zero;

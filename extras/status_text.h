@@ -60,9 +60,12 @@ struct StatusTable {
 // every routine's codes (see the static_assert at the end).
 enum class Check : std::int32_t {
   pass = 0,
-  not_finite = 1001,    // a result is infinite or NaN
-  out_of_range = 1002,  // a result lies outside the range of its quantity (a latitude beyond 90)
-  out_of_reach = 1003,  // the point lies where the routine's series no longer hold
+  not_finite = 1001,           // a result is infinite or NaN
+  out_of_range = 1002,         // a result lies outside the range of its quantity (a latitude beyond 90)
+  out_of_reach = 1003,         // the point lies where the routine's series no longer hold
+  height_out_of_range = 1004,  // a height the face does not take (IGRF-10)
+  radius_out_of_range = 1005,  // a distance from the Earth's centre the face does not take (IGRF-10)
+  // New checks take the next values; a value is never reused.
 };
 
 namespace status_rows {
@@ -166,7 +169,8 @@ inline constexpr StatusCode kLmdif1[] = {
     ZARNU_STATUS_ROW(LMDIF1, BOTH_CONVERGED, "both the reduction and the parameter change are at most tol"),
     ZARNU_STATUS_ROW(LMDIF1, ORTHOGONAL, "the residuals are orthogonal to the columns of the Jacobian"),
     ZARNU_STATUS_ROW(LMDIF1, CALL_LIMIT, "too many residual evaluations (200 x (n + 1) in one call): not converged"),
-    ZARNU_STATUS_ROW(LMDIF1, TOL_TOO_SMALL_SUM, "tol is too small: no further reduction of the sum of squares is possible"),
+    ZARNU_STATUS_ROW(LMDIF1, TOL_TOO_SMALL_SUM,
+                     "tol is too small: no further reduction of the sum of squares is possible"),
     ZARNU_STATUS_ROW(LMDIF1, TOL_TOO_SMALL_X, "tol is too small: no further improvement of the parameters is possible"),
     ZARNU_STATUS_ROW(LMDIF1, NO_MEMORY, "the solver's work storage could not be obtained"),
 };
@@ -195,8 +199,10 @@ inline constexpr StatusCode kTcubspl[] = {
 
 inline constexpr StatusCode kIgrf14[] = {
     {static_cast<std::int32_t>(Igrf14Status::ok), "OK", "done"},
-    {static_cast<std::int32_t>(Igrf14Status::date_out_of_range), "DATE_OUT_OF_RANGE", "the IGRF-14 model covers dates from 1900.0 to 2030.0"},
-    {static_cast<std::int32_t>(Igrf14Status::latitude_out_of_range), "LATITUDE_OUT_OF_RANGE", "latitude must lie between -90 and 90 degrees"},
+    {static_cast<std::int32_t>(Igrf14Status::date_out_of_range), "DATE_OUT_OF_RANGE",
+     "the IGRF-14 model covers dates from 1900.0 to 2030.0"},
+    {static_cast<std::int32_t>(Igrf14Status::latitude_out_of_range), "LATITUDE_OUT_OF_RANGE",
+     "latitude must lie between -90 and 90 degrees"},
     {static_cast<std::int32_t>(Igrf14Status::longitude_out_of_range), "LONGITUDE_OUT_OF_RANGE",
      "longitude must lie between -360 and 360 degrees"},
     {static_cast<std::int32_t>(Igrf14Status::height_out_of_range), "HEIGHT_OUT_OF_RANGE",
@@ -215,6 +221,10 @@ inline constexpr StatusCode kCheck[] = {
     {static_cast<std::int32_t>(Check::out_of_reach), "OUT_OF_REACH",
      "the point lies outside the area the projection series cover: its result does not map back onto it "
      "within 1 m (too far from the zone's central meridian)"},
+    {static_cast<std::int32_t>(Check::height_out_of_range), "HEIGHT_OUT_OF_RANGE",
+     "the height must lie between -20000 m (20 km below the ellipsoid) and 630000 km"},
+    {static_cast<std::int32_t>(Check::radius_out_of_range), "RADIUS_OUT_OF_RANGE",
+     "the distance from the Earth's centre must be at most 637120 km (100 Earth radii)"},
 };
 
 }  // namespace status_rows

@@ -1494,8 +1494,9 @@ ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* 
  *   IFLAG  in/out  1 (ZARNU_IFLAG_POINT) for an evaluation at a starting or trial
  *                  point, 2 (ZARNU_IFLAG_JACOBIAN) for a difference step of the
  *                  Jacobian; set it negative (for example ZARNU_IFLAG_STOP) to stop the
- *                  fit (the solver reports that value). Zero and positive values set by
- *                  the callback have no effect.
+ *                  fit (LMDIF1 reports that value in INFO, where -1 would read as its
+ *                  improper input). Zero and positive values set by the callback have
+ *                  no effect.
  *
  * A C++ callback must not let an exception escape (the solvers are noexcept).
  */
@@ -1506,7 +1507,7 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
 enum ZarnuCodes_IFLAG {
   ZARNU_IFLAG_POINT = 1,
   ZARNU_IFLAG_JACOBIAN = 2,
-  ZARNU_IFLAG_STOP = -1
+  ZARNU_IFLAG_STOP = -2
 };
 
 /*

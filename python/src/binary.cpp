@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -50,17 +51,22 @@ std::string write_plot_vectors(const std::string& path, const Array<float>& x, c
     const std::int32_t nel = static_cast<std::int32_t>(3 * n);
     CHREVARR(&nel, rec.data());
   }
-  std::int32_t handle = 0, pos = 0, count = 0, ierr = 0;
+  std::int32_t handle = 0, pos = 0, count = 0, ierr = ZARNU_OPENBUFF_DONE;
   std::vector<std::uint8_t> stage(8192);
   OPENBUFF(path.data(), static_cast<std::int32_t>(path.size()), &handle, &pos, &count, &ierr);
-  if (ierr != 0 || handle <= 0) return "cannot create the file (status -1)";
+  if (ierr != ZARNU_OPENBUFF_DONE || handle == ZARNU_OPENBUFF_FAILED) {
+    return std::string(extras::status_text("OPENBUFF", ZARNU_OPENBUFF_FAILED)) + " (status " +
+           std::to_string(ZARNU_OPENBUFF_FAILED) + ")";
+  }
   // Runs of at most 1 MiB; a run long enough to fill a block reports a failed transfer.
   std::string failure;
   constexpr std::size_t kRun = std::size_t(1) << 20;
   for (std::size_t off = 0; off < rec.size() && failure.empty(); off += kRun) {
     const std::int32_t len = static_cast<std::int32_t>(std::min(kRun, rec.size() - off));
     PUTBUF(&len, rec.data() + off, &handle, &pos, &count, stage.data(), &ierr);
-    if (ierr != 0) failure = "a write failed (status " + std::to_string(ierr) + ", disk full or no access)";
+    if (ierr != ZARNU_PUTBUF_DONE) {
+      failure = std::string(extras::status_text("PUTBUF", ierr)) + " (status " + std::to_string(ierr) + ")";
+    }
   }
   CLOSBUFF(&handle, &pos, &count, stage.data());
   return failure;

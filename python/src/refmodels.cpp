@@ -2,10 +2,10 @@
 // IGRF_GEO, and the library's IGRF10) over point arrays, earth tide over times, and the
 // spherical-cap correction.
 #include <cmath>
-#include <numbers>
 
+#include "checks_refmodels.h"
 #include "common.h"
-#include "igrf14.h"
+#include "geomag_elements.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -19,10 +19,6 @@ void store(double* out, std::size_t n, std::size_t i, const extras::GeomagElemen
   const double v[kRows] = {e.x, e.y, e.z, e.h, e.f, e.d_deg, e.i_deg, e.dx, e.dy, e.dz, e.dh, e.df, e.dd_arcmin,
                            e.di_arcmin};
   for (std::size_t r = 0; r < kRows; ++r) out[r * n + i] = v[r];
-}
-
-void store_nan(double* out, std::size_t n, std::size_t i) {
-  for (std::size_t r = 0; r < kRows; ++r) out[r * n + i] = kNaN;
 }
 
 // The arrays of one call over points: the inputs checked for equal sizes, the element
@@ -51,6 +47,8 @@ struct ElementCall {
   }
 };
 
+// The elements of either model at points, through extras/geomag_elements.h: a rejected
+// point is NaN with the model's status or the check's.
 pyb::tuple igrf14(const Array<double>& date, const Array<double>& lat, const Array<double>& lon,
                   const Array<double>& alt, bool geocentric, int threads) {
   ElementCall c(date, lat, lon, alt);
@@ -62,34 +60,22 @@ pyb::tuple igrf14(const Array<double>& date, const Array<double>& lat, const Arr
     // The coefficients of a date are prepared once for a run of points of that date.
     auto coeffs = std::make_unique<extras::Igrf14Coefficients>();
     double prepared = kNaN;
+    extras::Igrf14Status date_status = extras::Igrf14Status::ok;
     for (std::size_t i = i0; i < i1; ++i) {
-      extras::Igrf14Status s = extras::Igrf14Status::ok;
-      if (!(pd[i] == prepared)) {
-        s = extras::igrf14_coefficients(pd[i], *coeffs);
-        prepared = s == extras::Igrf14Status::ok ? pd[i] : kNaN;
+      if (!(pd[i] == prepared) || date_status != extras::Igrf14Status::ok) {
+        date_status = extras::igrf14_coefficients(pd[i], *coeffs);
+        prepared = pd[i];
       }
-      extras::GeomagElements e{};
-      if (s == extras::Igrf14Status::ok) s = extras::igrf14_field(*coeffs, pla[i], plo[i], pal[i], geocentric, e);
-      st[i] = static_cast<std::int32_t>(s);
-      if (s == extras::Igrf14Status::ok) {
-        store(o, n, i, e);
-      } else {
-        store_nan(o, n, i);
-      }
+      extras::GeomagElements e = extras::geomag_nan();
+      st[i] = date_status == extras::Igrf14Status::ok
+                  ? extras::geomag_elements(*coeffs, pla[i], plo[i], pal[i], geocentric, e)
+                  : static_cast<std::int32_t>(date_status);
+      store(o, n, i, e);
     }
   }, 256);
   return pyb::make_tuple(c.out, c.status);
 }
 
-std::vector<std::pair<int, std::string>> igrf14_messages() {
-  std::vector<std::pair<int, std::string>> m;
-  for (int s = 0; s <= static_cast<int>(extras::Igrf14Status::result_not_finite); ++s) {
-    m.emplace_back(s, extras::igrf14_status_message(static_cast<extras::Igrf14Status>(s)));
-  }
-  return m;
-}
-
-// IGRF10 gives D, I, F and their rates; X, Y, Z, H and their rates follow from them.
 pyb::tuple igrf10(const Array<double>& date, const Array<double>& lat, const Array<double>& lon,
                   const Array<double>& alt, bool geocentric, int threads) {
   ElementCall c(date, lat, lon, alt);
@@ -97,40 +83,36 @@ pyb::tuple igrf10(const Array<double>& date, const Array<double>& lat, const Arr
   double* o = c.o;
   std::int32_t* st = c.st;
   const double *pd = c.pd, *pla = c.pla, *plo = c.plo, *pal = c.pal;
-  const std::int32_t type = geocentric ? 2 : 1;
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
-    constexpr double rad = std::numbers::pi / 180.0;
     for (std::size_t i = i0; i < i1; ++i) {
-      double a = pal[i], d = 0, dip = 0, f = 0, dd = 0, di = 0, df = 0;
-      std::int32_t s = 0;
-      IGRF10(&type, &pd[i], &pla[i], &plo[i], &a, &d, &dip, &f, &dd, &di, &df, &s);
-      st[i] = s;
-      if (s != 0) {
-        store_nan(o, n, i);
-        continue;
-      }
       extras::GeomagElements e{};
-      const double cd = std::cos(d * rad), sd = std::sin(d * rad), ci = std::cos(dip * rad), si = std::sin(dip * rad);
-      // Rates of D and I are in minutes of arc per year.
-      const double rd = dd * rad / 60.0, ri = di * rad / 60.0;
-      e.f = f;
-      e.h = f * ci;
-      e.x = e.h * cd;
-      e.y = e.h * sd;
-      e.z = f * si;
-      e.d_deg = d;
-      e.i_deg = dip;
-      e.df = df;
-      e.dh = df * ci - f * si * ri;
-      e.dx = e.dh * cd - e.h * sd * rd;
-      e.dy = e.dh * sd + e.h * cd * rd;
-      e.dz = df * si + f * ci * ri;
-      e.dd_arcmin = dd;
-      e.di_arcmin = di;
+      st[i] = extras::geomag_elements(extras::GeomagModel::igrf10, pd[i], pla[i], plo[i], pal[i], geocentric, e);
       store(o, n, i, e);
     }
   }, 256);
   return pyb::make_tuple(c.out, c.status);
+}
+
+// The places of a tide call (Python's names): ValueError for the first that fails.
+void check_tide(const Array<double>& lon, const Array<double>& lat, const Array<double>& height) {
+  const std::size_t n = size_of(lon);
+  require_same_size(n, size_of(lat), "tide");
+  require_same_size(n, size_of(height), "tide");
+  require_no_problem(n, [&](std::size_t i) {
+    return extras::tide_place_problem(lon.data()[i], lat.data()[i], height.data()[i], "lon", "lat", "height");
+  });
+}
+
+std::string tide_year_problem(long long year) { return extras::tide_year_problem(year, "time"); }
+
+// The heights and radii of a cap call: ValueError for the first that fails.
+void check_cap(const Array<double>& h, const Array<double>& r, const Array<double>& s) {
+  const std::size_t n = size_of(h);
+  require_same_size(n, size_of(r), "cap");
+  require_same_size(n, size_of(s), "cap");
+  require_no_problem(n, [&](std::size_t i) {
+    return extras::cap_problem(h.data()[i], r.data()[i], s.data()[i], "height", "earth_radius", "cap_radius");
+  });
 }
 
 // ETIDE over arrays of clock times (year from 1900, month, day, hour, minute with its
@@ -168,7 +150,9 @@ Array<double> gscap(const Array<double>& r, const Array<double>& s, const Array<
 void init_refmodels(pyb::module_& m) {
   m.def("igrf14", &igrf14);
   m.def("igrf10", &igrf10);
-  m.def("igrf14_messages", &igrf14_messages);
+  m.def("check_tide", &check_tide);
+  m.def("tide_year_problem", &tide_year_problem);
+  m.def("check_cap", &check_cap);
   m.def("etide", &etide);
   m.def("gscap", &gscap);
   m.attr("IGRF14_FIRST_YEAR") = extras::kIgrf14FirstYear;

@@ -45,7 +45,7 @@ pyb::tuple tcubspl(const Array<double>& x, const Array<double>& y, double slp1, 
   std::fill_n(p, 3 * n, 0.0);
   for (std::size_t i = 0; i < n; ++i) p[3 * i] = y.data()[i];
   const std::int32_t nn = static_cast<std::int32_t>(n), sw = islpsw;
-  std::int32_t ierr = 0;
+  std::int32_t ierr = ZARNU_TCUBSPL_DONE;
   TCUBSPL(&nn, x.data(), p, &slp1, &slpn, &sw, &sigma, &ierr);
   return pyb::make_tuple(c, ierr);
 }
@@ -71,7 +71,7 @@ pyb::tuple interval(const Array<double>& xs, const Array<double>& x, bool decrea
   std::int32_t *pl = left.mutable_data(), *pf = flag.mutable_data();
   parallel_for(size_of(x), threads, [&](std::size_t i0, std::size_t i1) {
     for (std::size_t i = i0; i < i1; ++i) {
-      std::int32_t l = 0, f = 0;
+      std::int32_t l = 0, f = ZARNU_INTERV_INSIDE;
       if (decreasing) {
         RINTERV(ps, &lxt, &px[i], &l, &f);
       } else {

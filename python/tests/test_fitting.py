@@ -30,7 +30,7 @@ def example_result():
 def test_lm_matches_the_c_example():
     bounds = ([-np.inf, 1e-3, -np.inf], np.inf)
     r = z.least_squares(residuals, [1.0, 1.0, 0.0], bounds=bounds, typical=1.0, iterations=5)
-    while r.status == 0:
+    while r.status == z.status.LMDIF1.PAUSED:
         r = r.resume(5)
     assert r.success and r.method == "lm"
     ref = example_result()
@@ -48,7 +48,7 @@ def test_lm_matches_the_c_example():
 
 def test_svd_method_reaches_the_same_minimum():
     r = z.least_squares(residuals, [4.0, 2.0, 0.5], method="svd", bounds=([-np.inf, 1e-3, -np.inf], np.inf))
-    assert r.method == "svd" and r.success and r.verdict == "converged"
+    assert r.method == "svd" and r.status == z.status.NLSQ.DONE and r.success and r.verdict == "converged"
     np.testing.assert_allclose(r.x, [5.0, 2.5, 1.0], atol=0.05)
 
 
@@ -71,7 +71,7 @@ def test_exceptions_and_improper_input():
 
     with pytest.raises(Boom):
         z.least_squares(lambda p: later(p) * [1.0, 2.0], [3.0, 4.0])
-    with pytest.raises(ValueError, match="status -1"):
+    with pytest.raises(ValueError, match=f"status {int(z.status.LMDIF1.IMPROPER_INPUT)}"):
         z.least_squares(lambda p: p[:1], [1.0, 2.0])
     with pytest.raises(ValueError, match="returned 1 values, expected 2"):
         n = iter([2, 1, 1, 1])

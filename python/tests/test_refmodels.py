@@ -18,7 +18,7 @@ def test_igrf14_matches_ncei():
     lat = np.array([c[0][0] for c in NCEI])
     lon = np.array([c[0][1] for c in NCEI])
     r = z.igrf(np.datetime64("2010-01-01"), lat, lon, 5000.0)
-    assert r.model == "igrf14" and np.all(r.status == 0)
+    assert r.model == "igrf14" and np.all(r.status == z.status.IGRF14.OK)
     xyz = np.array([c[1] for c in NCEI])
     rates = np.array([c[2] for c in NCEI])
     np.testing.assert_allclose(np.stack([r.x, r.y, r.z], axis=1), xyz, atol=0.2)
@@ -29,11 +29,13 @@ def test_igrf14_matches_ncei():
 
 def test_igrf_out_of_range_points_are_nan_with_status():
     r = z.igrf([2026.98, 2030.5, 1899.0, 2000.0], [45.0, 45.0, 45.0, 91.0], 0.0, 0.0)
-    assert r.status.tolist()[0] == 0 and all(s != 0 for s in r.status.tolist()[1:])
+    igrf14 = z.status.IGRF14
+    assert r.status.tolist() == [igrf14.OK, igrf14.DATE_OUT_OF_RANGE, igrf14.DATE_OUT_OF_RANGE,
+                                 igrf14.LATITUDE_OUT_OF_RANGE]
     assert np.isfinite(r.f[0]) and np.isnan(r.f[1:]).all()
     assert "2030.0" in r.messages()[1]
     old = z.igrf(2020.0, 45.0, 0.0, model="igrf10")
-    assert old.status == -102 and np.isnan(old.f)
+    assert old.status == z.status.IGRF10.BAD_DATE and np.isnan(old.f)
 
 
 def test_igrf10_is_the_library_routine(clib, rng):
@@ -53,7 +55,7 @@ def test_igrf10_is_the_library_routine(clib, rng):
             st = ctypes.c_int32(0)
             fn(ctypes.byref(it), ctypes.byref(d(date[k])), ctypes.byref(d(lat[k])), ctypes.byref(d(lon[k])),
                ctypes.byref(d(a[k])), *[ctypes.byref(o) for o in out], ctypes.byref(st))
-            assert st.value == r.status[k] == 0
+            assert st.value == r.status[k] == z.status.IGRF10.DONE
             got = [r.d[k], r.i[k], r.f[k], r.dd[k], r.di[k], r.df[k]]
             assert got == [o.value for o in out]  # the same routine: equal to the bit
 

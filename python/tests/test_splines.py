@@ -42,9 +42,12 @@ def test_tension_spline_limits():
 
 def test_interval_search():
     left, flag = z.interval(X, [-1.0, 0.0, 0.71, 5.0, 6.0])
-    assert left.tolist() == [0, 0, 1, 6, 6] and flag.tolist() == [-1, 0, 0, 1, 1]
+    up, down = z.status.INTERV, z.status.RINTERV
+    assert left.tolist() == [0, 0, 1, 6, 6]
+    assert flag.tolist() == [up.BELOW, up.INSIDE, up.INSIDE, up.ABOVE, up.ABOVE]
     left, flag = z.interval(X[::-1], [6.0, 4.5, 0.0, -1.0], decreasing=True)
-    assert flag.tolist() == [-1, 0, 0, 1]  # the lowest element belongs to the last interval
+    # The lowest element belongs to the last interval.
+    assert flag.tolist() == [down.ABOVE, down.INSIDE, down.INSIDE, down.BELOW]
     assert left[1] == 0
 
 

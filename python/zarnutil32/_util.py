@@ -14,6 +14,13 @@ class StatusError(ValueError):
         self.status = status
 
 
+def check(problem):
+    """Raises ValueError with the words of a check of extras/ (an argument no call may
+    take), unless they are empty."""
+    if problem:
+        raise ValueError(problem)
+
+
 def threads_arg(threads):
     if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 0:
         raise ValueError(f"threads must be a whole number, 0 (one per core) or more; got {threads!r}")

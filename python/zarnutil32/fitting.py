@@ -7,29 +7,22 @@ import numbers
 
 import numpy as np
 
-from . import _core
+from . import _core, status
 from ._util import StatusError, number
 
 __all__ = ["least_squares", "FitResult", "LM_STATUS"]
 
-LM_STATUS = {
-    0: "more iterations to go: call resume() to continue",
-    1: "both actual and predicted relative reductions of the sum of squares are at most tol",
-    2: "relative change of the parameters is at most tol",
-    3: "both the reduction and the parameter change are at most tol",
-    4: "the residuals are orthogonal to the columns of the Jacobian",
-    5: "the residual function has been called 200 x (n + 1) times in this call",
-    6: "tol is too small: no further reduction of the sum of squares is possible",
-    7: "tol is too small: no further improvement of the parameters is possible",
-}
+#: The words of the lm method's status (LMDIF1's INFO, ``status.LMDIF1``).
+LM_STATUS = status.words("LMDIF1")
 
 
 class FitResult(dict):
     """Result of ``least_squares`` (a dict with attribute access, like scipy's).
 
     x : float64 parameters found. fun : residuals there. cost : half their sum of squares.
-    status : the solver's code (lm: LMDIF1's INFO, 1..7 as in ``LM_STATUS``, 0 paused;
-    svd: NLSQ's INFO, 0 when the residual norm fell no further). success : the fit ended
+    status : the solver's code (lm: LMDIF1's INFO, ``status.LMDIF1``, words in
+    ``LM_STATUS``, ``PAUSED`` (0) when paused; svd: NLSQ's INFO, ``status.NLSQ.DONE`` (0)
+    when the residual norm fell no further). success : the fit ended
     at a minimum by the solver's tests and by the checks both faces make (as ``zarnu fit``
     judges it): not when the budget of evaluations ran out, a parameter, residual or the
     residual norm is not finite, the Jacobian has a zero column at the result (a

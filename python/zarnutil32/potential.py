@@ -11,7 +11,7 @@ import functools
 
 import numpy as np
 
-from . import _core
+from . import _core, status as _status
 from ._util import StatusError, as_array, is_dask, number, threads_arg
 
 __all__ = ["Body", "model", "facet_response", "facet_response_v2", "MODEL_COLUMNS"]
@@ -80,10 +80,10 @@ def _model_block(packed, field, sweeps, stations, threads=1):
     nb, props, nvert, verts, nface, faces = packed
     res, status = _core.teskmagnet(nb, field[0], field[1], field[2], sweeps, props, nvert, verts, nface, faces,
                                    np.ascontiguousarray(s.T), threads)
-    if status == -1:
-        raise StatusError(-1, "no body has a vertex or no body has a facet")
-    if status == -2:
-        raise MemoryError("the work tables of the body model could not be obtained")
+    if status == _status.TESKMAGNET.NO_BODY:
+        raise StatusError(status, _status.text("TESKMAGNET", status))
+    if status == _status.TESKMAGNET.NO_MEMORY:
+        raise MemoryError(_status.text("TESKMAGNET", status))
     return res
 
 
@@ -199,6 +199,6 @@ def facet_response_v2(vertices, facets, index, stations, magnetisation=0.0, dens
                                           np.ascontiguousarray(v), index + 1,
                                           np.ascontiguousarray(f, dtype=np.int32), 1,
                                           np.ascontiguousarray(s.T), threads_arg(threads))
-    if status not in (0,):
-        raise StatusError(status, "facet of more than 7 corners, or a facet or vertex number below 1")
+    if status != _status.CALCULATE_FACET_RESPONSE_V2.DONE:
+        raise StatusError(status, _status.text("CALCULATE_FACET_RESPONSE_V2", status))
     return res.T.copy()

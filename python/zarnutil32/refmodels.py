@@ -7,17 +7,18 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from . import _core
-from ._util import broadcast, number, threads_arg
+from . import _core, status as _status
+from ._util import broadcast, check, number, threads_arg
 
 __all__ = ["igrf", "IgrfResult", "tide", "Tide", "cap", "decimal_year", "IGRF14_STATUS", "IGRF10_STATUS"]
 
-IGRF14_STATUS = dict(_core.igrf14_messages())
-IGRF10_STATUS = {0: "done", -101: "coordinate type not 1 or 2",
-                 -102: "the IGRF-10 model covers dates from 1900.0 to 2015.0",
-                 -103: "radial distance of 3485 km or less (inside the core)",
-                 -104: "latitude outside -90 .. 90", -105: "longitude outside -360 .. 360",
-                 -107: "longitude equal to -360 or 360"}
+#: The words of an IGRF-14 point's status (``status.IGRF14``).
+IGRF14_STATUS = _status.words("IGRF14")
+#: The words of an IGRF-10 point's status: the routine's (``status.IGRF10``) and those of
+#: the checks of its position and result (``status.CHECK``).
+IGRF10_STATUS = {**_status.words("IGRF10"), **_status.words("CHECK", rejections=True)}
+
+_ROUTINE = {"igrf14": "IGRF14", "igrf10": "IGRF10"}
 
 _FIELDS = ("x", "y", "z", "h", "f", "d", "i", "dx", "dy", "dz", "dh", "df", "dd", "di")
 
@@ -53,8 +54,8 @@ class IgrfResult:
 
     def messages(self):
         """The status of each point in words (an object array of strings)."""
-        table = IGRF14_STATUS if self.model == "igrf14" else IGRF10_STATUS
-        return np.vectorize(lambda s: table.get(int(s), f"status {int(s)}"), otypes=[object])(self.status)
+        routine = _ROUTINE[self.model]
+        return np.vectorize(lambda s: _status.text(routine, s), otypes=[object])(self.status)
 
 
 def decimal_year(date):
@@ -107,7 +108,10 @@ def igrf(date, lat, lon, alt=0.0, geocentric=False, model="igrf14", threads=1):
         ``status`` (int32, 0 where computed).
 
     Points outside the model (dates, latitudes beyond 90, positions inside the core...)
-    come back NaN with a non-zero status; ``IGRF14_STATUS`` and ``IGRF10_STATUS`` (and
+    come back NaN with a non-zero status: the model's (``status.IGRF14``,
+    ``status.IGRF10``) or, for IGRF-10, a check's (``status.CHECK``: a height outside
+    -20 km .. 630000 km, a distance beyond 637120 km, a result that is not finite), as
+    ``zarnu igrf`` rejects them; ``IGRF14_STATUS`` and ``IGRF10_STATUS`` (and
     ``result.messages()``) say what each code means. No exception is raised for a point;
     arguments that do not broadcast or an unknown model raise ValueError.
 
@@ -141,9 +145,11 @@ def tide(time, lat, lon, height=0.0, threads=1):
 
     time : numpy datetime64 values (or ISO strings, or datetime objects), universal time.
         Years 1901-2099.
-    lat, lon : degrees, north and east positive. height : metres.
+    lat, lon : degrees, north and east positive, -90 .. 90 and -360 .. 360. height :
+    metres, -20000 .. 100000.
     All broadcast together. Returns ``Tide(total, solar, lunar)``, mGal, float64.
-    Raises ValueError for times that are not valid dates.
+    Raises ValueError for times that are not valid dates and for places outside those
+    ranges (the checks ``zarnu tide`` makes).
     """
     t = np.asarray(time)
     if t.dtype.kind != "M":
@@ -155,8 +161,8 @@ def tide(time, lat, lon, height=0.0, threads=1):
         raise ValueError("time holds NaT")
     t = t.astype("datetime64[us]")
     years = t.astype("datetime64[Y]").astype(np.int64) + 1970
-    if np.any((years < 1901) | (years > 2099)):
-        raise ValueError("the tide's calendar covers the years 1901 to 2099")
+    for year in (years.min(initial=1901), years.max(initial=1901)):
+        check(_core.tide_year_problem(int(year)))
     months = t.astype("datetime64[M]").astype(np.int64) % 12 + 1
     days = (t.astype("datetime64[D]") - t.astype("datetime64[M]")).astype(np.int64) + 1
     hours = (t.astype("datetime64[h]") - t.astype("datetime64[D]")).astype(np.int64)
@@ -165,6 +171,7 @@ def tide(time, lat, lon, height=0.0, threads=1):
                             (years - 1900, months, days, hours, minutes, lat, lon, height),
                             (np.int32, np.int32, np.int32, np.int32, np.float64, np.float64, np.float64, np.float64))
     y, mo, d, h, mi, la, lo, he = flat
+    _core.check_tide(lo, la, he)
     out = _core.etide(y, mo, d, h, mi, np.zeros_like(mi), -lo, la, he, threads_arg(threads))
     return Tide(*(o.reshape(shape) for o in out))
 
@@ -173,11 +180,12 @@ def cap(height, earth_radius=6371.0, cap_radius=166.7):
     """Attraction of a spherical cap of density 2.67 g/cm^3 and thickness ``height`` at a
     station of that height (the curvature-corrected Bouguer correction), mGal.
 
-    height : km (array_like). earth_radius : km (a value <= 0.001 or >= 1e6 means 6371.0).
-    cap_radius : km along the surface (<= 0.001 or beyond a quarter of the circumference
-    means 166.7). All broadcast; float64."""
+    height : km (array_like), -20 .. 100. earth_radius : km, above 0.001 and below 1e6.
+    cap_radius : km along the surface, above 0.001 and below a quarter of the
+    circumference. All broadcast; float64. A value outside these ranges (a height in
+    metres, say, or a radius the routine would replace by its default) raises
+    ValueError, as ``zarnu cap`` refuses it."""
     shape, (h, r, s) = broadcast(("height", "earth_radius", "cap_radius"), (height, earth_radius, cap_radius),
                                  (np.float64,) * 3)
-    if not (np.all(np.isfinite(h)) and np.all(np.isfinite(r)) and np.all(np.isfinite(s))):
-        raise ValueError("cap: heights and radii must be finite")
+    _core.check_cap(h, r, s)
     return _core.gscap(r, s, h).reshape(shape)

@@ -3,8 +3,8 @@ interval searches. Double precision throughout."""
 
 import numpy as np
 
-from . import _core
-from ._util import as_array, number, threads_arg
+from . import _core, status
+from ._util import StatusError, as_array, number, threads_arg
 
 __all__ = ["CubicSpline", "TensionSpline", "interval"]
 
@@ -87,8 +87,8 @@ class TensionSpline:
         s1 = 0.0 if s1 is None else number(s1, "slopes")
         sn = 0.0 if sn is None else number(sn, "slopes")
         c, ierr = _core.tcubspl(self.x, y, s1, sn, islpsw, self.sigma)
-        if ierr != 0:
-            raise ValueError(f"status {ierr}: " + ("fewer than 2 points" if ierr == 1 else "x not strictly increasing"))
+        if ierr != status.TCUBSPL.DONE:
+            raise StatusError(ierr, status.text("TCUBSPL", ierr))
         self.coefficients = c
         self.coefficients.flags.writeable = False
 
@@ -103,9 +103,11 @@ def interval(breaks, x, decreasing=False, threads=1):
     sequence.
 
     Returns (left, flag), int32 arrays of x's shape: left from 0, with
-    breaks[left] <= x < breaks[left + 1] and flag 0 inside; flag -1 before the first
-    element (left 0); flag 1 at or beyond the last (left n - 1). For a decreasing sequence
-    the intervals are breaks[left] > x >= breaks[left + 1], flag -1 at or above the first.
+    breaks[left] <= x < breaks[left + 1] and flag ``status.INTERV.INSIDE`` (0) inside;
+    ``status.INTERV.BELOW`` (-1) before the first element (left 0); ``status.INTERV.ABOVE``
+    (1) at or beyond the last (left n - 1). For a decreasing sequence the intervals are
+    breaks[left] > x >= breaks[left + 1], and the flag is a ``status.RINTERV`` code:
+    ``ABOVE`` (-1) at or above the first element, ``BELOW`` (1) below the last.
     """
     b = as_array(breaks, np.float64, "breaks", finite=True, ndim=1)
     if b.size < 1:

@@ -175,7 +175,7 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageNamingIt) {
 
 TEST_F(Cli, RejectedResultsAreNamedNeverPrintedAsNumbers) {
   const CliCase cases[] = {
-      {"project -i -z 31 1e30 0", 1, "^rejected \\(no valid result\\)\n[^]*point 1 \\(1e\\+30 0\\) rejected", "",
+      {"project -i -z 31 1e30 0", 1, "^rejected \\(out of range\\)\n[^]*point 1 \\(1e\\+30 0\\) rejected", "",
        "[0-9]{12}"},
       {"project -i -z 31 1e7 0", 1, "^rejected \\(out of reach\\)\n", "", "62\\.9"},
       {"project -i -z 31 500000 2e7", 1, "^rejected", "", "180\\.0"},

@@ -1,5 +1,6 @@
 // zarnu igrf, tide and cap as a user runs them: results, units, the two field models,
-// plots, and exit status 2 with a message for bad input.
+// plots, exit status 2 with a message for bad input, and rejected points (exit status 1)
+// for positions outside the model.
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32) && defined(ZARNU_CLI_PATH)
@@ -188,9 +189,9 @@ TEST(IgrfCli, CapPrintsTheSlabBesideIt) {
 }
 
 TEST(IgrfCli, BadInputExitsWithStatusTwoAndSaysWhy) {
-  const char* cases[] = {"igrf 2016 45 0 --model igrf10", "igrf 2005-02-30 45 0",        "igrf 2005 95 0",
-                         "igrf 2005 45 x",         "tide 2024-13-01 12:00 0 0",   "tide 2024-03-01 24:00 0 0",
-                         "tide 2024-03-01 12:00 0", "tide --series 2024-03-02 2024-03-01 30 0 0",
+  const char* cases[] = {"igrf 2005-02-30 45 0",      "igrf 2005 45 x",
+                         "tide 2024-13-01 12:00 0 0", "tide 2024-03-01 24:00 0 0",
+                         "tide 2024-03-01 12:00 0",   "tide --series 2024-03-02 2024-03-01 30 0 0",
                          "cap abc"};
   for (const char* args : cases) {
     SCOPED_TRACE(args);
@@ -209,19 +210,8 @@ TEST(IgrfCli, NumbersOutOfRangeAreRefusedBeforeAnyWork) {
     const char* message;
   };
   const Case cases[] = {
-      {"igrf 2030.5 45 0", "covers dates from 1900.0 to 2030.0"},
-      {"igrf 1899.9 45 0", "covers dates from 1900.0 to 2030.0"},
-      {"igrf 2026 45 0 --model igrf10", "covers dates from 1900.0 to 2015.0"},
       {"igrf inf 45 0", "DATE"},
-      {"igrf 2005 45 0 -1e7", "HEIGHT_M: -1e+07 is out of range"},  // inside the core
-      {"igrf 2005 45 0 -1e7 --model igrf10", "HEIGHT_M: -1e+07 is out of range"},
-      {"igrf 2005 45 0 1e300", "HEIGHT_M: 1e+300 is out of range"},
       {"igrf 2005 45 0 nan", "HEIGHT_M"},
-      {"igrf 2005 45 0 3485000 --geocentric", "distance from the centre"},
-      {"igrf 2005 45 0 1e12 --geocentric --model igrf10", "distance from the centre"},
-      {"igrf 2005 45 1000", "LON: 1000 is out of range"},
-      {"igrf 2005 -90.5 0", "LAT: -90.5 is out of range"},
-      {"igrf 2005 45 360 --model igrf10", "strictly between -360 and 360"},
       {"igrf 2005 45 0 --model igrf11", "igrf11"},
       {"tide 2024-03-01 12:00 0 0 1e30", "HEIGHT_M: 1e+30 is out of range"},
       {"tide 2024-03-01 12:00 1000 0", "LON: 1000 is out of range"},
@@ -247,6 +237,40 @@ TEST(IgrfCli, NumbersOutOfRangeAreRefusedBeforeAnyWork) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+// A position the model does not cover is a rejected point, as in Python (NaN with the
+// status): the place is echoed, "rejected (...)" stands for the elements, the reason is on
+// standard error, and the exit status is 1.
+TEST(IgrfCli, PointsOutsideTheModelAreRejected) {
+  struct Case {
+    const char* args;
+    const char* tag;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"igrf 2030.5 45 0", "status 1", "covers dates from 1900.0 to 2030.0"},
+      {"igrf 1899.9 45 0", "status 1", "covers dates from 1900.0 to 2030.0"},
+      {"igrf 2026 45 0 --model igrf10", "status -102", "covers dates from 1900.0 to 2015.0 (--model igrf14"},
+      {"igrf 2005 45 0 -1e7", "status 4", "no lower than -20000"},
+      {"igrf 2005 45 0 -1e7 --model igrf10", "height out of range", "between -20000 m"},
+      {"igrf 2005 45 0 1e300", "status 5", "distance from the Earth's centre"},
+      {"igrf 2005 45 0 1e300 --model igrf10", "height out of range", "630000 km"},
+      {"igrf 2005 45 0 3485000 --geocentric", "status 5", "(the core)"},
+      {"igrf 2005 45 0 3485000 --geocentric --model igrf10", "status -103", "3485 km"},
+      {"igrf 2005 45 0 1e12 --geocentric --model igrf10", "radius out of range", "637120 km"},
+      {"igrf 2005 45 1000", "status 3", "longitude must lie between -360 and 360"},
+      {"igrf 2005 -90.5 0", "status 2", "latitude must lie between -90 and 90"},
+      {"igrf 2005 45 360 --model igrf10", "status -107", "strictly between -360 and 360"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun r = zarnu(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(std::string("\n  rejected (") + c.tag + ")\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("declination"), std::string::npos) << r.out;
   }
 }
 

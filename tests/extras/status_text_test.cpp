@@ -4,14 +4,14 @@
 // values a table does not list.
 #include "status_text.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST(StatusText, EveryHeaderConstantHasItsRowAndNoRowIsInvented) {
       rows.insert(full);
     }
   }
-  for (const auto& [name, value] : constants) EXPECT_TRUE(rows.count(name)) << name << " = " << value << " has no words";
+  for (const auto& [name, value] : constants)
+    EXPECT_TRUE(rows.count(name)) << name << " = " << value << " has no words";
 }
 
 TEST(StatusText, ValuesAndNamesAreDistinctWithinATable) {

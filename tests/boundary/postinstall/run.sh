@@ -1,14 +1,17 @@
 #!/bin/sh
-# Usage: run.sh BUILD_DIR SOURCE_DIR CMAKE CC
+# Usage: run.sh BUILD_DIR SOURCE_DIR CMAKE CC [CXX]
 # Installs the build into a scratch prefix and builds a small C host against it as the
 # README says: find_package(Zarnutil32) with the shared and the static library,
 # pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static. Every program must
-# run without LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so.
+# run without LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so. With
+# CXX, a C++ host also reads the status words (zarnutil32/status_text.h, header-only)
+# with nothing but the shared library.
 set -eu
 build=$1
 src=$2
 cmake=$3
 cc=$4
+cxx=${5:-}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 unset LD_LIBRARY_PATH
@@ -54,3 +57,26 @@ run host_pc shared
 # shellcheck disable=SC2046
 "$cc" "$src/host.c" -o "$prefix/host_pc_static" $(pkg-config --cflags --libs zarnutil32-static)
 run host_pc_static static
+
+if [ -n "$cxx" ]; then
+  cat > "$prefix/words.cpp" << 'EOF'
+#include <cstdio>
+#include <cstring>
+
+#include "zarnutil32/status_text.h"
+
+int main() {
+  const double lon = 0.0, lat = 95.0, pb[20] = {};
+  double east = 0.0, north = 0.0;
+  int32_t zone = 0, ierr = ZARNU_LL2EN_DONE;
+  LL2EN(&lon, &lat, &zone, &east, &north, pb, &ierr);
+  const char* words = zarnu::extras::status_text("LL2EN", ierr);
+  std::puts(words);
+  return ierr == ZARNU_LL2EN_REJECTED && std::strncmp(words, "rejected", 8) == 0 ? 0 : 1;
+}
+EOF
+  # shellcheck disable=SC2046
+  "$cxx" -std=c++20 "$prefix/words.cpp" -o "$prefix/host_words" $(pkg-config --cflags --libs zarnutil32) ||
+    fail "building a C++ host with the installed status words"
+  run host_words shared
+fi
