@@ -142,8 +142,8 @@ std::vector<float> bounded(const std::vector<float>& p0, const std::vector<float
   std::vector<float> x(4 * n);
   for (std::size_t j = 0; j < n; ++j) {
     x[j] = p0[j];
-    x[n + j] = -1.0e30f;
-    x[2 * n + j] = 1.0e30f;
+    x[n + j] = -extras::kNoBound;
+    x[2 * n + j] = extras::kNoBound;
     x[3 * n + j] = typical[j];
   }
   return x;
@@ -281,11 +281,15 @@ void run(const Options& o) {
   std::vector<double> start, typical;
   if (!o.start.empty()) {
     start = parse_list(o.start, "--start");
-    for (double v : start) check_range(v, "--start", -1.0e30, 1.0e30);
+    for (double v : start) {
+      if (auto p = extras::fit_start_problem(v, "--start"); !p.empty()) throw UsageError(p);
+    }
   }
   if (!o.typical.empty()) {
     typical = parse_list(o.typical, "--typical");
-    for (double v : typical) check_range(v, "--typical", 0.0, 1.0e30);
+    for (double v : typical) {
+      if (auto p = extras::fit_typical_problem(v, "--typical"); !p.empty()) throw UsageError(p);
+    }
     if (static_cast<int>(typical.size()) != model.params()) {
       throw UsageError("--typical: " + std::to_string(model.params()) + " values are needed for " + model.formula());
     }

@@ -104,6 +104,10 @@ void probe(Context& c, FitRun& r, float tol) {
 
 }  // namespace
 
+std::string fit_start_problem(double v, std::string_view what) { return range_problem(v, what, kFitStartRange); }
+
+std::string fit_typical_problem(double v, std::string_view what) { return range_problem(v, what, kFitTypicalRange); }
+
 FitRun run_fit(const FitResiduals& residuals, std::int32_t m, std::int32_t n, std::vector<float> x,
                std::vector<float> fvec0, const FitSettings& settings, const LmState* resume, float fnorm0) {
   if (m < 0 || n < 0 || x.size() != 4 * static_cast<std::size_t>(n) || fvec0.size() != static_cast<std::size_t>(m)) {

@@ -24,7 +24,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "checks.h"
 
 namespace zarnu::extras {
 
@@ -35,6 +39,18 @@ using FitResiduals = std::function<void(const float* x, float* f)>;
 
 // The default budget of residual evaluations, the same in every face.
 inline constexpr long long kDefaultMaxNfev = 100000;
+
+// The values a fit's start and typical magnitudes may take, in every face: within 1e30,
+// the bound that stands for "no bound" (a start beyond it would lie outside the solvers'
+// unbounded box, and beyond 3.4e38 it has no single-precision value at all).
+inline constexpr Interval kFitStartRange = closed(-1.0e30, 1.0e30);
+inline constexpr Interval kFitTypicalRange = closed(0.0, 1.0e30);
+inline constexpr float kNoBound = 1.0e30f;
+
+// The words for a start value or typical magnitude that no fit takes ("x0: 1e+39 is out
+// of range; ..."), or "" when it passes.
+std::string fit_start_problem(double v, std::string_view what);
+std::string fit_typical_problem(double v, std::string_view what);
 
 struct FitSettings {
   FitMethod method = FitMethod::lm;

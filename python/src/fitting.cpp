@@ -94,6 +94,14 @@ pyb::dict fit(pyb::function fun, const Array<float>& xin, const Array<float>& f0
   return out;
 }
 
+// The start values and typical magnitudes of a fit: ValueError for the first that no fit
+// takes.
+void check_fit_arguments(const Array<double>& x0, const Array<double>& typical) {
+  require_no_problem(size_of(x0), [&](std::size_t i) { return extras::fit_start_problem(x0.data()[i], "x0"); });
+  require_no_problem(size_of(typical),
+                     [&](std::size_t i) { return extras::fit_typical_problem(typical.data()[i], "typical"); });
+}
+
 // Residuals (float64) as the solvers take them.
 pyb::array_t<float> float32_residuals(const Array<double>& f) {
   pyb::array_t<float> out(f.size());
@@ -106,6 +114,8 @@ pyb::array_t<float> float32_residuals(const Array<double>& f) {
 void init_fitting(pyb::module_& m) {
   m.def("fit", &fit);
   m.def("float32_residuals", &float32_residuals);
+  m.def("check_fit_arguments", &check_fit_arguments);
+  m.attr("NO_BOUND") = extras::kNoBound;
   m.attr("DEFAULT_MAX_NFEV") = extras::kDefaultMaxNfev;
 }
 

@@ -76,7 +76,7 @@ def test_exceptions_and_improper_input():
     with pytest.raises(ValueError, match="returned 1 values, expected 2"):
         n = iter([2, 1, 1, 1])
         z.least_squares(lambda p: np.ones(next(n)), [1.0, 2.0])
-    with pytest.raises(ValueError, match="finite"):
+    with pytest.raises(ValueError, match="not a finite number"):
         z.least_squares(residuals, [np.nan, 1.0, 0.0])
     with pytest.raises(ValueError, match="method"):
         z.least_squares(residuals, [1.0, 1.0, 0.0], method="trf")
@@ -131,12 +131,13 @@ def test_the_budget_bounds_the_svd_method_and_both_default_to_the_tools():
 
 def test_arguments_and_results_that_are_not_single_precision_numbers_are_refused():
     cases = [
-        (dict(x0=[1e39]), ValueError, "beyond single precision"),
-        (dict(x0=[1.0], typical=1e40), ValueError, "beyond single precision"),
+        (dict(x0=[1e39]), ValueError, "x0: 1e\\+39 is out of range"),
+        (dict(x0=[1.0], typical=1e40), ValueError, "typical: 1e\\+40 is out of range"),
+        (dict(x0=[np.nan]), ValueError, "x0: 'nan' is not a finite number"),
         (dict(x0=[[1.0, 2.0]]), ValueError, "1-D"),
         (dict(x0=["1.0"]), TypeError, "real numbers"),
         (dict(x0=[1 + 2j]), TypeError, "real numbers"),
-        (dict(x0=[1.0], typical=-1.0), ValueError, "not negative"),
+        (dict(x0=[1.0], typical=-1.0), ValueError, "typical: -1 is out of range"),
         (dict(x0=[1.0], max_nfev=0), ValueError, "max_nfev"),
     ]
     for kw, error, words in cases:
@@ -146,7 +147,7 @@ def test_arguments_and_results_that_are_not_single_precision_numbers_are_refused
                        (lambda p: [[p[0], p[0]]], ValueError)]:
         with pytest.raises(error):
             z.least_squares(bad, [1.0])
-    # A bound beyond single precision bounds nothing.
+    # A bound beyond the one that stands for none bounds nothing.
     r = z.least_squares(lambda p: p - 3.0, [1.0], bounds=(-1e300, 1e300))
     assert r.success and r.x[0] == pytest.approx(3.0)
 

@@ -92,8 +92,9 @@ def test_extreme_values_in_residuals_and_starts_end_in_a_result_or_a_clear_error
     try:
         r = z.least_squares(fun, x0, method=method, typical=typical, max_nfev=2000)
     except ValueError as e:
-        # Only a start that has no float32 value is refused.
-        assert not np.all(np.isfinite(x0)) or np.any(np.abs(x0) > np.finfo(np.float32).max), e
+        # Only a start beyond 1e30 (the bound that stands for none) or not finite is refused.
+        assert not np.all(np.abs(x0) <= 1e30), e
+        assert "x0" in str(e)
         return
     with np.errstate(all="ignore"):
         f0 = fun(x0.astype(np.float32).astype(np.float64)).astype(np.float32).astype(np.float64)

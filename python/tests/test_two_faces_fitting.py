@@ -1,20 +1,23 @@
 """Two faces, one verdict on a fit: each row fits one data set with ``zarnu fit`` (as a user
 runs it) and with ``least_squares`` over the same model, start, typical magnitudes, solver
-and budget, and both must succeed or fail alike, for the same reason. The tool's model is
-evaluated in float32 as the tool does it, so both faces see the same residuals.
+and budget, and both must succeed or fail alike, for the same reason (a fit's verdict is
+a success or a failure with its reason, not a point's, so these rows have their own
+check). The tool's model is evaluated in float32 as the tool does it, so both faces see
+the same residuals. Arguments that no fit takes are rejected calls in both faces, rows of
+the common table (two_faces.py).
 
 The tool is ``$ZARNU_CLI`` (set by CTest), else ``zarnu`` on ``PATH``; without either the
 rows are skipped.
 """
 
-import os
+import pathlib
 import re
 import shlex
-import shutil
 import subprocess
 
 import numpy as np
 import pytest
+from two_faces import CALL, Row, _tool, table_test
 
 import zarnutil32 as z
 
@@ -55,10 +58,6 @@ ROWS = [
 ]
 
 
-def _tool():
-    return os.environ.get("ZARNU_CLI") or shutil.which("zarnu")
-
-
 def tool_fit(args):
     """(success, what) of ``zarnu fit``: what is the verdict's name on success, its head
     on failure."""
@@ -90,3 +89,19 @@ def test_both_faces_give_a_fit_the_same_verdict(row, tmp_path):
     else:
         assert r.message.startswith(what + " ("), (r.message, what)
         assert "typical=" in r.message
+
+
+DECAY_CSV = pathlib.Path(__file__).resolve().parents[2] / "examples" / "data" / "decay.csv"
+
+
+def decay_fit(**kw):
+    return lambda: z.least_squares(lambda p: exp_model(np.asarray(p), DECAY_X) - DECAY_Y, **kw)
+
+
+test_arguments_no_fit_takes = table_test([
+    Row(f"fit exp {DECAY_CSV} --start 1e39,1,0", decay_fit(x0=[1e39, 1.0, 0.0]), CALL,
+        "a start beyond 1e30, the bound that stands for none (1e39 is no float32 at all)"),
+    Row(f"fit exp {DECAY_CSV} --start 2,1,0 --typical=-1,1,1", decay_fit(x0=[2.0, 1.0, 0.0], typical=[-1, 1, 1]),
+        CALL, "a negative typical magnitude"),
+    Row(f"fit exp {DECAY_CSV} --start nan,1,0", decay_fit(x0=[np.nan, 1.0, 0.0]), CALL, "a start that is NaN"),
+])

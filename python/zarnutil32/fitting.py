@@ -56,11 +56,6 @@ class FitResult(dict):
         return _run(f, xa, fvec, "lm", tol, iterations, max_nfev, lm_state, nfev)
 
 
-# Single precision's largest value: parameters and typical magnitudes beyond it have no
-# float32 value, and bounds beyond it bound nothing.
-_FLOAT32_MAX = float(np.finfo(np.float32).max)
-
-
 def _real_array(a, name):
     """A float64 array of the real numbers in ``a``, or TypeError naming ``a``."""
     if isinstance(a, (str, bytes)):
@@ -85,13 +80,6 @@ def _wrap(fun, args, kwargs):
     return f
 
 
-def _within_float32(v, name):
-    bad = np.abs(v) > _FLOAT32_MAX
-    if np.any(bad):
-        raise ValueError(f"{name} holds {v[bad][0]!r}, beyond single precision (|v| <= {_FLOAT32_MAX:.7g}); "
-                         "the solvers work in float32")
-
-
 def _parameter_array(x0, bounds, typical):
     x0 = _real_array(x0, "x0")
     if x0.ndim > 1:
@@ -100,11 +88,8 @@ def _parameter_array(x0, bounds, typical):
     n = x0.size
     if n < 1:
         raise ValueError("x0 has no parameters")
-    if not np.all(np.isfinite(x0)):
-        raise ValueError("x0 holds values that are not finite")
-    _within_float32(x0, "x0")
     if bounds is None:
-        lo, hi = np.full(n, -1e30), np.full(n, 1e30)
+        lo, hi = np.full(n, -_core.NO_BOUND), np.full(n, _core.NO_BOUND)
     else:
         try:
             lo, hi = bounds
@@ -119,18 +104,17 @@ def _parameter_array(x0, bounds, typical):
             raise ValueError("each lower bound must lie below its upper bound")
         if np.any((x0 < lo) | (x0 > hi)):
             raise ValueError("x0 lies outside the bounds")
-        lo[lo < -_FLOAT32_MAX] = -1e30
-        hi[hi > _FLOAT32_MAX] = 1e30
+        # A bound at or beyond the one that stands for none bounds nothing.
+        lo = np.maximum(lo, -_core.NO_BOUND)
+        hi = np.minimum(hi, _core.NO_BOUND)
     if typical is None:
         typ = np.zeros(n)
     else:
         try:
-            typ = np.broadcast_to(_real_array(typical, "typical"), (n,))
+            typ = np.ascontiguousarray(np.broadcast_to(_real_array(typical, "typical"), (n,)))
         except ValueError:
             raise ValueError(f"typical must be a number or {n} values") from None
-        if not np.all(np.isfinite(typ)) or np.any(typ < 0):
-            raise ValueError("typical magnitudes must be finite and not negative")
-        _within_float32(typ, "typical")
+    _core.check_fit_arguments(np.ascontiguousarray(x0), typ)
     return np.ascontiguousarray(np.stack([x0, lo, hi, typ]).astype(np.float32))
 
 
@@ -139,9 +123,10 @@ def least_squares(fun, x0, bounds=None, method="lm", tol=1e-5, args=(), kwargs=N
     """Minimises the sum of squares of ``fun(x, *args, **kwargs)`` over x.
 
     Both solvers work in single precision (float32) throughout: x0, the bounds and the
-    typical magnitudes are rounded to float32 (values beyond its range are refused), fun
-    receives float64 copies of float32 parameters, and its residuals are rounded to
-    float32 (beyond its range they become infinite, and the fit fails as not finite).
+    typical magnitudes are rounded to float32, fun receives float64 copies of float32
+    parameters, and its residuals are rounded to float32 (beyond its range they become
+    infinite, and the fit fails as not finite). x0 and typical lie within 1e30, the
+    bound that stands for none (as in ``zarnu fit``); bounds beyond it bound nothing.
 
     fun : callable returning the m residuals (m >= n; a number or a 1-D array of real
         numbers) at the parameters x (float64 array). An exception it raises stops the
@@ -153,8 +138,8 @@ def least_squares(fun, x0, bounds=None, method="lm", tol=1e-5, args=(), kwargs=N
     method : "lm" (Levenberg-Marquardt, the resumable LMDIF1) or "svd" (a damped
         SVD step searched over the damping, NLSQ).
     tol : relative tolerance of the sum of squares and of the parameters (lm; >= 0).
-    typical : typical magnitude of each parameter, the scale of the parameters (>= 0;
-        default 0). It sizes the difference steps, 0.001 max(|x|, typical) (0.001 when
+    typical : typical magnitude of each parameter, the scale of the parameters (0 to
+        1e30; default 0). It sizes the difference steps, 0.001 max(|x|, typical) (0.001 when
         both are 0), and lm's first steps. Give it when the answer is far from x0 in
         size: a step of 0.001 |x0| can vanish in residuals far larger than it, which
         the fit reports as a zero column of the Jacobian.
