@@ -14,9 +14,10 @@
 //  - the first step bound is at least the length of the first difference steps (DIAG
 //    scaled), so that a typical magnitude far above the start values is not held to
 //    steps of the start's own size;
-//  - the two reduction tests (ftol, INFO 1 and 3; epsmch, INFO 6) also ask that the
-//    Gauss-Newton step promise no more than that tolerance beyond the step taken, so a
-//    step held short by the step bound is not taken for convergence;
+//  - after a step that the step bound held short and that did not fall short of its
+//    prediction, the two reduction tests (ftol, INFO 1 and 3; epsmch, INFO 6) also ask
+//    that the Gauss-Newton step promise no more than their tolerance beyond it, so that
+//    such a step is not taken for convergence;
 //  - the difference Jacobian retries a column of zeros or noise whose step was below the
 //    fallback (FDJAC2), and the call count includes such retries.
 #include <algorithm>

@@ -253,8 +253,8 @@ TEST(Lmdif1, ALinearFitThatStepsToTheOriginGoesOnToTheMinimum) {
 
 // Random well-conditioned linear problems from x = 1. The first step is often cut by the
 // bound to about -x and lands within rounding of 0; every fit must still reach the
-// minimum (with the old difference steps 36 of these 400 stopped there with INFO 4 and
-// a zero Jacobian). The tolerance is ten times the worst excess met.
+// minimum (with the old difference steps 31 of these 400 stopped there with INFO 4 and
+// a zero Jacobian, up to 11 times the minimum norm). The worst excess met is 1.4e-6.
 TEST(Lmdif1, RandomLinearProblemsFromOneReachTheirMinimum) {
   int k = 0;
   for (const auto& p : zarnu::test::random_linear_problems(400, 7)) {

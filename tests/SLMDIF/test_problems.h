@@ -79,7 +79,8 @@ inline std::vector<Problem> classic_problems() {
 }
 
 // Random well-conditioned linear problems f = A x - b: n = 1..3 parameters, m = n..n+3
-// residuals, entries of A in [-3, 3) with 6 added on the diagonal, b in [-15, 15). Each
+// residuals, entries of A in [-1, 1) with 4 added on the diagonal (so its leading n x n
+// part is diagonally dominant by at least 1), b in [-15, 15). Each
 // comes with its minimum residual norm from the normal equations in double. The numbers
 // come from the raw 32-bit outputs of mt19937, so every standard library draws the same.
 struct LinearProblem {
@@ -101,11 +102,11 @@ inline std::vector<LinearProblem> random_linear_problems(int count, unsigned see
     const int32_t m = p.m, n = p.n;
     p.a.resize(static_cast<std::size_t>(m * n));
     p.b.resize(static_cast<std::size_t>(m));
-    for (float& v : p.a) v = uniform(-3.0f, 3.0f);
-    for (int32_t j = 0; j < n; ++j) p.a[static_cast<std::size_t>(j + j * m)] += 6.0f;
+    for (float& v : p.a) v = uniform(-1.0f, 1.0f);
+    for (int32_t j = 0; j < n; ++j) p.a[static_cast<std::size_t>(j + j * m)] += 4.0f;
     for (float& v : p.b) v = uniform(-15.0f, 15.0f);
-    // Normal equations (A^T A | A^T b), eliminated without pivoting (A^T A is
-    // diagonally dominant), then the residual norm at their solution.
+    // Normal equations (A^T A | A^T b), eliminated without pivoting (A^T A is positive
+    // definite and well conditioned), then the residual norm at their solution.
     double g2[3][4] = {};
     for (int32_t r = 0; r < n; ++r) {
       for (int32_t i = 0; i < m; ++i) {

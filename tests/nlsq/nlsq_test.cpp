@@ -164,10 +164,7 @@ TEST(Nlsq, ConvergesOnClassicProblems) {
 }
 
 // The random linear problems of the Levenberg-Marquardt suite, through the same
-// difference Jacobian: no run ends at a zero Jacobian. The run ends at the first
-// iteration without reduction, so a Jacobian column that is merely inaccurate can end it
-// early: problem 134 has a parameter at -9e-4, whose step of 9e-7 moves residuals near 5
-// by a few float spacings, and ends 0.15 % above the minimum. The tolerance allows that.
+// difference Jacobian: every run ends at the minimum (the worst excess met is 6.6e-6).
 TEST(Nlsq, RandomLinearProblemsFromOneReachTheirMinimum) {
   int k = 0;
   for (const auto& p : zarnu::test::random_linear_problems(400, 7)) {
@@ -176,7 +173,7 @@ TEST(Nlsq, RandomLinearProblemsFromOneReachTheirMinimum) {
     NlsqRun s = run_from(std::vector<float>(static_cast<std::size_t>(p.n), 1.0f), p.m);
     nlsq(zarnu::test::linear_residuals, p.m, p.n, s);
     EXPECT_EQ(s.info, 0);
-    EXPECT_LE(s.fnorm, p.fmin + 2.0e-3 * std::max(p.fmin, 1.0));
+    EXPECT_LE(s.fnorm, p.fmin + 1.0e-4 * std::max(p.fmin, 1.0));
   }
 }
 
