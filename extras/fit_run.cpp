@@ -24,11 +24,13 @@ struct Context {
   long long calls = 0, budget = 0;
   bool budget_stop = false;
   std::exception_ptr error;
-  // Probing: the result's parameters and residuals, and the columns found zero.
+  // Probing: the result's parameters and residuals, the columns found zero and the
+  // Jacobian (m x n, column by column).
   bool probing = false;
   const float* ref_x = nullptr;
   const float* ref_f = nullptr;
   std::vector<bool>* zero_column = nullptr;
+  std::vector<float>* jacobian = nullptr;
 };
 
 thread_local Context* current = nullptr;
@@ -41,16 +43,47 @@ struct Scope {
   Scope& operator=(const Scope&) = delete;
 };
 
-// The column a Jacobian call differences: the one parameter moved from the result.
+// The column a Jacobian call differences: the one parameter moved from the result. A
+// column differenced twice keeps the second differences, as the solver does.
 void record_column(Context& c, const float* x, const float* f) {
   for (std::int32_t j = 0; j < c.n; ++j) {
     if (x[j] == c.ref_x[j]) continue;
+    const float h = x[j] - c.ref_x[j];
     bool zero = true;
-    for (std::int32_t i = 0; i < c.m && zero; ++i) zero = f[i] == c.ref_f[i];
-    // A column differenced twice keeps the second differences, as the solver does.
+    float* column = c.jacobian->data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(c.m);
+    for (std::int32_t i = 0; i < c.m; ++i) {
+      zero = zero && f[i] == c.ref_f[i];
+      column[i] = (f[i] - c.ref_f[i]) / h;
+    }
     (*c.zero_column)[static_cast<std::size_t>(j)] = zero;
     return;
   }
+}
+
+// The relative reduction of the sum of squares that the Gauss-Newton step promises
+// from residuals f under the m x n Jacobian a (destroyed): |Q^T f|^2 / |f|^2 over the
+// non-singular part of its QR factorisation with pivoting (QRFAC), as LMDIF1 forms it.
+float gauss_newton_reduction(std::int32_t m, std::int32_t n, std::vector<float>& a, std::vector<float> f) {
+  const float fnorm = ENORM(&m, f.data());
+  if (!(fnorm > 0.0f)) return 0.0f;
+  const std::int32_t pivot = 1;
+  std::vector<std::int32_t> ipvt(static_cast<std::size_t>(n));
+  std::vector<float> rdiag(static_cast<std::size_t>(n)), acnorm(rdiag), wa(rdiag), qtf(rdiag);
+  QRFAC(&m, &n, a.data(), &m, &pivot, ipvt.data(), &n, rdiag.data(), acnorm.data(), wa.data());
+  std::int32_t nsing = n;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float* u = a.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m);
+    if (u[j] != 0.0f) {
+      float s = 0.0f;
+      for (std::int32_t i = j; i < m; ++i) s = s + u[i] * f[static_cast<std::size_t>(i)];
+      const float t = -s / u[j];
+      for (std::int32_t i = j; i < m; ++i) f[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i)] + u[i] * t;
+    }
+    qtf[static_cast<std::size_t>(j)] = f[static_cast<std::size_t>(j)];
+    if (rdiag[static_cast<std::size_t>(j)] == 0.0f && nsing == n) nsing = j;
+  }
+  const float t = ENORM(&nsing, qtf.data()) / fnorm;
+  return t * t;
 }
 
 void ZARNU_CALL callback(const std::int32_t*, const std::int32_t*, const float* x, float* f,
@@ -82,15 +115,18 @@ bool solver_end(FitMethod method, std::int32_t info) noexcept {
 }
 
 // The Jacobian at the result, differenced by an LMDIF1 call from there that the callback
-// stops at its first trial point: which columns are zero, and GNORM.
+// stops at its first trial point: which columns are zero, GNORM, and what the
+// Gauss-Newton step promises.
 void probe(Context& c, FitRun& r, float tol) {
   std::vector<float> px = r.x, pf = r.fvec;
+  std::vector<float> jacobian(static_cast<std::size_t>(r.m) * static_cast<std::size_t>(r.n), 0.0f);
   r.zero_column.assign(static_cast<std::size_t>(r.n), false);
   c.probing = true;
   c.own = px.data();
   c.ref_x = r.x.data();
   c.ref_f = r.fvec.data();
   c.zero_column = &r.zero_column;
+  c.jacobian = &jacobian;
   std::int32_t m = r.m, n = r.n, info = 0, iter = 0;
   const std::int32_t nret = 1;
   float par = 0.0f, xnorm = 0.0f, fnorm = 0.0f, gnorm = 0.0f, delta = 0.0f;
@@ -100,6 +136,7 @@ void probe(Context& c, FitRun& r, float tol) {
   if (c.error) std::rethrow_exception(c.error);
   r.probed = true;
   r.probe_gnorm = gnorm;
+  r.probe_promise = gauss_newton_reduction(r.m, r.n, jacobian, r.fvec);
 }
 
 }  // namespace

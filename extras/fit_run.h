@@ -13,8 +13,9 @@
 //  - After a fit that ended by the solver's own tests (not by the budget, not paused),
 //    the Jacobian at the result is differenced once more, with the solver's own steps,
 //    by an LMDIF1 call from the result that is stopped at its first trial point: the
-//    columns whose steps change no residual and the gradient cosine there (GNORM) are
-//    facts of the run. That costs N to 2N evaluations, counted in nfev.
+//    columns whose steps change no residual, the gradient cosine there (GNORM) and the
+//    reduction the Gauss-Newton step promises are facts of the run. That costs N to 2N
+//    evaluations, counted in nfev.
 //
 // Not reentrant across threads by sharing: each thread runs its own fits (the callback
 // finds its fit through a per-thread pointer), and a residual function may run a fit of
@@ -89,10 +90,13 @@ struct FitRun {
   bool paused = false;
   LmState state;            // lm: to resume with
   // The probe of the Jacobian at the result (when `probed`): zero_column[j] is true when
-  // parameter j's difference step changes no residual; probe_gnorm is LMDIF1's GNORM.
+  // parameter j's difference step changes no residual; probe_gnorm is LMDIF1's GNORM
+  // there, probe_promise the relative reduction of the sum of squares that the
+  // Gauss-Newton step from there promises (0 when the residuals are 0).
   bool probed = false;
   std::vector<bool> zero_column;
   float probe_gnorm = 0.0f;
+  float probe_promise = 0.0f;
 };
 
 // Runs a fit from the bounded parameter array x (n x 4, column by column) with the

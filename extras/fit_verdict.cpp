@@ -13,9 +13,11 @@
 namespace zarnu::extras {
 namespace {
 
-// A gradient cosine at or below this is a minimum within the accuracy of the forward
-// differences: their relative step is 0.001, and in single precision their rounding
-// error alone reaches about 1e-4 of a column.
+// A start whose Gauss-Newton step promises a relative reduction of the sum of squares of
+// at most this is a minimum within the accuracy of single-precision forward differences
+// (a column off by a few per cent promises about that much at a minimum). The promise,
+// not the gradient's cosine, is what tells: an ill-conditioned Jacobian can leave the
+// gradient all but orthogonal to the residuals far from the minimum.
 constexpr float kStationary = 1.0e-3f;
 
 std::string number(double v) {
@@ -120,7 +122,7 @@ FitVerdict judge_fit(const FitRun& r, const float* residuals, const FitWords& w)
   }
   const std::string words = status_text(routine, r.info);
   if (!(r.fnorm < r.fnorm0) && r.fnorm0 > 0.0f) {
-    if (r.probed && r.probe_gnorm <= kStationary) {
+    if (r.probed && r.probe_promise <= kStationary) {
       return success(FitEnd::start_is_minimum, "the start is already a minimum (" + words + ")");
     }
     return failure(FitEnd::no_decrease, "the residual norm did not fall from the start",

@@ -9,9 +9,9 @@
 //   - the Jacobian has a zero column at the result (a parameter whose difference step
 //     changes no residual: lost in rounding, or without effect there),
 //   - the residual norm did not fall from the start, unless the start is already a
-//     minimum (the largest cosine between its residuals and a column of its Jacobian,
-//     LMDIF1's GNORM, at most 1.0e-3, the accuracy of single-precision forward
-//     differences) or its residuals are all zero.
+//     minimum (its Gauss-Newton step promises a relative reduction of the sum of squares
+//     of at most 1.0e-3, within the accuracy of single-precision forward differences) or
+//     its residuals are all zero.
 // Each failure's message says why and suggests the face's way to give the parameters'
 // scale (typical magnitudes), which sizes the difference steps and the first steps.
 //

@@ -44,8 +44,8 @@ def check_result(r, start_cost):
 def linear_problems(draw):
     n = draw(st.integers(1, 3))
     m = n + draw(st.integers(0, 3))
-    a = draw(hnp.arrays(np.float64, (m, n), elements=st.floats(-3, 3)))
-    a[np.arange(n), np.arange(n)] += 6.0  # well conditioned
+    a = draw(hnp.arrays(np.float64, (m, n), elements=st.floats(-1, 1)))
+    a[np.arange(n), np.arange(n)] += 4.0  # diagonally dominant: well conditioned
     b = draw(hnp.arrays(np.float64, m, elements=st.floats(-15, 15)))
     # Starts of ordinary size, or 0. A start far below the answer's size (1e-8 for an
     # answer near 0.1) gives steps below single precision's resolution of the residual
@@ -66,15 +66,17 @@ def test_well_conditioned_linear_problems_reach_their_minimum(problem, method):
     r = z.least_squares(fun, x0, method=method)
     best = np.linalg.lstsq(a.astype(np.float64), b.astype(np.float64), rcond=None)[0]
     fmin = np.linalg.norm(a.astype(np.float64) @ best - b)
-    if not r.success:
-        # The damped SVD search ends once its trial norms differ by less than 0.1 %: a
-        # start that close to the minimum may not move, and the fit says so.
-        f0 = np.linalg.norm(fun(x0.astype(np.float32)))
-        assert r.verdict == "no decrease" and f0 <= fmin * (1 + 1e-3) + 1e-6, r.message
-        return
     # Single precision: a relative 2e-3 of the norm (see the solver suites' random
     # problems), and residuals rounded near 1e-6 of b where the minimum is 0.
-    assert np.linalg.norm(r.fun) <= fmin * (1 + 2e-3) + 1e-5 * (1 + np.linalg.norm(b))
+    near = fmin * (1 + 2e-3) + 1e-5 * (1 + np.linalg.norm(b))
+    if not r.success:
+        # The damped SVD search ends once its trial norms differ by less than 0.1 %, and
+        # its first damping (100 |x|) leaves a start within rounding of the minimum where
+        # it is: such a start may not move, and the fit says so.
+        f0 = np.linalg.norm(fun(x0.astype(np.float32)))
+        assert r.verdict == "no decrease" and f0 <= max(near, fmin * (1 + 1e-3)), r.message
+        return
+    assert np.linalg.norm(r.fun) <= near
 
 
 @FAST
