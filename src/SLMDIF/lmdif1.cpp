@@ -55,8 +55,10 @@ struct Work {
   float *diag = nullptr, *qtf = nullptr, *wa1 = nullptr, *wa2 = nullptr, *wa3 = nullptr, *wa5 = nullptr;
   float *wa4 = nullptr, *fjac = nullptr;
 
+  // The reals (with the m x n Jacobian, the larger block) first, so that a size beyond
+  // reach is refused before the permutation's block is zeroed for nothing.
   bool obtain(std::int32_t m, std::int32_t n) noexcept {
-    if (!ints.obtain(n) || !reals.obtain(6 * std::int64_t{n} + std::int64_t{m} + std::int64_t{m} * n)) return false;
+    if (!reals.obtain(6 * std::int64_t{n} + std::int64_t{m} + std::int64_t{m} * n) || !ints.obtain(n)) return false;
     ipvt = ints.take(n);
     for (float** v : {&diag, &qtf, &wa1, &wa2, &wa3, &wa5}) *v = reals.take(n);
     wa4 = reals.take(m);
