@@ -357,7 +357,8 @@ void setup(CLI::App& app) {
               "Examples:\n"
               "  zarnu fit exp decay.csv\n"
               "  zarnu fit gauss peak.csv --solver svd --svg peak.svg\n"
-              "  zarnu fit poly line.csv --degree 1 --start 0,1");
+              "  zarnu fit poly line.csv --degree 1 --start 0,1\n"
+              "  zarnu fit poly gain.csv --degree 1 --start 0,1 --typical 1,1e7");
   sub->callback([o] { run(*o); });
 }
 
