@@ -1136,32 +1136,42 @@ enum ZarnuCodes_READ_SEGY_TRACES {
  *
  * No status. A facet whose normal sum is exactly 0 (degenerate, which includes NV below
  * 3) adds nothing; for NV below 1 no array is touched. When the magnetic response is
- * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added. A station in the facet's plane gets a solid angle of 0 and no gravity.
+ * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added.
  *
- * Near an edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1) the station is moved up by one
- * unit (and, for a nearly horizontal edge, |Ez| < 0.1, sideways by pass/10 times
- * (Ey, Ex), the edge's horizontal components swapped) and the station is evaluated
- * again, up to ten passes; from the tenth pass on, an edge that still fires the test is
- * evaluated at the displaced station. The result is that of the displaced station,
- * except beyond the ends of an edge that is not nearly horizontal (below). The thresholds and the move are in the caller's length unit and suit
- * coordinates in metres: bodies given in kilometres, or very small bodies, get large
- * errors at stations near their edges.
+ * Stations on and near the facet: every station is evaluated where it stands, on a
+ * face, an edge, a vertex or an edge's line, and at any distance from them. Gravity
+ * takes its limit, which is the same from every side: a station in the facet's plane
+ * (|h| <= 1.0e-12 (|r1| + its largest coordinate), r1 = V1 - station) gets no gravity
+ * from it. The magnetic columns, which jump across a magnetised face, take the limit
+ * from outside the body, the side N points to (what an instrument on the surface
+ * reads): a station in the plane gets the solid angle seen from just outside, 2 pi
+ * inside the polygon, pi on a side, the interior angle at a vertex, 0 beyond it. An
+ * edge whose closed segment holds the station, where the field of a magnetised body
+ * grows without bound (as the logarithm of the distance), adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none; an edge
+ * shared by two facets in one plane (a face's diagonal) leaves the face's value there.
+ * Near an edge's line the line integral is formed without cancellation. No station
+ * gives NaN or infinity.
  *
- * Departures from the classic routine, each leaving every other result bit for bit: a
- * station whose height above the facet's plane is at rounding level (|h| <= 1.0e-12 |r1|,
- * r1 = V1 - station), as stations in the plane of an inclined facet outside it are, gets
- * a solid angle of 0 like one with h = 0, where the spherical excess of the flat polygon
- * came out a multiple of pi off. A vertex in the middle of a side (three vertices on a
- * line) has a corner of pi, where the classic routine counted 0 (where rounding leaves
- * the corner's cosine just above -1, the arccosine gives pi to about 1e-8 rad). A
- * station on or near the line of an edge that is not nearly horizontal but beyond the
- * edge's ends (above or below a prism's corner) is not moved, since moving it up never
- * cleared the line and after ten passes the facet was evaluated partly 10 units up; that
- * edge's line integral is taken at the station in a form without cancellation (on the
- * line, ln(R far / R near) / L). Stations near the segment itself, and near the line of
- * a nearly horizontal edge, are moved as described above. A vertex given twice (a
- * zero-length edge) adds nothing and the corner-angle sum is taken round the polygon
- * without it, where the classic routine ended in NaN.
+ * Departures from the classic routine, each leaving every other result bit for bit.
+ * (1) A station near an edge's line (|r1 x r2| / sqrt(R1 R2) <
+ * 0.1) was moved up by one unit, and sideways for a nearly horizontal edge, and
+ * evaluated again, up to ten passes: results there were off by up to about 20 % on
+ * an edge and within a few mm of it, by several % along the whole line of a nearly
+ * horizontal edge, and at the middle of a triangulated face (its diagonal). It is now
+ * evaluated in place as described above, and so is a station close enough to an
+ * edge's line that R1 + t or the far end's distance would lose ten bits. (2) A station in the facet's plane inside the
+ * polygon got a solid angle of 0, the mean of the two sides, where the field outside
+ * the body has 2 pi. (3) A station at one of the facet's vertices ended in NaN (a
+ * distance formed as a square root of a difference that rounds below 0). (4) A station
+ * whose height above the facet's plane is at rounding level, as stations in the plane
+ * of an inclined facet outside it are, is taken in the plane, where the spherical
+ * excess of the flat polygon came out a multiple of pi off. (5) A vertex in the middle
+ * of a side (three vertices on a line) has a corner of pi, where the classic routine
+ * counted 0 (where rounding leaves the corner's cosine just above -1, the arccosine
+ * gives pi to about 1e-8 rad). (6) A vertex given twice (a zero-length edge) adds
+ * nothing and the corner-angle sum is taken round the polygon without it, where the
+ * classic routine ended in NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
     const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
@@ -1173,9 +1183,8 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  * CALCULATE_FACET_RESPONSE_V2 - add one facet's gravity and magnetic term at NOBS
  * stations into RES, with the facet taken from a vertex list through a facet list. The
  * solid angle is summed over the fan of triangles from the first vertex (Van Oosterom
- * and Strackee); stations near an edge's line are displaced along the normal and the
- * result extrapolated back to the true station. Double precision on single-precision
- * inputs; the result matrix is single precision.
+ * and Strackee). Double precision on single-precision inputs; the result matrix is
+ * single precision.
  *
  *   MAG        in      magnetisation magnitude m (float); 0 means no magnetic response
  *                      (column 1 untouched, columns 3..5 then receive the facet vector T,
@@ -1202,25 +1211,33 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  *                      which includes NV below 3), when m = 0 and rho = 0, or when
  *                      |m (N . u)| < 1.0e-6 and rho = 0: those calls add nothing.
  *
- * Near an edge's line (|r1 x r2| R1 R2 < 1.0e-6) the station is moved along the facet
- * normal by a further pass-number units (1, 2, 3, ...: displacements 1, 3, 6, ...), up
- * to ten passes; the result f(d) at the first displacement d that clears the test and
- * f(2d) give 2 f(d) - f(2d) at the true station (should the test fire again at 2d, the
- * station moves on as before and the second value is taken where it clears). The
- * threshold and the moves are in the caller's length unit and suit coordinates in
- * metres: bodies given in kilometres, or very small bodies, get large errors at
- * stations near their edges.
+ * Stations on and near the facet are evaluated where they stand, as by
+ * CALCULATE_FACET_RESPONSE (gravity's limit, no gravity from a facet in whose plane the
+ * station lies, the magnetic columns' limit from outside the body, no line integral
+ * from an edge through the station, no NaN or infinity), with heights measured against
+ * the largest coordinate of the station and the facet's vertices: up to 1.0e-12 of it
+ * the station is in the plane; a station behind the plane (h > 0) by no more than 2^-21
+ * of it, the rounding of single-precision coordinates, is taken as its mirror image in
+ * front, so that a station placed on a face reads the outside value whichever way its
+ * coordinates rounded.
  *
- * Departures from the classic routine: a facet of more than 7 vertices is rejected
- * with status -1 instead of overrunning fixed tables, and so are a facet number or a
- * vertex number below 1, which would lie before the caller's arrays. A fan triangle
- * whose vertex order runs against the facet normal (a facet that is not star-shaped
- * from its first vertex, such as an L-shaped hexagon started at an arm's tip) now
- * contributes its negative solid angle instead of 2 pi minus its magnitude, so every
- * plane polygon gets its true solid angle; convex and star-shaped facets give the
- * classic result bit for bit. A vertex given twice (a zero-length edge) adds nothing:
- * the edge has no line integral and fan triangles with a repeated vertex no solid
- * angle, where the classic routine ended in NaN.
+ * Departures from the classic routine. (1) A station near an edge's line (|r1 x r2| R1
+ * R2 < 1.0e-6) was moved along the normal by the pass number, up to ten passes, and
+ * 2 f(d) - f(2d) taken back to the true station: 1-3 % off on edges and at vertices.
+ * It is now evaluated in place, and so are stations close enough to an edge's line
+ * that R1 + t or the far end's distance would lose twenty bits to cancellation; every
+ * other result is kept bit for bit. (2) A station on a face got the value of whichever
+ * side rounding put it on, or 0 when exactly in the plane; it now gets the outside
+ * value. (3) A facet of more than 7 vertices is rejected with status -1 instead of
+ * overrunning fixed tables, and so are a facet number or a vertex number below 1, which
+ * would lie before the caller's arrays. (4) A fan triangle whose vertex order runs
+ * against the facet normal (a facet that is not star-shaped from its first vertex, such
+ * as an L-shaped hexagon started at an arm's tip) contributes its negative solid angle
+ * instead of 2 pi minus its magnitude, so every plane polygon gets its true solid angle;
+ * convex and star-shaped facets give the classic result bit for bit. (5) A vertex given
+ * twice (a zero-length edge) adds nothing: the edge has no line integral and fan
+ * triangles with a repeated vertex no solid angle, where the classic routine ended in
+ * NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     const float* MAG, const float* RHO, const void* UNUSED, const float* UX, const float* UY,
@@ -1289,9 +1306,30 @@ enum ZarnuCodes_CALCULATE_FACET_RESPONSE_V2 {
  * A facet with zero area, or with a vertex number outside 1..(its body's vertex count),
  * is degenerate and contributes nothing. NOBS below 1 computes nothing.
  *
+ * Stations on and near the bodies' surfaces are evaluated where they stand. Gravity is
+ * continuous there. The field, which jumps across a magnetised face, takes the value
+ * just outside the body (what an instrument on the surface reads): a station in a
+ * facet's plane (to 1.0e-12 of the largest coordinate of the station and the facet)
+ * gets the facet's solid angle seen from just outside, and one behind the plane by no
+ * more than 2^-21 of that size (the rounding of the single-precision coordinates) that
+ * of its mirror image in front. An edge through the station, where the field of a
+ * magnetised body grows as the logarithm of the distance, adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none.
+ *
+ * Each facet's field and attraction come from its solid angle (one arctangent per facet
+ * and station, Van Oosterom and Strackee) and the line integrals of 1/r along its
+ * edges, each edge's formed once per station for the two facets that share it: about
+ * four times the speed of the per-facet form, with results within the rounding of the
+ * single-precision output of it at ordinary stations.
+ *
  * Departures from the classic routine: status -2 for work tables that cannot be had
  * (the classic routine defines none); a facet whose vertex numbers lie outside its body
- * is skipped as degenerate instead of reading outside the vertex table.
+ * is skipped as degenerate instead of reading outside the vertex table. A station on a
+ * face got the inside or the outside value as the rounding of its coordinates fell,
+ * and on a face's diagonal (a face split into triangles) a field several times too
+ * large; it now gets the outside value. The per-facet arithmetic is reorganised as
+ * above (the results move within float rounding; demagnetisation sweeps compute the
+ * same field at the facets' centroids).
  */
 ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const float* INC, const float* DEC,
                                      const int32_t* NSWEEP, const float* PROPS, const int32_t* NVERT,
@@ -1544,7 +1582,7 @@ enum ZarnuCodes_IFLAG {
  *                    5  ZARNU_LMDIF1_CALL_LIMIT: the callback has been called at least
  *                       200 x (N + 1) times in this call (counted after each trial
  *                       point, so a Jacobian just before the limit can take the count up
- *                       to N past it); the state is written, and a further call may
+ *                       to 2N past it); the state is written, and a further call may
  *                       continue the fit
  *                    6  ZARNU_LMDIF1_TOL_TOO_SMALL_SUM: TOL is too small: no further
  *                       reduction of the sum of squares is possible
@@ -1564,8 +1602,9 @@ enum ZarnuCodes_IFLAG {
  *   UNUSED in      ignored
  *
  * To resume, pass back X, FVEC, ITER, PAR, XNORM and DELTA as returned. Each call may
- * make up to 200 x (N + 1) + N callback calls: N per Jacobian (IFLAG = 2) and one per
- * trial point (IFLAG = 1). No callback call is made at the end.
+ * make up to 200 x (N + 1) + 2N callback calls: N per Jacobian (IFLAG = 2), one more for
+ * each column differenced a second time (below), and one per trial point (IFLAG = 1).
+ * No callback call is made at the end.
  *
  * On every exit X(.,1) and FVEC belong together (the best point so far), except after a
  * stop by the callback during a Jacobian, when the parameter being differenced keeps
@@ -1573,7 +1612,14 @@ enum ZarnuCodes_IFLAG {
  *
  * Jacobian steps: h = 0.001 x max(|X(j,1)|, |X(j,4)|), or 0.001 when both are 0;
  * reversed when X(j,1) + h would pass the upper bound X(j,3), and replaced by +0.001
- * when the reversed step would then pass the lower bound X(j,2).
+ * when the reversed step would then pass the lower bound X(j,2). A column from a step
+ * shorter than 0.001 that changes no residual by more than 1.0e-6 times the largest
+ * residual (a column of zeros, or of rounding noise) is differenced once more with the
+ * step 0.001 (turned by the bounds in the same way). A zero column that remains (a
+ * parameter whose step changes no residual in single precision, for instance a value of
+ * 1 whose step of 0.001 is lost in residuals near 1e7) counts as orthogonal to FVEC, so a
+ * Jacobian of zeros ends the fit with INFO = 4 where it was taken: give such a parameter
+ * its typical magnitude X(j,4).
  *
  * Departures from the classic driver: improper input is INFO = -1 (not 0); the
  * orthogonality test reports 4 whether it comes from the gradient tolerance or from the
@@ -1583,16 +1629,34 @@ enum ZarnuCodes_IFLAG {
  * starts them again from the column norms of its first Jacobian, so a fit resumed every
  * NRET iterations can take a slightly different path from one long call (it converges
  * to the same minimum within TOL). NRET < 1 and a null FCN are rejected as improper
- * input instead of failing.
+ * input instead of failing. Three departures mend fits that stopped short of the
+ * minimum and were reported as finished; a fit that meets none of their cases takes
+ * the classic path to the bit:
+ *   - the second differencing of a column of zeros or noise from a step shorter than
+ *     0.001 (above). A step in proportion to a value near 0 (1.2e-10 at -1.2e-7) is lost
+ *     in residuals of ordinary size: f = (x + 5, 2 (x + 5)) from x = 1 first steps to
+ *     -1.2e-7, where the zero Jacobian ended the fit as INFO = 4 at a residual norm of
+ *     11.2 instead of the minimum 0 at x = -5; f = (7 x + 1, x) from 0.5 ended at
+ *     x = 3e-8, its first column 0 where it is 7. Of the classic problems only Helical
+ *     Valley (without typical magnitudes) meets the case near its minimum: one call more,
+ *     the same minimum;
+ *   - the first step bound of a new fit: DELTA = 1.0 x |DIAG * X(.,1)| (1.0 when that
+ *     is 0), as in MINPACK with a factor of 1.0 (its default is 100), but at least the
+ *     length |DIAG * h| of the first difference steps. This lengthens it only where a
+ *     typical magnitude exceeds its value about a thousandfold: f = (x - 12345678.9) t
+ *     from x = 1 with X(.,4) = 1e7 was held to steps of about 1 and ended at x = 2;
+ *   - the reduction tests (INFO 1, 3 and 6) do not hold after a step that the bound
+ *     held short (LMPAR's parameter above 0) and that did not fall short of its
+ *     prediction (ratio above 0.25, so the bound is not cut back) while the Gauss-Newton
+ *     step promises a relative reduction of more than the test's tolerance beyond it:
+ *     such a step says how short the bound is, not how close the minimum is. With
+ *     X(.,4) = 1e4 the fit above took steps of 14 and ended at x = 11; f = 6 x - 1 from
+ *     1.5e-8 ended at 4.5e-8.
  *
- * A limit of LMDIF1's fixed settings: the first step bound is DELTA = 1.0 x |DIAG * X|
- * (factor 1.0, where MINPACK's default is 100), so the first step can be no longer than
- * the start vector itself. On a problem whose first Gauss-Newton step is exactly -X that
- * step lands on the origin and the fit can stop there: on the linear full-rank test
- * problem started from x = (1, ..., 1) it ends at a residual norm of 3.0 instead of the
- * minimum sqrt(5) (the same happens with MINPACK's own code at factor 1.0; with 100 it
- * converges). That run has typical magnitudes X(.,4) = 0; with magnitudes of 1 the same
- * start converges to sqrt(5), because the start's difference steps differ.
+ * Even so the first bound is only as long as the start vector (or the difference steps):
+ * a start far below the parameters' scale without typical magnitudes that say so takes
+ * many short steps, and where its difference steps are lost in the residuals' rounding
+ * it ends with INFO = 4 and a zero column at the start.
  */
 ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                  const float* TOL, int32_t* INFO, int32_t* ITER, const int32_t* NRET, float* PAR,
@@ -1741,7 +1805,8 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  *                   by the callback's own record, ITER and FNORM.
  *
  * Iteration: with FNORM at the current point, the Jacobian (difference precision
- * 1.0e-6) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
+ * 1.0e-6, so the steps of LMDIF1 with its second differencing of a column of zeros or
+ * noise; N to 2N callback calls) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
  * U^T FVEC are tried at damping factors L: first L3, L3/2, L3/4 with L3 = 100 |X(.,1)|
  * (100 when that is 0) on the first iteration and 1.2 x the last accepted factor later,
  * then as a three-point bracket control moves or narrows them, at most 11 trials in all:
@@ -1761,7 +1826,15 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * Departures from the classic solver: the sign of the trial step is the descent
  * direction X - DXT (the other sign raises the linearised sum of squares). M < N and a
  * null FCN are rejected as improper input. A trial whose residual norm is not a number
- * is never accepted. INFO = -2 is new.
+ * is never accepted. INFO = -2 is new. The Jacobian differences a column of zeros or
+ * noise a second time as LMDIF1 does (a step in proportion to a value near 0 can vanish
+ * in the residuals); fits without such a column take the classic path to the bit.
+ *
+ * The run ends without reduction as readily at a point where a step of the Jacobian was
+ * lost in the residuals' rounding (a zero column) as at a minimum, and it has no
+ * evaluation limit: a caller that needs to tell these apart, or to bound the work, keeps
+ * its own count in the callback and stops the run at a trial point (the state of the
+ * last accepted iteration is kept).
  */
 ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                const float* TOL, int32_t* ITER, const void* UNUSED1, float* LAMBDA,

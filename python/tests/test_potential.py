@@ -92,7 +92,8 @@ def test_stations_of_any_shape_and_a_single_station_give_scalars():
 
 def test_stations_whose_facet_response_is_not_finite_are_nan_with_their_status():
     tri = np.array([[0.0, 0.0, -1.0], [2.0, 0.0, -1.0], [0.0, 2.0, -1.0]])
-    r = z.facet_response(tri, [[0.0, 0.0, 0.0], [1e200, 0.0, 0.0], [5.0, 5.0, 0.0]], (0, 0, 1), (0, 0, 1))
+    # A station so far out that the routine's squared distances overflow.
+    r = z.facet_response(tri, [[0.0, 0.0, 0.0], [1e300, 1e300, 1e300], [5.0, 5.0, 0.0]], (0, 0, 1), (0, 0, 1))
     np.testing.assert_array_equal(r.status, [0, status.CHECK.NOT_FINITE, 0])
     for column in r[:5]:
         assert np.isnan(column[1]) and np.isfinite(column[[0, 2]]).all()

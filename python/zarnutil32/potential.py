@@ -271,7 +271,8 @@ def facet_response(vertices, stations, magnetisation, field_direction, magnetic=
     Returns a ``FacetResponse`` of float64 arrays of the stations' shape without its last
     axis: ``b_along_field`` (H . F), ``gz`` (vertical gravity in units of G rho),
     ``bx_north``, ``by_east``, ``bz_down``, and ``status`` per station. A degenerate facet
-    gives zeros. Stations near an edge's line are moved by one length unit: use metres.
+    gives zeros. Stations on the facet (its face, edges or corners) get gravity's limit
+    and the field's from outside.
     """
     v = _finite(vertices, "vertices")
     if v.ndim != 2 or v.shape[1] != 3 or v.shape[0] < 3:
@@ -293,8 +294,8 @@ def facet_response(vertices, stations, magnetisation, field_direction, magnetic=
 def facet_response_v2(vertices, facets, index, stations, magnetisation=0.0, density=0.0, direction=(1.0, 0.0, 0.0),
                       field_direction=(1.0, 0.0, 0.0), *, threads=1):
     """Gravity and magnetic term of facet ``index`` of a facet list, single precision in
-    and out (solid angle over the fan of triangles from the first corner; stations near
-    an edge's line extrapolated back from two displacements along the normal).
+    and out (solid angle over the fan of triangles from the first corner; stations on the
+    facet get gravity's limit and the field's from outside).
 
     vertices : (nvert, 3) east, north, up. facets : (nf, nv) vertex indices from 0, nv 3..7,
         counter-clockwise seen from outside. index : the facet, from 0.
