@@ -392,6 +392,13 @@ void check_subcommand(const CLI::App& app, int argc, char** argv) {
 
 }  // namespace
 
+void add_subcommands(CLI::App& app) {
+  auto list = setups();
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& s : list) s.second(app);
+  add_demo(app);
+}
+
 int run(int argc, char** argv) {
   CLI::App app{"zarnu: geophysical utilities from the Zarnutil32 library (map projections, SEG-Y,\n"
                "potential-field modelling, IGRF, earth tides, fitting, splines, time series)",
@@ -401,10 +408,7 @@ int run(int argc, char** argv) {
   bool quiet = false;
   app.add_flag("--quiet", quiet, "Show no progress line on standard error (also after the subcommand)");
   set_quiet(false);
-  auto list = setups();
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& s : list) s.second(app);
-  add_demo(app);
+  add_subcommands(app);
   // --quiet may follow the subcommand's own options.
   for (CLI::App* sub : app.get_subcommands({})) sub->fallthrough();
   try {

@@ -17,6 +17,8 @@ namespace zarnu::cli {
 
 // Runs the tool on a command line as main() receives it; returns the exit status.
 int run(int argc, char** argv);
+// Adds every family's subcommands, and demo, to `app` (as run() does).
+void add_subcommands(CLI::App& app);
 
 // Bad input from the user: the tool prints "zarnu: <what>" and exits with status 2.
 // Any other exception a callback throws (a fit that did not converge, rejected points)
