@@ -85,7 +85,7 @@ def _coordinates(a, name, *, points=False, single=False):
 
 def _finite(a, name, single=False):
     v = real_array(a, name)
-    limit = _FLOAT32_MAX if single else np.inf
+    limit = _FLOAT32_MAX if single else np.finfo(np.float64).max
     if not np.all(np.abs(v) <= limit):
         raise ValueError(f"{name} holds values that are not finite{' in single precision' if single else ''}")
     return v
