@@ -120,7 +120,9 @@ def _dates(value, name):
     NaT, a decimal year beyond the calendar), flat arrays."""
     if isinstance(value, np.ndarray):
         a = value
-    elif isinstance(value, (list, tuple)):
+    elif hasattr(value, "__array__") and not isinstance(value, np.generic):
+        a = np.asarray(value)   # pandas, xarray and the like: their own array, not a cast
+    elif isinstance(value, (list, tuple, range)):
         try:
             a = np.array(value, dtype=object)   # no casts: each item is read by _date_item
         except ValueError:
