@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -189,7 +188,7 @@ std::string offset_text(double h) { return "UTC" + std::string(h < 0 ? "-" : "+"
 DayTime clock_time_or_throw(const std::string& date, const std::string* time, const std::string& what,
                             double offset_h, bool date_alone = false) {
   if (time == nullptr) {
-    if (!date_alone && (date == "today" || date.size() == 10))
+    if (!date_alone && (date == "today" || (date.size() == 10 && date[4] == '-')))
       throw UsageError(what + ": '" + date + "' is a date; give the time of day too (DATE HH:MM or YYYY-MM-DDTHH:MM)");
     const DateValue d = date_or_throw(date, what, offset_h);
     if (!d.has_time) throw UsageError(what + ": '" + date + "' is not a time between 1901 and 2099");

@@ -35,6 +35,7 @@ ROWS = [
     Row(f"tide {T} 151.2 -33.9", lambda: z.tide(T, 151.2, -33.9), ACCEPTED, "longitude first in both faces"),
     Row("tide 2024-03-20 01:00 151.2 -33.9", lambda: z.tide(np.datetime64(T), 151.2, -33.9), ACCEPTED),
     Row("tide 2024.5 0 0", lambda: z.tide(2024.5, 0.0, 0.0), ACCEPTED, "a decimal year"),
+    Row("tide 2024.50000 0 0", lambda: z.tide("2024.50000", 0.0, 0.0), ACCEPTED, "ten characters, not a date"),
     Row("tide today 00:00 0 0", lambda: z.tide("today", 0.0, 0.0), ACCEPTED),
     Row("tide 2024-02-30T00:00 0 0", lambda: z.tide("2024-02-30T00:00", 0.0, 0.0), CALL, "no such day"),
     Row(f"tide {T} 0 95", lambda: z.tide(T, 0.0, 95.0), CALL, "latitude 95"),
