@@ -12,7 +12,7 @@ import numpy as np
 
 import zarnutil32 as z
 from bodies import box
-from two_faces import ACCEPTED, CALL, Row, table_test
+from two_faces import ACCEPTED, CALL, POINT, Row, table_test
 
 _DIR = tempfile.mkdtemp(prefix="zarnu-two-faces-potential-")
 atexit.register(shutil.rmtree, _DIR, True)
@@ -37,8 +37,14 @@ def _station(name, s):
     return path
 
 
+# Ten square sheets 1 cm apart, taken as they are: under a strong susceptibility the
+# demagnetisation sweeps (which have no convergence test) grow without bound and overflow.
+SHEETS = np.array([[x, y, -100.0 - 0.01 * i] for i in range(10) for x, y in ((-50, -50), (50, -50), (50, 50), (-50, 50))])
+SHEET_FACES = np.array([[b, b + 1, b + 2] for b in range(0, 40, 4)] + [[b, b + 2, b + 3] for b in range(0, 40, 4)])
+
 CUBE, OPEN, INWARD, FARV = (_obj("cube.obj", V, F), _obj("open.obj", V, F[1:]), _obj("inward.obj", V, F[:, ::-1]),
                             _obj("far.obj", FAR, F))
+STACK = _obj("sheets.obj", SHEETS, SHEET_FACES)
 S = [30.0, -20.0, 0.0]
 ST, ST_FAR = _station("st.csv", S), _station("far.csv", [0.0, 2e9, 0.0])
 
@@ -80,6 +86,9 @@ ROWS = [
     Row(tool(body=OPEN, options="--density 1"), lambda: model(faces=F[1:], density=1.0), CALL, "a body not closed"),
     Row(tool(body=OPEN, options="--density 1 --open"), lambda: model(faces=F[1:], density=1.0, open=True), ACCEPTED,
         "facets taken as they are"),
+    Row(tool(body=STACK, options="--open --k 100 --sweeps 100"),
+        lambda: model(vertices=SHEETS, faces=SHEET_FACES, open=True, susceptibility=100.0, sweeps=100), POINT,
+        "sweeps that grow beyond single precision: not finite"),
     Row(tool(body=INWARD, options="--density 1"), lambda: model(faces=F[:, ::-1], density=1.0), ACCEPTED,
         "a body wound inwards is turned outwards"),
 ]

@@ -88,6 +88,18 @@ class ModelCli : public ::testing::Test {
     dir_.write("st.csv", "east,north,up\n0,0,0\n150,20,0\n300,-40,10\n");
     dir_.write("short.csv", "1,2\n");
     dir_.write("far.csv", "0,0,1e300\n");
+    // Ten square sheets 1 cm apart: under k = 100 the demagnetisation sweeps grow without
+    // bound and, after 100 of them, beyond single precision.
+    std::string sheets;
+    for (int i = 0; i < 10; ++i) {
+      const std::string z = std::to_string(-100.0 - 0.01 * i);
+      sheets += "v -50 -50 " + z + "\nv 50 -50 " + z + "\nv 50 50 " + z + "\nv -50 50 " + z + "\n";
+    }
+    for (int b = 1; b < 41; b += 4) {
+      sheets += "f " + std::to_string(b) + " " + std::to_string(b + 1) + " " + std::to_string(b + 2) + " " +
+                std::to_string(b + 3) + "\n";
+    }
+    dir_.write("sheets.obj", sheets);
   }
   std::string q(const std::string& name) const { return "'" + dir_.file(name) + "'"; }
   zarnu_test::TempDir dir_;
@@ -207,6 +219,10 @@ TEST_F(ModelCli, TableOfInputs) {
       {"model {d}/open.obj {d}/st.csv --density 0.5 --open", 0, "gz\n", "", "nan|inf"},
       {"model {d}/quads.obj {d}/st.csv --sweeps 100 --k 0.1", 0, "gz\n", "", "nan|inf"},
       {"model --help", 0, "Example:"},
+      // A station whose values are not finite: the place, "rejected (not finite)", the reason.
+      {"model {d}/sheets.obj {d}/st.csv --open --k 100 --sweeps 100", 1,
+       "\n0,0,0,rejected \\(not finite\\)\n[^]*zarnu: 3 stations were rejected: the result is not finite", "",
+       "inf|nan"},
       {"model --help", 0, "--field FLOAT=50000 [^]*--k FLOAT,\\.\\.\\.=0 [^]*--sweeps INT=0 "},
       // Meshes.
       {"model {d}/open.obj {d}/st.csv --density 0.5", 2,
