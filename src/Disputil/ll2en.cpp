@@ -14,8 +14,10 @@
 // k0 = 14, FE = 15, FN = 16, lambda0 = 17, n = 18, F/C/G = 19, rho0 = 20.
 //
 // Departures from the classic routines, each where the classic arithmetic had no valid
-// result:
+// result or the classic checks read what the projection does not use:
 //   - NaN latitudes and longitudes fail the forward range checks;
+//   - the forward rejects ZONE > 60 for the transverse Mercator family only: the conics
+//     neither read nor write ZONE;
 //   - a zone to be chosen with zone width 0 (the division by ZW has no value) and any
 //     chosen zone outside 0..60 are rejected before the truncation to an integer;
 //   - conic blocks with cone constant 0 (parallels symmetric about the equator, the
@@ -356,7 +358,7 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
   const double lon = *LON, lat = *LAT;
 
   // Negated comparisons, so that NaN fails the range checks too.
-  if (!(std::fabs(lat) <= 89.0) || !(std::fabs(lon) <= 180.0) || *ZONE > 60 || pb(4) == 0.0) {
+  if (!(std::fabs(lat) <= 89.0) || !(std::fabs(lon) <= 180.0) || pb(4) == 0.0) {
     *IERR = kRejected;
     return;
   }
@@ -375,9 +377,13 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
     return;
   }
 
-  // Transverse Mercator family.
+  // Transverse Mercator family: the only one that reads the zone.
   const double cm1 = pb(5);
   int32_t zone = *ZONE;
+  if (zone > 60) {
+    *IERR = kRejected;
+    return;
+  }
   if (zone <= 0) {
     // The zone whose central meridian is nearest, a boundary going east. The quotient is
     // range-checked before the truncation: with ZW = 0 (types from 6 on) or a far-off CM1

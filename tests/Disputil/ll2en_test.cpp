@@ -222,12 +222,25 @@ TEST(Ll2en, TypeSixWithZeroWidthIsOneTransverseMercatorOnTheCentralMeridian) {
 }
 
 TEST(Ll2en, ConicsNeitherReadNorWriteTheZone) {
-  const Block b = conic(3);
-  // The zone check comes before the type is looked at, so it binds the conics too.
-  EXPECT_EQ(forward(-75.0, 35.0, 99, b).ierr, 1);
-  const Fwd ok = forward(-75.0, 35.0, -7, b);
-  EXPECT_EQ(ok.ierr, 0);
-  EXPECT_EQ(ok.zone, -7);
+  // Any zone, 61 and beyond included (the transverse Mercator's limit), leaves a conic
+  // point as it is and the zone as it was.
+  for (const int32_t type : {3, 4, 5}) {
+    const Block b = conic(type);
+    const Fwd want = forward(-75.0, 35.0, 0, b);
+    ASSERT_EQ(want.ierr, 0);
+    for (const int32_t zone : {-7, 1, 60, 61, 99}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " zone " << zone);
+      const Fwd f = forward(-75.0, 35.0, zone, b);
+      EXPECT_EQ(f.ierr, 0);
+      EXPECT_EQ(f.zone, zone);
+      EXPECT_EQ(f.east, want.east);
+      EXPECT_EQ(f.north, want.north);
+    }
+  }
+  // The transverse Mercator still rejects a zone beyond 60.
+  const Fwd tm = forward(3.0, 0.0, 61, utm());
+  EXPECT_EQ(tm.ierr, 1);
+  EXPECT_EQ(tm.east, kSentinel);
 }
 
 TEST(ConicProjections, LambertWorkedExampleAndItsInverse) {
