@@ -8,7 +8,8 @@ spread ((max - min) / median) shown.
                                      [--compare REF]
 
 BUILD_DIR is a Release build with the benchmarks (BUILD_DIR/bench/bench_*), for example
-`cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel`.
+`cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel --target
+benchmarks` (the library and the benchmark programs only).
 
 The table printed is also what --compare reads: save it (`goals.py build-rel > ref.md`),
 change the library, and `goals.py build-rel --compare ref.md` runs the goals again, each
@@ -143,7 +144,11 @@ def goal_text(goal, ratio):
     return ">= %.1f %s" % (goal, "met" if met else "NOT met"), met
 
 
-def print_table(results):
+def spread_text(sl, sp, reps):
+    return "%.0f%% / %.0f%%" % (100 * sl, 100 * sp) if reps > 1 else "- (one run)"
+
+
+def print_table(results, reps):
     print(HEADER)
     print("|---|---|---|---|---|---|")
     ok = True
@@ -155,12 +160,12 @@ def print_table(results):
         ml, mp, ratio, sl, sp = m
         text, met = goal_text(goal, ratio)
         ok = ok and met
-        print("| %s | %s/s | %s/s | %.2f | %s | %.0f%% / %.0f%% |" % (
-            work, fmt(ml), fmt(mp), ratio, text, 100 * sl, 100 * sp))
+        print("| %s | %s/s | %s/s | %.2f | %s | %s |" % (
+            work, fmt(ml), fmt(mp), ratio, text, spread_text(sl, sp, reps)))
     return ok
 
 
-def print_comparison(results, saved):
+def print_comparison(results, saved, reps):
     print("| work | ratio before | ratio now | now / before | goal | library now | peer before -> now |"
           " spread library / peer |")
     print("|---|---|---|---|---|---|---|---|")
@@ -180,8 +185,8 @@ def print_comparison(results, saved):
             rb = "%.2f" % before[2]
             change = "%.2f" % (ratio / before[2]) if before[2] > 0 else "-"
             peers = "%s/s -> %s/s" % (fmt(before[1]), fmt(mp)) if before[1] else "- -> %s/s" % fmt(mp)
-        print("| %s | %s | %.2f | %s | %s | %s/s | %s | %.0f%% / %.0f%% |" % (
-            work, rb, ratio, change, text, fmt(ml), peers, 100 * sl, 100 * sp))
+        print("| %s | %s | %.2f | %s | %s | %s/s | %s | %s |" % (
+            work, rb, ratio, change, text, fmt(ml), peers, spread_text(sl, sp, reps)))
     return ok
 
 
@@ -197,8 +202,9 @@ def main():
     if saved is not None and not saved:
         print("goals: no rows in %s" % a.compare, file=sys.stderr)
         return 2
-    results = measure(a.build, a.core, 1 if a.quick else a.repetitions, a.quick)
-    ok = print_comparison(results, saved) if saved is not None else print_table(results)
+    reps = 1 if a.quick else a.repetitions
+    results = measure(a.build, a.core, reps, a.quick)
+    ok = print_comparison(results, saved, reps) if saved is not None else print_table(results, reps)
     return 0 if ok or a.quick else 1
 
 
