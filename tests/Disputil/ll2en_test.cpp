@@ -37,6 +37,20 @@ Block make(Params s) {
 // UTM on ellipsoid 20: zone 1 centred on 177 W.
 Block utm() { return make(Params{}); }
 
+// A Gauss-Krueger style family: 3-degree zones on Krassovsky's ellipsoid (code 15),
+// k0 = 1, false northing 100 km, origin at lat0.
+Params gauss_krueger(double lat0) {
+  Params p;
+  p.ell = 15;
+  p.proj = 2;
+  p.cm = 3.0;
+  p.zw = 3.0;
+  p.k0 = 1.0;
+  p.lat0 = lat0;
+  p.fn = 1.0e5;
+  return p;
+}
+
 // The Lambert example set-up on ellipsoid 3 (parallels 33 and 45, origin 23 N, 96 W),
 // under any of the three conic types.
 Block conic(int32_t type) {
@@ -299,14 +313,7 @@ TEST(Projections, RoundTripsOverAGridForEveryType) {
   south_albers.proj = 4;
   Params south_eqdc = south;
   south_eqdc.proj = 5;
-  Params gk = Params{};  // a 3-degree Gauss-Krueger style family, origin off the equator
-  gk.ell = 15;
-  gk.proj = 2;
-  gk.cm = 3.0;
-  gk.zw = 3.0;
-  gk.k0 = 1.0;
-  gk.lat0 = 10.0;
-  gk.fn = 1.0e5;
+  const Params gk = gauss_krueger(10.0);  // origin off the equator
 
   const Case cases[] = {
       {"utm", utm(), -180.0, 179.5, -80.0, 84.0, 1e-8, 0},
@@ -348,14 +355,7 @@ TEST(Projections, RoundTripsOverAGridForEveryType) {
 // are exact), so the bits are the same on every platform; a conic or a latitude of origin
 // would record the platform's sin, pow and log instead.
 TEST(Projections, TransverseMercatorKeepsItsRecordedBits) {
-  Params gk;  // a 3-degree family on Krassovsky's ellipsoid, false northing 100 km
-  gk.ell = 15;
-  gk.proj = 2;
-  gk.cm = 3.0;
-  gk.zw = 3.0;
-  gk.k0 = 1.0;
-  gk.fn = 1.0e5;
-  const auto block = [&gk](const std::string& name) { return name == "utm" ? utm() : make(gk); };
+  const auto block = [](const std::string& name) { return name == "utm" ? utm() : make(gauss_krueger(0.0)); };
 
   struct Row {
     const char* block;
