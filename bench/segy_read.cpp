@@ -1,8 +1,11 @@
-// READ_SEGY_TRACES reading every trace of a 1 GB SEG-Y file of IBM samples that sits in
-// the page cache, beside plain read() of the same file (in 1 MiB pieces into one buffer,
-// and into a buffer the size of the file, which is where the samples must end up) and,
-// when installed, segyio's reader (segy_readtrace and segy_to_native per trace). The
-// file is written to a temporary folder and removed at the end.
+// READ_SEGY_TRACES and the positioned reader of extras/segy_reader.h reading every trace
+// of a 1 GB SEG-Y file of IBM samples that sits in the page cache, beside plain read() of
+// the same file (in 1 MiB pieces into one buffer, and into a buffer the size of the file,
+// which is where the samples must end up) and, when installed, segyio's reader
+// (segy_readtrace and segy_to_native per trace). Then the first and the last 1000 traces
+// of a sparse file of 5 GiB through the positioned reader, beside pread() of the same
+// bytes: the span at the end must cost what the span at the start costs. The files are
+// written to a temporary folder and removed at the end.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "segy_reader.h"
 #include "zarnutil32.h"
 
 #ifdef ZARNU_HAVE_SEGYIO
@@ -61,8 +65,32 @@ struct Fixture {
   }
 };
 
+
+
 const Fixture& fixture() {
   static Fixture f;
+  return f;
+}
+
+// 5 GiB of traces of 1000 IBM samples, all but the first and the last 1000 a hole.
+struct SparseFixture {
+  static constexpr std::int64_t kTraces = (std::int64_t(5) << 30) / kTraceBytes;
+  static constexpr std::int64_t kSpan = 1000;
+  fs::path file;
+  SparseFixture() {
+    file = fixture().dir / "sparse.sgy";
+    std::ifstream big(fixture().file, std::ios::binary);
+    std::vector<char> head(static_cast<std::size_t>(3600 + kSpan * kTraceBytes));
+    big.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream out(file, std::ios::binary);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    out.seekp(static_cast<std::streamoff>(3600 + (kTraces - kSpan) * kTraceBytes));
+    out.write(head.data() + 3600, static_cast<std::streamsize>(kSpan * kTraceBytes));
+  }
+};
+
+const SparseFixture& sparse() {
+  static SparseFixture f;
   return f;
 }
 
@@ -98,6 +126,57 @@ void BM_READ_SEGY_TRACES(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
 BENCHMARK(BM_READ_SEGY_TRACES)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SegyReader_all(benchmark::State& state) {
+  const std::string path = fixture().file.string();
+  warm(path);
+  std::vector<float>& x = samples();
+  std::vector<float> range(2 * static_cast<std::size_t>(kTraces));
+  const auto reader = zarnu::extras::SegyReader::open(path);
+  if (!reader.ok()) state.SkipWithError(reader.message().c_str());
+  zarnu::extras::SegyReadOptions o;
+  o.ibm = state.range(0) == 0 ? zarnu::extras::SegyIbm::floats : zarnu::extras::SegyIbm::integers;
+  for (auto _ : state) {
+    if (!reader.read<float>(0, kTraces, x, range, o).ok()) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kFileBytes);
+}
+// Arg 0: IBM words of exponent 0 and 127 as floats (the faces' default); 1: as integers.
+BENCHMARK(BM_SegyReader_all)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first (arg 0) or the last (arg 1) 1000 traces of the sparse 5 GiB file.
+void BM_SegyReader_span_of_sparse(benchmark::State& state) {
+  const std::string path = sparse().file.string();
+  const auto reader = zarnu::extras::SegyReader::open(path);
+  if (!reader.ok() || reader.layout().traces != SparseFixture::kTraces) state.SkipWithError("sparse file");
+  const std::int64_t first = state.range(0) == 0 ? 0 : SparseFixture::kTraces - SparseFixture::kSpan;
+  std::vector<float> x(static_cast<std::size_t>(SparseFixture::kSpan * kSamples)), range(2 * SparseFixture::kSpan);
+  for (auto _ : state) {
+    if (!reader.read<float>(first, SparseFixture::kSpan, x, range).ok()) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetBytesProcessed(state.iterations() * SparseFixture::kSpan * kTraceBytes);
+  state.SetLabel(state.range(0) == 0 ? "first 1000" : "last 1000, past 5 GiB");
+}
+BENCHMARK(BM_SegyReader_span_of_sparse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// pread() of the same bytes: the limit.
+void BM_pread_span_of_sparse(benchmark::State& state) {
+  const std::string path = sparse().file.string();
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  const std::int64_t first = state.range(0) == 0 ? 0 : SparseFixture::kTraces - SparseFixture::kSpan;
+  std::vector<char> buf(static_cast<std::size_t>(SparseFixture::kSpan * kTraceBytes));
+  for (auto _ : state) {
+    const ssize_t got = ::pread(fd, buf.data(), buf.size(), static_cast<off_t>(3600 + first * kTraceBytes));
+    if (got != static_cast<ssize_t>(buf.size())) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(buf.data());
+  }
+  ::close(fd);
+  state.SetBytesProcessed(state.iterations() * SparseFixture::kSpan * kTraceBytes);
+}
+BENCHMARK(BM_pread_span_of_sparse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_read_1MiB_pieces(benchmark::State& state) {
   const std::string path = fixture().file.string();

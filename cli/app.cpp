@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "checks.h"
 #include "cli.h"
 #include "progress.h"
 
@@ -147,11 +148,7 @@ std::vector<double> parse_list(const std::string& text, const std::string& what)
 
 // --- Checked numbers and paths --------------------------------------------------------------
 
-std::string number_text(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+std::string number_text(double v) { return extras::number_text(v); }
 
 std::string printf_string(const char* format, ...) {
   va_list args;
@@ -176,29 +173,29 @@ std::string printf_string(const char* format, ...) {
 }
 
 namespace {
-[[noreturn]] void out_of_range(double v, const std::string& what, const std::string& range) {
-  throw UsageError(what + ": " + number_text(v) + " is out of range; it must lie in " + range);
+double checked(double v, const std::string& what, const extras::Interval& r) {
+  const std::string problem = extras::range_problem(v, what, r);
+  if (!problem.empty()) throw UsageError(problem);
+  return v;
 }
 }  // namespace
 
 double check_range(double v, const std::string& what, double lo, double hi) {
-  if (!std::isfinite(v)) throw UsageError(what + ": '" + number_text(v) + "' is not a finite number");
-  if (!(v >= lo && v <= hi)) out_of_range(v, what, "[" + number_text(lo) + ", " + number_text(hi) + "]");
-  return v;
+  return checked(v, what, extras::closed(lo, hi));
 }
 
 double check_above(double v, const std::string& what, double lo, double hi) {
-  if (!std::isfinite(v)) throw UsageError(what + ": '" + number_text(v) + "' is not a finite number");
-  if (!(v > lo && v <= hi)) out_of_range(v, what, "(" + number_text(lo) + ", " + number_text(hi) + "]");
-  return v;
+  return checked(v, what, extras::above(lo, hi));
 }
 
 int check_range(int v, const std::string& what, int lo, int hi) {
-  if (v < lo || v > hi) {
-    throw UsageError(what + ": " + std::to_string(v) + " is out of range; it must lie in " + std::to_string(lo) +
-                     " to " + std::to_string(hi));
-  }
+  const std::string problem = extras::range_problem(static_cast<long long>(v), what, lo, hi);
+  if (!problem.empty()) throw UsageError(problem);
   return v;
+}
+
+void check(const std::string& problem) {
+  if (!problem.empty()) throw UsageError(problem);
 }
 
 double parse_range(const std::string& text, const std::string& what, double lo, double hi) {
@@ -317,8 +314,6 @@ void Svg::circle(double cx, double cy, double r, const std::string& fill, const 
   body_ += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(r) + "\" fill=\"" + xml_escape(fill) +
            "\" stroke=\"" + xml_escape(stroke) + "\"/>\n";
 }
-
-void Svg::raw(const std::string& element) { body_ += element + "\n"; }
 
 std::string Svg::str() const {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +

@@ -68,7 +68,8 @@ std::vector<double> parse_list(const std::string& text, const std::string& what)
 // Every number a subcommand takes is checked before any work starts. Each helper returns
 // the value when it is finite and inside its range, and throws UsageError otherwise with
 // a message naming `what` (the option or argument, e.g. "--k0"), the value as given and
-// the range, e.g. "--k0: 0 is out of range; it must lie in (0, 10]".
+// the range, e.g. "--k0: 0 is out of range; it must lie in (0, 10]". The words and the
+// ranges that Python shares are those of extras/checks.h and extras/checks_<family>.h.
 //
 // Closed range lo <= v <= hi.
 double check_range(double v, const std::string& what, double lo, double hi);
@@ -79,6 +80,9 @@ int check_range(int v, const std::string& what, int lo, int hi);
 double parse_range(const std::string& text, const std::string& what, double lo, double hi);
 double parse_above(const std::string& text, const std::string& what, double lo, double hi);
 int parse_int_range(const std::string& text, const std::string& what, int lo, int hi);
+// UsageError with the words of a check from extras/checks_<family>.h, unless they are
+// empty (the argument passed).
+void check(const std::string& problem);
 // A number as the tool prints it in messages: the shortest text that reads back as the
 // same double ("0.1", "1e+300", "nan").
 std::string number_text(double v);
@@ -116,7 +120,6 @@ class Svg {
                     const std::string& anchor = "middle", const std::string& fill = "black");
   // A filled circle (a data marker).
   void circle(double cx, double cy, double r, const std::string& fill, const std::string& stroke = "none");
-  void raw(const std::string& element);
   // Writes the document; UsageError when the file cannot be written. Coordinates are
   // written with two decimals, clamped to +-1e6 pixels (non-finite ones as 0), so that a
   // wild data value never yields an unreadable document.

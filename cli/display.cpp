@@ -8,58 +8,40 @@
 #include <string>
 #include <vector>
 
-#include "Disputil/font_index.h"
-#include "zarnutil32.h"
 #include "cli.h"
+#include "font_strokes.h"
 #include "plot.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {
 
-using zarnu::disputil::font_glyph;
+using zarnu::extras::GlyphStrokes;
+using zarnu::extras::kFontFirstCode;
+using zarnu::extras::kFontLastCode;
+using zarnu::extras::StrokeFont;
 
 std::string fmt(double v) { return printf_string("%.10g", v == 0.0 ? 0.0 : v); }  // no "-0"
 
-std::vector<uint8_t> stroke_area() {
-  std::vector<uint8_t> area(zarnu::disputil::kFontStrokeBytes);
-  FONTDEF(area.data());
-  return area;
+const StrokeFont& font() {
+  static const StrokeFont f;
+  if (!f.ok()) throw std::runtime_error("the stroke font from FONTDEF does not decode");
+  return f;
 }
 
-// Executes one character's glyph code from origin (x0, y0) at `size` pixels per font
-// unit, y up in font units and down in the picture; appends one polyline per pen-down
-// run. Returns the advance width in font units.
-int draw_glyph(const std::vector<uint8_t>& area, int code, double x0, double y0, double size,
-               std::vector<std::vector<double>>& lines) {
-  using zarnu::disputil::GlyphOp;
-  const auto g = font_glyph(code);
-  int x2 = 0, y2 = 0;  // half units
-  bool down = false;
-  auto point = [&] {
-    lines.back().push_back(x0 + size * x2 / 2.0);
-    lines.back().push_back(y0 - size * y2 / 2.0);
-  };
-  for (const GlyphOp& op : zarnu::disputil::decode_glyph(area.data() + g.offset - 1, g.length)) {
-    switch (op.kind) {
-      case GlyphOp::kPenDown:
-        down = true;
-        lines.emplace_back();
-        point();
-        break;
-      case GlyphOp::kPenUp:
-        down = false;
-        break;
-      case GlyphOp::kStep:
-      case GlyphOp::kRelative:
-        x2 += op.dx2;
-        y2 += op.dy2;
-        if (down) point();
-        break;
-      case GlyphOp::kInvalid:
-        return g.width;
+// Draws one character's strokes from origin (x0, y0) at `size` pixels per font unit, y up
+// in font units and down in the picture; appends one polyline per stroke. Returns the
+// advance width in font units.
+double draw_glyph(int code, double x0, double y0, double size, std::vector<std::vector<double>>& lines) {
+  const GlyphStrokes* g = font().glyph(code);
+  for (const auto& stroke : g->strokes) {
+    auto& line = lines.emplace_back();
+    for (const auto& [x, y] : stroke) {
+      line.push_back(x0 + size * x);
+      line.push_back(y0 - size * y);
     }
   }
-  return g.width;
+  return g->width;
 }
 
 struct FontOptions {
@@ -72,12 +54,11 @@ void run_font(const FontOptions& o) {
   const double size = parse_range(o.size, "--size", 0.1, 50.0);
   check_output_path(o.svg, "--svg");
   for (unsigned char c : o.text) {
-    if (c < zarnu::disputil::kFontFirstCode || c > zarnu::disputil::kFontLastCode) {
+    if (c < kFontFirstCode || c > kFontLastCode) {
       throw UsageError("TEXT: character code " + std::to_string(static_cast<int>(c)) +
                        " is not in the font, which has the printable ASCII characters (space to ~) only");
     }
   }
-  const auto area = stroke_area();
   std::vector<std::vector<double>> lines;
   const double margin = 10 * size;
   double width = 0, height = 0;
@@ -86,25 +67,24 @@ void run_font(const FontOptions& o) {
   if (!o.text.empty()) {
     // One line of text over rulers in font units, baseline at 0: the frame's scale is
     // exactly `size` pixels per unit, so that the glyphs and the rulers agree.
-    int advance = 0;
-    for (unsigned char c : o.text) advance += font_glyph(c).width;
-    const plot::Axis ax(0.0, std::max(advance, 1), "x (font units)"), ay(-10.0, 30.0, "y (font units, baseline 0)");
+    const double advance = font().advance(o.text);
+    const plot::Axis ax(0.0, std::max(advance, 1.0), "x (font units)"), ay(-10.0, 30.0, "y (font units, baseline 0)");
     const double left = 80, top = 20;
     frame = std::make_unique<plot::Frame>(left, top, size * (ax.hi() - ax.lo()), size * (ay.hi() - ay.lo()), ax, ay);
     double x = frame->px(0.0);
     const double baseline = frame->py(0.0);
-    for (unsigned char c : o.text) x += size * draw_glyph(area, c, x, baseline, size, lines);
+    for (unsigned char c : o.text) x += size * draw_glyph(c, x, baseline, size, lines);
     width = std::max(left + frame->width() + 30, 360.0);
     height = top + frame->height() + 70;
   } else {
     // The whole set, 16 characters a row, each in a cell with its code below it.
     const int per_row = 16;
     const double cell_w = 36 * size, cell_h = 48 * size;
-    for (int code = zarnu::disputil::kFontFirstCode; code <= zarnu::disputil::kFontLastCode; ++code) {
-      const int k = code - zarnu::disputil::kFontFirstCode;
+    for (int code = kFontFirstCode; code <= kFontLastCode; ++code) {
+      const int k = code - kFontFirstCode;
       const double cx = margin + (k % per_row) * cell_w, cy = margin + (k / per_row) * cell_h;
-      const double w = font_glyph(code).width;
-      draw_glyph(area, code, cx + (cell_w - w * size) / 2, cy + 27 * size, size, lines);
+      const double w = font().glyph(code)->width;
+      draw_glyph(code, cx + (cell_w - w * size) / 2, cy + 27 * size, size, lines);
       labels.push_back({{cx + cell_w / 2, cy + 42 * size}, std::to_string(code)});
     }
     width = 2 * margin + per_row * cell_w;
@@ -215,8 +195,9 @@ void demo(std::ostream& out) {
   for (int k = 0; k < nseg; ++k) out << " [" << istart[k] << ".." << iend[k] << "]";
   out << ", first vertex moved to x = " << fmt(std::round(cx[0] * 1e4) / 1e4) << "\n";
 
-  out << "FONTDEF: 95 characters in " << zarnu::disputil::kFontGlyphBytes << " bytes of glyph codes; 'A' is "
-      << font_glyph('A').length << " bytes, " << font_glyph('A').width << " units wide (zarnu font --svg FILE)\n";
+  out << "FONTDEF: 95 characters in " << font().code_bytes() << " bytes of glyph codes; 'A' is "
+      << font().glyph('A')->length << " bytes, " << fmt(font().glyph('A')->width)
+      << " units wide (zarnu font --svg FILE)\n";
 }
 
 const Registrar reg(30, setup);

@@ -74,11 +74,6 @@ bool parse_reference(const std::string& s, long long& vertex) {
   return parse_index(slash2 + 1, e, other) && other != 0;                 // i//n, i/t/n
 }
 
-struct Face {
-  int line;
-  int corners;
-};
-
 std::string edge_name(int32_t a, int32_t b) { return std::to_string(a) + "-" + std::to_string(b); }
 
 }  // namespace
@@ -89,7 +84,7 @@ Mesh read_obj(const std::string& text, const std::string& name) {
   std::string line;
   int number = 0;
   long long vertices = 0;
-  std::vector<Face> faces;
+  long long faces = 0;
   std::vector<std::pair<int, long long>> forward;  // (line, index) of positive references
   while (std::getline(in, line)) {
     ++number;
@@ -122,7 +117,7 @@ Mesh read_obj(const std::string& text, const std::string& name) {
         }
         if (v > 0) forward.emplace_back(number, v);
       }
-      faces.push_back({number, static_cast<int>(w.size() - 1)});
+      ++faces;
     }
   }
   for (const auto& [at, v] : forward) {
@@ -131,8 +126,8 @@ Mesh read_obj(const std::string& text, const std::string& name) {
                        std::to_string(vertices) + ")");
     }
   }
-  if (faces.empty()) throw UsageError(name + ": no faces (f lines) found");
-  if (vertices > INT32_MAX / 3 || faces.size() > INT32_MAX / 3) throw UsageError(name + ": too many vertices or faces");
+  if (faces == 0) throw UsageError(name + ": no faces (f lines) found");
+  if (vertices > INT32_MAX / 3 || faces > INT32_MAX / 3) throw UsageError(name + ": too many vertices or faces");
 
   // The mesh, polygons split into triangles.
   tinyobj::ObjReaderConfig config;

@@ -23,6 +23,7 @@
 #include "mesh.h"
 #include "plot.h"
 #include "progress.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -164,11 +165,14 @@ Result compute(const std::vector<Mesh>& bodies, const std::vector<Station>& stat
     for (std::size_t i = s0; i < s1; ++i) add(stations[i]);
     const int32_t nobs = static_cast<int32_t>(sx.size());
     std::vector<float> res(6 * sx.size(), 0.0f);
-    int32_t status = 0;
+    int32_t status = ZARNU_TESKMAGNET_DONE;
     TESKMAGNET(&nb, &ff, &fi, &fd, &ns, pr.data(), nv.data(), verts.data(), nf.data(), tris.data(), &nobs,
                sx.data(), sy.data(), sz.data(), res.data(), &status);
-    if (status == -1) throw UsageError("no body has vertices and facets");
-    if (status != 0) throw std::runtime_error("the body model failed with status " + std::to_string(status));
+    if (status == ZARNU_TESKMAGNET_NO_BODY) throw UsageError(extras::status_text("TESKMAGNET", status));
+    if (status != ZARNU_TESKMAGNET_DONE) {
+      throw std::runtime_error("the body model failed with status " + std::to_string(status) + ": " +
+                               extras::status_text("TESKMAGNET", status));
+    }
     for (std::size_t i = s0; i < s1; ++i) {
       bool finite = true;
       for (int c = 0; c < 6; ++c) {

@@ -16,8 +16,10 @@
 #include <system_error>
 #include <vector>
 
+#include "checks_binary.h"
 #include "cli.h"
 #include "plot.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -38,22 +40,27 @@ std::vector<unsigned char> read_all(const std::string& path) {
   if (data.empty()) return data;
   const std::int32_t read_only = 0;
   std::int32_t handle = FOPEN(path.data(), static_cast<std::int32_t>(path.size()), &read_only);
-  if (handle <= 0) throw UsageError("cannot open '" + path + "'");
-  std::int32_t pos = 0, fill = 0, count = 0, ierr = 0;
+  if (handle == ZARNU_FOPEN_FAILED)
+    throw UsageError("cannot open '" + path + "': " + extras::status_text("FOPEN", handle));
+  std::int32_t pos = 0, fill = 0, count = 0, ierr = ZARNU_GETBUF_DONE;
   std::vector<unsigned char> buf(8192);
   const auto n = static_cast<std::int32_t>(data.size());
   GETBUF(&n, data.data(), &handle, &pos, &fill, &count, buf.data(), &ierr);
   FCLOSE(&handle);
-  if (ierr != 0) throw UsageError("cannot read '" + path + "' (it changed while being read?)");
+  if (ierr != ZARNU_GETBUF_DONE) {
+    throw UsageError("cannot read '" + path + "': " + extras::status_text("GETBUF", ierr) +
+                     " (it changed while being read?)");
+  }
   return data;
 }
 
 // Writes bytes through OPENBUFF, PUTBUF and CLOSBUFF, and checks the result's size,
 // since CLOSBUFF has no status.
 void write_all(const std::string& path, const std::vector<unsigned char>& data) {
-  std::int32_t handle = 0, pos = 0, count = 0, ierr = 0;
+  std::int32_t handle = 0, pos = 0, count = 0, ierr = ZARNU_OPENBUFF_DONE;
   OPENBUFF(path.data(), static_cast<std::int32_t>(path.size()), &handle, &pos, &count, &ierr);
-  if (ierr != 0) throw UsageError("cannot create '" + path + "'");
+  if (ierr != ZARNU_OPENBUFF_DONE)
+    throw UsageError("cannot create '" + path + "': " + extras::status_text("OPENBUFF", ierr));
   std::vector<unsigned char> buf(8192);
   if (!data.empty()) {
     const auto n = static_cast<std::int32_t>(data.size());
@@ -61,7 +68,9 @@ void write_all(const std::string& path, const std::vector<unsigned char>& data) 
   }
   CLOSBUFF(&handle, &pos, &count, buf.data());
   std::error_code ec;
-  if (ierr != 0 || std::filesystem::file_size(path, ec) != data.size() || ec)
+  if (ierr != ZARNU_PUTBUF_DONE)
+    throw UsageError("cannot write '" + path + "': " + extras::status_text("PUTBUF", ierr));
+  if (std::filesystem::file_size(path, ec) != data.size() || ec)
     throw UsageError("cannot write '" + path + "' (disk full?)");
 }
 
@@ -303,10 +312,12 @@ std::vector<unsigned char> read_plotvec_text(std::istream& in, const std::string
     const std::string where = name + " line " + std::to_string(lineno);
     if (f.size() != 3) throw UsageError(where + ": expected 'x y pen'");
     const double xd = parse_double(f[0], where + ", x"), yd = parse_double(f[1], where + ", y");
-    const float big = std::numeric_limits<float>::max();
-    if (std::fabs(xd) > big || std::fabs(yd) > big) throw UsageError(where + ": coordinate out of float range");
-    const float x = static_cast<float>(xd), y = static_cast<float>(yd);
     const std::int32_t pen = parse_int(f[2], where + ", pen");
+    // The record's fields as Python's write_plot_vectors checks them.
+    if (const std::string problem = extras::plot_vector_problem(xd, yd, pen); !problem.empty()) {
+      throw UsageError(where + ": " + problem);
+    }
+    const float x = static_cast<float>(xd), y = static_cast<float>(yd);
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - kRecord) {
       throw UsageError(name + ": too many records");
     }

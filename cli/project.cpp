@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "zarnutil32.h"
+#include "checks_coordinates.h"
 #include "cli.h"
+#include "status_text.h"
+#include "zarnutil32.h"
 
 namespace zarnu::cli {
 namespace {
@@ -37,7 +39,9 @@ std::vector<double> block_for(int32_t ell, int32_t type, double cm, double lat0,
 
 int32_t ellipsoid_code(const std::string& text, const std::string& what) {
   const int code = parse_int(text, what);
-  if (code < 1 || code > 22) throw UsageError(what + ": ellipsoid codes run from 1 to 22 (see zarnu ellipsoids)");
+  if (code < extras::kFirstEllipsoid || code > extras::kLastEllipsoid) {
+    throw UsageError(what + ": ellipsoid codes run from 1 to 22 (see zarnu ellipsoids)");
+  }
   return code;
 }
 
@@ -88,105 +92,67 @@ void finish(int rejected) {
   }
 }
 
-// Words for LL2EN's rejection, from the checks it makes in order.
-std::string forward_reason(double lon, double lat) {
-  if (std::fabs(lat) > 89.0) return "latitude beyond +-89 degrees";
-  if (std::fabs(lon) > 180.0) return "longitude beyond +-180 degrees";
-  return "the longitude falls in no zone from 0 to 60 (see --cm, --zw)";
+// The words of a rejected point: the routine's status with its number, or the check's.
+std::string reason(const char* routine, std::int32_t status) {
+  const bool own = extras::status_name("CHECK", status) == nullptr;
+  return (own ? std::string(routine) + " status " + std::to_string(status) + ": " : std::string()) +
+         extras::status_text(routine, status);
 }
 
-std::string inverse_reason(int32_t ierr) {
-  if (ierr == 1) return "zone outside 1 to 60 (give --zone)";
-  if (ierr == 3) return "the foot-point latitude did not converge";
-  return "status " + std::to_string(ierr);
-}
-
-// The transverse Mercator series hold near the zone's central meridian only: some 15
-// degrees away, forward and inverse no longer agree to a metre. A point whose result
-// does not map back onto its input within a metre lies outside the area they cover and
-// is rejected, as is a result that is not finite or outside the ranges of longitude and
-// latitude. (The conic inverses stop their latitude iteration at 1e-4 radians, so they
-// get the range check only.)
-constexpr double kBackMetres = 1.0;
-constexpr double kMetresPerDegree = 111320.0;
+const extras::ProjectionNames kNames{"--ellipsoid", "--type", "--cm", "--lat0", "--sp1",
+                                     "--sp2",       "--fe",   "--fn", "--k0",   "--zw"};
 
 void run_project(const ProjectOptions& o) {
   const int32_t ell = ellipsoid_code(o.ellipsoid, "--ellipsoid");
-  const int32_t type = parse_int_range(o.type, "--type", -99, 99);
-  if (type == 0) throw UsageError("--type: 0 stands for no projection; use 1 for a transverse Mercator in zones");
-  const bool conic = type == 3 || type == 4 || type == 5;
-  const double cm = parse_range(o.cm, "--cm", -360.0, 360.0);
-  const double lat0 = parse_range(o.lat0, "--lat0", -89.0, 89.0);
-  const double sp1 = parse_range(o.sp1, "--sp1", -89.0, 89.0), sp2 = parse_range(o.sp2, "--sp2", -89.0, 89.0);
-  const double fe = parse_range(o.fe, "--fe", -1.0e8, 1.0e8), fn = parse_range(o.fn, "--fn", -1.0e8, 1.0e8);
-  const double k0 = parse_above(o.k0, "--k0", 0.0, 10.0);
-  const double zw = parse_range(o.zw, "--zw", 0.0, 360.0);
+  const extras::ProjectionParams params{ell,
+                                        parse_int(o.type, "--type"),
+                                        parse_double(o.cm, "--cm"),
+                                        parse_double(o.lat0, "--lat0"),
+                                        parse_double(o.sp1, "--sp1"),
+                                        parse_double(o.sp2, "--sp2"),
+                                        parse_double(o.fe, "--fe"),
+                                        parse_double(o.fn, "--fn"),
+                                        parse_double(o.k0, "--k0"),
+                                        parse_double(o.zw, "--zw")};
+  check(extras::projection_problem(params, kNames));
+  const int32_t type = static_cast<int32_t>(params.type);
+  const bool conic = extras::is_conic(type);
   const int32_t zone_arg = parse_int_range(o.zone, "--zone", 0, 60);
-  if (conic && sp1 == -sp2) {
-    throw UsageError("--sp1, --sp2: standard parallels symmetric about the equator give no cone");
-  }
-  if (!conic && zw == 0.0 && type <= 2) throw UsageError("--zw: types 1 and 2 need a positive zone width");
   if (o.inverse && !conic && zone_arg == 0) throw UsageError("--zone: the inverse projection needs the zone (1 to 60)");
-  const auto pb = block_for(ell, type, cm, lat0, sp1, sp2, fe, fn, k0, zw);
-  for (double v : pb) {
-    if (!std::isfinite(v)) throw UsageError("these projection parameters give no usable projection (--sp1, --sp2, --lat0)");
-  }
-  if (conic && pb[17] == 0.0) throw UsageError("--sp1, --sp2: these standard parallels give no cone");
+  const auto pb = block_for(ell, type, params.cm, params.lat0, params.sp1, params.sp2, params.fe, params.fn, params.k0,
+                            params.zw);
+  check(extras::block_problem(pb.data(), kNames));
   std::size_t point = 0;
   const int rejected = for_each_group(o.values, 2, o.inverse ? "east north" : "lon lat", [&](const auto& v) {
-    int32_t ierr = 0, zone = zone_arg;
-    std::string line, tag, reason;
+    std::string line, why;
+    std::int32_t status = extras::kAccepted;
     ++point;
     if (o.inverse) {
-      double lon = 0.0, lat = 0.0;
-      EN2LL(&v[0], &v[1], &zone, &lon, &lat, pb.data(), &ierr);
-      if (ierr != 0) {
-        tag = "status " + std::to_string(ierr);
-        reason = "EN2LL status " + std::to_string(ierr) + ": " + inverse_reason(ierr);
-      } else if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0) {
-        tag = "no valid result";
-        reason = "the point lies outside the area the projection covers (no valid longitude and latitude)";
+      const extras::InversePoint r = extras::project_inverse(pb.data(), v[0], v[1], zone_arg);
+      status = r.status;
+      if (status == ZARNU_EN2LL_DONE) {
+        line = printf_string("%.9f %.9f", r.lon, r.lat);
       } else {
-        int32_t back_zone = zone, back_err = 0;
-        double e = NAN, n = NAN;
-        LL2EN(&lon, &lat, &back_zone, &e, &n, pb.data(), &back_err);
-        // Near the poles (|lat| > 89) the forward projection takes no point back.
-        const bool checkable = !conic && std::fabs(lat) <= 89.0;
-        if (checkable && (back_err != 0 || !(std::hypot(e - v[0], n - v[1]) <= kBackMetres))) {
-          tag = "out of reach";
-          reason = "the point lies outside the area the projection series cover (its result does not project back)";
-        } else {
-          line = printf_string("%.9f %.9f", lon, lat);
-        }
+        why = reason("EN2LL", status);
       }
     } else {
-      double east = 0.0, north = 0.0;
-      LL2EN(&v[0], &v[1], &zone, &east, &north, pb.data(), &ierr);
-      if (ierr != 0) {
-        tag = "status " + std::to_string(ierr);
-        reason = "LL2EN status " + std::to_string(ierr) + ": " + forward_reason(v[0], v[1]);
-      } else if (!std::isfinite(east) || !std::isfinite(north)) {
-        tag = "no valid result";
-        reason = "the result is not finite";
+      const extras::ForwardPoint r = extras::project_forward(pb.data(), v[0], v[1], zone_arg);
+      status = r.status;
+      if (status == ZARNU_LL2EN_DONE) {
+        line = conic ? printf_string("%.4f %.4f", r.east, r.north)
+                     : printf_string("%.4f %.4f %d", r.east, r.north, r.zone);
       } else {
-        double lon = NAN, lat = NAN;
-        int32_t back_err = 0, back_zone = zone;
-        if (!conic) EN2LL(&east, &north, &back_zone, &lon, &lat, pb.data(), &back_err);
-        const double off = kMetresPerDegree * std::hypot((lon - v[0]) * std::cos(v[1] * (M_PI / 180.0)), lat - v[1]);
-        if (!conic && (back_err != 0 || !(off <= kBackMetres))) {
-          tag = "out of reach";
-          reason = "the point lies too far from the zone's central meridian for the projection series";
-        } else {
-          line = conic ? printf_string("%.4f %.4f", east, north) : printf_string("%.4f %.4f %d", east, north, zone);
-        }
+        why = status == ZARNU_LL2EN_REJECTED
+                  ? "LL2EN status " + std::to_string(status) + ": " + extras::forward_rejection(v[0], v[1])
+                  : reason("LL2EN", status);
       }
     }
-    if (reason.empty()) {
+    if (why.empty()) {
       std::cout << line << "\n";
       return true;
     }
-    std::cout << "rejected (" << tag << ")\n";
-    note_rejection(point, v, reason);
+    std::cout << "rejected (" << extras::status_tag(status) << ")\n";
+    note_rejection(point, v, why);
     return false;
   });
   finish(rejected);
@@ -195,33 +161,30 @@ void run_project(const ProjectOptions& o) {
 void run_datum(const DatumOptions& o) {
   const int32_t from = ellipsoid_code(o.from, "--from");
   const int32_t to = ellipsoid_code(o.to, "--to");
-  const double dx = parse_range(o.dx, "--dx", -1.0e6, 1.0e6), dy = parse_range(o.dy, "--dy", -1.0e6, 1.0e6),
-               dz = parse_range(o.dz, "--dz", -1.0e6, 1.0e6);
-  const double rx = parse_range(o.rx, "--rx", -1.0e5, 1.0e5), ry = parse_range(o.ry, "--ry", -1.0e5, 1.0e5),
-               rz = parse_range(o.rz, "--rz", -1.0e5, 1.0e5);
-  const double ppm = parse_range(o.ppm, "--ppm", -1.0e5, 1.0e5);
+  const extras::DatumParams params{parse_double(o.dx, "--dx"), parse_double(o.dy, "--dy"),
+                                   parse_double(o.dz, "--dz"), parse_double(o.rx, "--rx"),
+                                   parse_double(o.ry, "--ry"), parse_double(o.rz, "--rz"),
+                                   parse_double(o.ppm, "--ppm")};
+  check(extras::datum_problem(params, {"--dx", "--dy", "--dz", "--rx", "--ry", "--rz", "--ppm"}));
   // Only the ellipsoid elements of the blocks are read.
   const auto pb1 = block_for(from, 1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 6.0);
   const auto pb2 = block_for(to, 1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 6.0);
   double dp[17];
-  DEFINE_DATUM(&dx, &dy, &dz, &rx, &ry, &rz, &ppm, dp);
+  DEFINE_DATUM(&params.dx, &params.dy, &params.dz, &params.rx, &params.ry, &params.rz, &params.ppm, dp);
   const int32_t dir = o.reverse ? -1 : 1;
   std::size_t point = 0;
   const int rejected = for_each_group(o.values, 3, "lon lat h", [&](const auto& v) {
     ++point;
     const std::string which = "point " + std::to_string(point);
-    check_range(v[0], which + ": longitude", -360.0, 360.0);
-    check_range(v[1], which + ": latitude", -90.0, 90.0);
-    check_range(v[2], which + ": height", -1.0e8, 1.0e8);
-    double lon1 = v[0], lat1 = v[1], h1 = v[2], lon2 = v[0], lat2 = v[1], h2 = v[2];
-    CONVERT_DATUM(&dir, &lon1, &lat1, &h1, pb1.data(), &lon2, &lat2, &h2, pb2.data(), dp);
-    const double lon = o.reverse ? lon1 : lon2, lat = o.reverse ? lat1 : lat2, h = o.reverse ? h1 : h2;
-    if (!std::isfinite(lon) || !std::isfinite(lat) || !std::isfinite(h) || std::fabs(lat) > 90.0) {
-      std::cout << "rejected (no valid result)\n";
-      note_rejection(point, v, "the converted point is not finite");
+    check(extras::datum_point_problem(v[0], v[1], v[2], which + ": longitude", which + ": latitude",
+                                      which + ": height"));
+    const extras::DatumPoint r = extras::convert_datum_point(dir, v[0], v[1], v[2], pb1.data(), pb2.data(), dp);
+    if (r.status != extras::kAccepted) {
+      std::cout << "rejected (" << extras::status_tag(r.status) << ")\n";
+      note_rejection(point, v, extras::status_text("CHECK", r.status));
       return false;
     }
-    std::cout << printf_string("%.9f %.9f %.4f", lon, lat, h) << "\n";
+    std::cout << printf_string("%.9f %.9f %.4f", r.lon, r.lat, r.h) << "\n";
     return true;
   });
   finish(rejected);
@@ -248,10 +211,10 @@ void setup(CLI::App& app) {
   p->footer(
       "Writes one line per point: 'east north zone' (conics: 'east north'), or 'lon lat' with\n"
       "--inverse; a rejected point prints 'rejected (status N)' for the routine's status, or\n"
-      "'rejected (out of reach)' or '(no valid result)', with the reason in words on standard\n"
-      "error, and the exit status is 1. Every\n"
-      "result is checked to map back onto its input, so points beyond the reach of the\n"
-      "transverse Mercator series are rejected rather than printed.\n"
+      "'rejected (out of reach)', '(out of range)' or '(not finite)' for a result the checks\n"
+      "refuse, with the reason in words on standard error, and the exit status is 1. Every\n"
+      "transverse Mercator result is checked to map back onto its input within 1 m, so points\n"
+      "beyond the reach of its series are rejected rather than printed.\n"
       "Examples:\n"
       "  zarnu project 3 0                      UTM on WGS84: 500000.0000 0.0000 31\n"
       "  zarnu project -i -z 32 166021.4431 0   back to 6 0\n"
@@ -284,7 +247,7 @@ void setup(CLI::App& app) {
 void demo(std::ostream& out) {
   const auto pb = block_for(20, 1, -177.0, 0.0, 0.0, 0.0, 500000.0, 0.0, 0.9996, 6.0);
   const double lon = 2.2945, lat = 48.8584;
-  int32_t zone = 0, ierr = 0;
+  int32_t zone = 0, ierr = ZARNU_LL2EN_DONE;
   double east = 0.0, north = 0.0, lon2 = 0.0, lat2 = 0.0;
   LL2EN(&lon, &lat, &zone, &east, &north, pb.data(), &ierr);
   EN2LL(&east, &north, &zone, &lon2, &lat2, pb.data(), &ierr);

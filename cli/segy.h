@@ -1,6 +1,6 @@
 // zarnu segy's reading of a SEG-Y file, callable in-process: the layout from the file's
-// headers (extras/segy_layout.h), the traces through READ_SEGY_TRACES, and the summary
-// text the subcommand prints.
+// headers and the traces through the positioned reader of extras/segy_reader.h, and
+// the summary text the subcommand prints.
 #ifndef ZARNU_CLI_SEGY_H
 #define ZARNU_CLI_SEGY_H
 
@@ -10,27 +10,35 @@
 #include <vector>
 
 #include "segy_layout.h"
+#include "segy_reader.h"
 
 namespace zarnu::cli {
 
 struct SegyRead {
   extras::SegyLayout layout;
-  int first = 1;               // number of the first trace read
-  int count = 0;               // traces read
-  std::vector<float> samples;  // layout.samples x count, trace by trace; empty unless kept
-  std::vector<float> range;    // minimum and maximum of each trace read, 2 x count
+  std::int64_t first = 1;              // number of the first trace read (from 1)
+  std::int64_t count = 0;              // traces read
+  std::int64_t step = 1;               // samples kept of every step-th trace from first
+  std::vector<float> samples;          // layout.samples per kept trace, trace by trace
+  std::vector<float> range;            // minimum and maximum of each trace read, 2 x count
+  std::vector<std::int64_t> delay_ms;  // delay recording time of each trace read (bytes
+                                       // 109-110; 0 for a file without trace headers)
 };
 
-// Called now and then while traces are read: traces done of the total.
-using SegyProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+struct ReadSegyOptions {
+  bool keep_samples = false;          // keep the samples of the traces read ...
+  std::int64_t step = 1;              // ... of every step-th one only
+  extras::SegyIbm ibm = extras::SegyIbm::floats;
+  std::int64_t piece_samples = 0;     // samples per call of the reader (0: 4 Mi)
+  // Called after each piece: traces done of the total.
+  std::function<void(std::int64_t done, std::int64_t total)> progress;
+};
 
-// Lays the file out and reads traces `from`..`to` (to = 0: the last whole trace). The
-// samples are kept only when `keep_samples` is set; the ranges always. The reader is
-// called for pieces of whole traces of about `piece_samples` samples (0: 4 Mi samples).
+// Lays the file out and reads traces `from`..`to` (to = 0: the last whole trace).
 // Throws UsageError, with a message for the user, for a file that cannot be laid out, a
 // trace range outside the file, or too little memory.
-SegyRead read_segy(const std::string& path, const extras::SegyOverrides& overrides, int from, int to,
-                   bool keep_samples, const SegyProgress& progress = {}, std::int64_t piece_samples = 0);
+SegyRead read_segy(const std::string& path, const extras::SegyOverrides& overrides, std::int64_t from,
+                   std::int64_t to, const ReadSegyOptions& options = {});
 
 // The summary `zarnu segy` prints: the layout, then one line of minimum and maximum per
 // trace read.

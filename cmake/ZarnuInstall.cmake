@@ -1,9 +1,12 @@
 # cmake --install: the header, the shared and static libraries, the tool, a CMake package
-# (find_package(Zarnutil32) gives Zarnutil32::zarnutil32 and Zarnutil32::zarnutil32_static)
-# and pkg-config files.
+# (find_package(Zarnutil32) gives Zarnutil32::zarnutil32 and Zarnutil32::zarnutil32_static),
+# pkg-config files, and the licence with the font's notice.
 include(CMakePackageConfigHelpers)
 
-install(FILES ${PROJECT_SOURCE_DIR}/include/zarnutil32.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/include/zarnutil32.h ${PROJECT_SOURCE_DIR}/include/zarnutil32.hpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS zarnutil32 EXPORT Zarnutil32Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "igrf14_table.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::extras {
@@ -78,27 +79,7 @@ struct Spherical {
 }  // namespace
 
 const char* igrf14_status_message(Igrf14Status status) {
-  switch (status) {
-    case Igrf14Status::ok: return "ok";
-    case Igrf14Status::date_out_of_range: return "the IGRF-14 model covers dates from 1900.0 to 2030.0";
-    case Igrf14Status::latitude_out_of_range: return "latitude must lie between -90 and 90 degrees";
-    case Igrf14Status::longitude_out_of_range: return "longitude must lie between -360 and 360 degrees";
-    case Igrf14Status::height_out_of_range:
-      return "the height must be a number of metres no lower than -20000 (20 km below the ellipsoid)";
-    case Igrf14Status::radius_out_of_range:
-      return "the distance from the Earth's centre must exceed 3485 km (the core) and be at most 637120 km "
-             "(100 Earth radii)";
-    case Igrf14Status::result_not_finite:
-      return "the field elements are undefined there (no horizontal field, at a dip pole)";
-  }
-  return "unknown status";
-}
-
-double igrf14_gauss(int epoch, char kind, int n, int m) {
-  if (epoch < 0 || epoch >= table::kEpochCount || n < 1 || n > table::kMaxDegree || m < 0 || m > n) return 0.0;
-  if (kind == 'g') return table::kGauss[epoch][table::slot(n, m, false)];
-  if (kind == 'h' && m > 0) return table::kGauss[epoch][table::slot(n, m, true)];
-  return 0.0;
+  return status_text("IGRF14", static_cast<std::int32_t>(status));
 }
 
 Igrf14Status igrf14_coefficients(double decimal_year, Igrf14Coefficients& out) {

@@ -49,7 +49,8 @@ enum class Igrf14Status {
 };
 
 // The status in words, naming the limits ("the IGRF-14 model covers dates from 1900.0
-// to 2030.0"); a static string, never null.
+// to 2030.0"); a static string, never null. The words live in extras/status_text.h
+// (routine "IGRF14"), beside every routine's.
 const char* igrf14_status_message(Igrf14Status status);
 
 // The geomagnetic elements at one point, in the units `zarnu igrf` prints them.
@@ -90,12 +91,6 @@ Igrf14Status igrf14_field(const Igrf14Coefficients& coeffs, double lat_deg, doub
 // The same for one date and one point.
 Igrf14Status igrf14_field(double decimal_year, double lat_deg, double lon_deg, double height_m, bool geocentric,
                           GeomagElements& out);
-
-// The published Gauss coefficient of an epoch: `epoch` 0 .. 26 for 1900.0, 1905.0, ...,
-// 2030.0 (the last is the 2025 set plus five years of the secular variation, as the
-// coefficient file gives it), `kind` 'g' or 'h', 1 <= n <= 13, 0 <= m <= n (m > 0 for
-// h); nT. 0 for anything outside these ranges.
-double igrf14_gauss(int epoch, char kind, int n, int m);
 
 }  // namespace zarnu::extras
 

@@ -89,34 +89,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 7: {  // the SEG-Y layout and summary, with fuzzed lengths given by the caller
       zarnu::extras::SegyOverrides o;
-      if (in.ConsumeBool()) o.format = in.ConsumeIntegralInRange<int>(-8, 8);
+      if (in.ConsumeBool()) o.format = in.ConsumeIntegralInRange<int>(-17, 17);
+      if (in.ConsumeBool()) o.big_endian = in.ConsumeBool();
       if (in.ConsumeBool()) o.header_bytes = in.ConsumeIntegralInRange<int>(-1, 4000);
       if (in.ConsumeBool()) o.samples = in.ConsumeIntegralInRange<int>(-1, 300);
-      o.trace_header_bytes = in.ConsumeIntegralInRange<int>(0, 300);
+      if (in.ConsumeBool()) o.trace_header_bytes = in.ConsumeIntegralInRange<int>(0, 300);
       o.lead_bytes = in.ConsumeIntegralInRange<int>(0, 8);
       o.trail_bytes = in.ConsumeIntegralInRange<int>(0, 8);
       const std::string bytes = in.ConsumeRemainingBytesAsString();
       write_text(a, bytes);
       const zarnu::extras::SegyLayout l = zarnu::extras::segy_layout(a, o);
-      if (l.status == zarnu::extras::SegyLayoutStatus::ok) {
+      if (l.status == zarnu::extras::SegyStatus::ok) {
         FUZZ_CHECK(l.file_bytes == static_cast<std::int64_t>(bytes.size()));
-        const int size = zarnu::extras::segy_sample_bytes(l.format);
-        FUZZ_CHECK(size > 0 && l.samples >= 2);
+        const int sample_bytes = zarnu::extras::segy_format_bytes(l.format);
+        FUZZ_CHECK(sample_bytes > 0 && sample_bytes == l.sample_bytes && l.samples >= 1);
         FUZZ_CHECK(l.first_trace_offset ==
                    (l.header_bytes > 0 ? 2 * (std::int64_t{l.lead_bytes} + l.trail_bytes) + l.header_bytes : 0));
         FUZZ_CHECK(l.trace_bytes == std::int64_t{l.lead_bytes} + (l.header_bytes > 0 ? l.trace_header_bytes : 0) +
-                                        std::int64_t{l.samples} * size + l.trail_bytes);
+                                        std::int64_t{l.samples} * sample_bytes + l.trail_bytes);
         FUZZ_CHECK(l.traces >= 0 && l.partial_bytes >= 0 && l.partial_bytes < l.trace_bytes);
-        if (l.first_trace_offset <= l.file_bytes) {
-          FUZZ_CHECK(l.first_trace_offset + l.traces * l.trace_bytes + l.partial_bytes == l.file_bytes);
+        if (l.first_trace_offset + l.trailer_bytes <= l.file_bytes) {
+          FUZZ_CHECK(l.first_trace_offset + l.traces * l.trace_bytes + l.partial_bytes + l.trailer_bytes == l.file_bytes);
         }
       } else {
         FUZZ_CHECK(!l.message.empty());
       }
       try {
-        const zarnu::cli::SegyRead r = zarnu::cli::read_segy(a, o, 1, 0, true);
+        zarnu::cli::ReadSegyOptions keep;
+        keep.keep_samples = true;
+        const zarnu::cli::SegyRead r = zarnu::cli::read_segy(a, o, 1, 0, keep);
         FUZZ_CHECK(r.range.size() == 2 * static_cast<std::size_t>(r.count));
-        FUZZ_CHECK(r.samples.size() == static_cast<std::size_t>(r.layout.samples) * r.count);
+        FUZZ_CHECK(r.samples.size() == static_cast<std::size_t>(r.layout.samples) * static_cast<std::size_t>(r.count));
         FUZZ_CHECK(!zarnu::cli::segy_summary(a, r).empty());
       } catch (const zarnu::cli::UsageError&) {
       }

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -53,9 +55,8 @@ inline const std::string& scratch_dir() {
     }
     static std::string made(buf.data());
     std::atexit([] {
-      const std::string cmd = "rm -rf '" + made + "'";
-      if (std::system(cmd.c_str()) != 0) {
-      }
+      std::error_code ignored;  // a folder that cannot be removed is left behind; no result depends on it
+      std::filesystem::remove_all(made, ignored);
     });
     return made;
   }();

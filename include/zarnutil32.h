@@ -13,7 +13,15 @@
  * keep the caller's value otherwise; set them to 0 before the call. Routines trust the
  * counts and dimensions they are given.
  *
- * Working values are per call: unlike the classic design, in which every working
+ * Status codes have names. A routine that reports a status (a status argument such as
+ * IERR, INFO, STATUS or MFLAG, or a status-like result) is followed by an enumeration
+ * ZarnuCodes_<ROUTINE> whose constants ZARNU_<ROUTINE>_<MEANING> carry the values its
+ * documentation lists, each named there beside its value; the residual callback's IFLAG
+ * values are ZARNU_IFLAG_<MEANING>. The arguments and results stay int32_t and the values
+ * are fixed, so a host compares with the names: if (ierr == ZARNU_LL2EN_REJECTED). For a
+ * status written only on failure, the DONE constant (0) is the value to preset.
+ *
+ * Working values are per call: unlike the classic routines, in which every working
  * variable had static storage, the routines may be called from several threads at once
  * as long as the threads do not share output storage. The only values kept between
  * calls are the remembered start indices of the interval searches and a count of how
@@ -214,6 +222,12 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
 ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* ZONE, double* EAST,
                                 double* NORTH, const double* PB, int32_t* IERR) ZARNU_NOEXCEPT;
 
+/* LL2EN's IERR. */
+enum ZarnuCodes_LL2EN {
+  ZARNU_LL2EN_DONE = 0,     /* projected */
+  ZARNU_LL2EN_REJECTED = 1  /* one of the checks failed; EAST, NORTH and ZONE unchanged */
+};
+
 /*
  * EN2LL - map coordinates back to a geographic position with a coordinate parameter
  * block filled by CRDPRM (read only). Double precision.
@@ -225,15 +239,19 @@ ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* Z
  *               theta/n + lambda0 as it comes)
  *   LAT    out  latitude, degrees
  *   PB     in   coordinate parameter block (20 doubles)
- *   IERR   out  always written: 0 = done; 1 = transverse Mercator family with ZONE
- *               outside 1..60, or a conic block whose cone constant is 0 or whose
- *               constants are not finite; 2 = the point has no finite geographic
- *               position (for example a transverse Mercator foot point at a pole away
- *               from the central meridian, or NaN coordinates); 3 = transverse Mercator
- *               foot point not settled: the meridian-distance misfit measured at the
- *               start of a pass was above 1.0e-6 (single-precision value, length units)
- *               in each of the first 98 passes, so that the 99th ran (its outcome is
- *               not tested). LON and LAT keep the caller's values whenever IERR is not 0.
+ *   IERR   out  always written:
+ *                0  ZARNU_EN2LL_DONE: done
+ *                1  ZARNU_EN2LL_BAD_ZONE_OR_BLOCK: transverse Mercator family with ZONE
+ *                   outside 1..60, or a conic block whose cone constant is 0 or whose
+ *                   constants are not finite
+ *                2  ZARNU_EN2LL_NO_POSITION: the point has no finite geographic position
+ *                   (for example a transverse Mercator foot point at a pole away from
+ *                   the central meridian, or NaN coordinates)
+ *                3  ZARNU_EN2LL_NOT_SETTLED: transverse Mercator foot point not settled:
+ *                   the meridian-distance misfit measured at the start of a pass was
+ *                   above 1.0e-6 (single-precision value, length units) in each of the
+ *                   first 98 passes, so that the 99th ran (its outcome is not tested)
+ *               LON and LAT keep the caller's values whenever IERR is not 0.
  *
  * The block's type is not checked: type 0 is treated as transverse Mercator. The
  * Lambert (type 3) and Albers (type 4) latitude iterations stop after 100 passes or
@@ -255,6 +273,14 @@ ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT, int32_t* Z
  */
 ZARNU_API void ZARNU_CALL EN2LL(const double* EAST, const double* NORTH, const int32_t* ZONE,
                                 double* LON, double* LAT, const double* PB, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* EN2LL's IERR. */
+enum ZarnuCodes_EN2LL {
+  ZARNU_EN2LL_DONE = 0,
+  ZARNU_EN2LL_BAD_ZONE_OR_BLOCK = 1,
+  ZARNU_EN2LL_NO_POSITION = 2,
+  ZARNU_EN2LL_NOT_SETTLED = 3
+};
 
 /*
  * MERID - meridian distance from the equator to latitude PHI, by the series
@@ -521,11 +547,21 @@ ZARNU_API void ZARNU_CALL EN2LL_LINE(const int32_t* N, float* X, float* Y, const
  *   XP, YP  in  the point
  *   WIN     in  4 floats: x minimum, x maximum, y minimum, y maximum
  *
- * Returns 0 inside (edges included); otherwise the sum of 1 (x < x minimum) or
- * 2 (x > x maximum) and 4 (y < y minimum) or 8 (y > y maximum). A NaN coordinate fails
- * every comparison and counts as inside on its axis.
+ * Returns 0 (ZARNU_INWIN_INSIDE) inside (edges included); otherwise the sum of
+ * 1 (ZARNU_INWIN_LEFT, x < x minimum) or 2 (ZARNU_INWIN_RIGHT, x > x maximum) and
+ * 4 (ZARNU_INWIN_BELOW, y < y minimum) or 8 (ZARNU_INWIN_ABOVE, y > y maximum). A NaN
+ * coordinate fails every comparison and counts as inside on its axis.
  */
 ZARNU_API int32_t ZARNU_CALL INWIN(const float* XP, const float* YP, const float* WIN) ZARNU_NOEXCEPT;
+
+/* INWIN's result: INSIDE, or the sum of one x bit and one y bit. */
+enum ZarnuCodes_INWIN {
+  ZARNU_INWIN_INSIDE = 0,
+  ZARNU_INWIN_LEFT = 1,
+  ZARNU_INWIN_RIGHT = 2,
+  ZARNU_INWIN_BELOW = 4,
+  ZARNU_INWIN_ABOVE = 8
+};
 
 /*
  * WINDOW_LINE - cut a single-precision polyline in map coordinates into the pieces that
@@ -634,16 +670,23 @@ ZARNU_API void ZARNU_CALL FONTDEF(uint8_t* FONT) ZARNU_NOEXCEPT;
  *   HANDLE          in/out  in: 0 = create the file, or empty it if it exists;
  *                           non-zero = open it for reading and writing (access mode 2)
  *                           when it exists, else create it. Out: the handle, > 0 on
- *                           success, -1 on failure (also for an empty name)
+ *                           success, -1 (ZARNU_OPENBUFF_FAILED) on failure (also for an
+ *                           empty name)
  *   POS, COUNT      out     0 (also on failure: a failed open leaves a harmless state)
- *   IERR            out     -1 when the file could not be opened or created; not
- *                           written on success
+ *   IERR            out     -1 ZARNU_OPENBUFF_FAILED: the file could not be opened or
+ *                           created; not written on success (preset ZARNU_OPENBUFF_DONE)
  *
  * An existing file is never emptied when HANDLE is non-zero; a directory is never
  * opened. Before a read sequence, COUNT = 0 makes the first GETBUF fetch the first block.
  */
 ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN, int32_t* HANDLE, int32_t* POS,
                                    int32_t* COUNT, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* OPENBUFF's IERR (FAILED is also the HANDLE of a failed open). */
+enum ZarnuCodes_OPENBUFF {
+  ZARNU_OPENBUFF_DONE = 0,
+  ZARNU_OPENBUFF_FAILED = -1
+};
 
 /*
  * PUTBUF - append N bytes to a buffered file.
@@ -655,10 +698,11 @@ ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN, int32_t* 
  *   COUNT   in/out  number of 4096-byte transfers written whole
  *   BUF     in/out  the 8192-byte staging buffer
  *   IERR    out     always written:
- *                    0  done; the last 1..8192 bytes may still wait in BUF, for the
- *                       next PUTBUF or CLOSBUFF
- *                   -1  N < 1; nothing taken or written
- *                   -2  a transfer failed or wrote fewer bytes than asked, or POS was
+ *                    0  ZARNU_PUTBUF_DONE: done; the last 1..8192 bytes may still wait in
+ *                       BUF, for the next PUTBUF or CLOSBUFF
+ *                   -1  ZARNU_PUTBUF_NOTHING: N < 1; nothing taken or written
+ *                   -2  ZARNU_PUTBUF_WRITE_FAILED: a transfer failed or wrote fewer bytes
+ *                       than asked, or POS was
  *                       outside 0..8192 on entry (then nothing is taken or written).
  *                       After a failed transfer, BUF and POS hold exactly the bytes not
  *                       yet in the file (bytes that did reach the file are removed from
@@ -671,6 +715,13 @@ ZARNU_API void ZARNU_CALL OPENBUFF(const char* NAME, int32_t NAME_LEN, int32_t* 
 ZARNU_API void ZARNU_CALL PUTBUF(const int32_t* N, const void* DATA, const int32_t* HANDLE, int32_t* POS,
                                  int32_t* COUNT, void* BUF, int32_t* IERR) ZARNU_NOEXCEPT;
 
+/* PUTBUF's IERR. */
+enum ZarnuCodes_PUTBUF {
+  ZARNU_PUTBUF_DONE = 0,
+  ZARNU_PUTBUF_NOTHING = -1,
+  ZARNU_PUTBUF_WRITE_FAILED = -2
+};
+
 /*
  * GETBUF - deliver the next N bytes of a buffered file.
  *
@@ -682,16 +733,23 @@ ZARNU_API void ZARNU_CALL PUTBUF(const int32_t* N, const void* DATA, const int32
  *   COUNT   in/out  number of read transfers made; 0 = nothing read yet (set by
  *                   OPENBUFF), which makes this call fetch the first block
  *   BUF     in/out  the 8192-byte staging buffer
- *   IERR    out     -1 when fewer than N bytes could be delivered: the end of the file,
+ *   IERR    out     -1 ZARNU_GETBUF_SHORT: fewer than N bytes could be delivered: the end
+ *                   of the file,
  *                   a read error, N < 1 (nothing done), or a state that the routines
  *                   cannot have produced (COUNT != 0 and not 0 <= POS <= FILL <= 8192;
- *                   nothing done). Not written otherwise
+ *                   nothing done). Not written otherwise (preset ZARNU_GETBUF_DONE)
  *
  * Blocks of up to 4096 bytes are read as the buffer empties. Bytes delivered before a
  * failure stay in DATA; POS, FILL and COUNT then describe the buffer as it stands.
  */
 ZARNU_API void ZARNU_CALL GETBUF(const int32_t* N, void* DATA, const int32_t* HANDLE, int32_t* POS, int32_t* FILL,
                                  int32_t* COUNT, void* BUF, int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* GETBUF's IERR. */
+enum ZarnuCodes_GETBUF {
+  ZARNU_GETBUF_DONE = 0,
+  ZARNU_GETBUF_SHORT = -1
+};
 
 /*
  * CLOSBUFF - write the bytes still waiting in BUF and close the file of a writing
@@ -720,9 +778,12 @@ ZARNU_API void ZARNU_CALL CLOSBUFF(const int32_t* HANDLE, int32_t* POS, int32_t*
  *                       everyone (the returned handle still writes), 2 and 4 are
  *                       accepted without effect; any other value fails
  *
- * Result: a handle > 0, or -1 on failure.
+ * Result: a handle > 0, or -1 (ZARNU_FCREAT_FAILED) on failure.
  */
 ZARNU_API int32_t ZARNU_CALL FCREAT(const char* NAME, int32_t NAME_LEN, const int32_t* ATTR) ZARNU_NOEXCEPT;
+
+/* FCREAT's result when no handle was made (a handle is > 0). */
+enum ZarnuCodes_FCREAT { ZARNU_FCREAT_FAILED = -1 };
 
 /*
  * FOPEN - open an existing file (never creates one).
@@ -733,18 +794,28 @@ ZARNU_API int32_t ZARNU_CALL FCREAT(const char* NAME, int32_t NAME_LEN, const in
  *                       0x40 deny none (the sharing value has no effect on Linux); any
  *                       other value fails
  *
- * Result: a handle > 0, or -1 on failure (also for a directory).
+ * Result: a handle > 0, or -1 (ZARNU_FOPEN_FAILED) on failure (also for a directory).
  */
 ZARNU_API int32_t ZARNU_CALL FOPEN(const char* NAME, int32_t NAME_LEN, const int32_t* MODE) ZARNU_NOEXCEPT;
+
+/* FOPEN's result when no handle was made (a handle is > 0). */
+enum ZarnuCodes_FOPEN { ZARNU_FOPEN_FAILED = -1 };
 
 /*
  * FCLOSE - close a handle from FCREAT, FOPEN or OPENBUFF.
  *
  *   HANDLE  in  the handle
  *
- * Result: 0 on success, -1 on failure (a handle <= 0 or one that is not open).
+ * Result: 0 (ZARNU_FCLOSE_DONE) on success, -1 (ZARNU_FCLOSE_FAILED) on failure (a handle
+ * <= 0 or one that is not open).
  */
 ZARNU_API int32_t ZARNU_CALL FCLOSE(const int32_t* HANDLE) ZARNU_NOEXCEPT;
+
+/* FCLOSE's result. */
+enum ZarnuCodes_FCLOSE {
+  ZARNU_FCLOSE_DONE = 0,
+  ZARNU_FCLOSE_FAILED = -1
+};
 
 /* ===================================================================================
  * Binary files: value packing and byte order
@@ -854,12 +925,22 @@ ZARNU_API void ZARNU_CALL RDPLTVEC(int32_t* POS, const void* BUF, const int32_t*
  * the files opened by the buffered-file routines are not passed to it.
  *
  * Result: the command's exit code (on Linux 0..255, and 128 + the signal number when
- * the command was killed by a signal); -1 when it could not be started: on Linux errno
- * says why, on Windows the last-error value holds 0x2FFF0000 plus 2 (interpreter or path
- * not found, also for a COMSPEC over 260 characters), 8 (not an executable) or 12
- * (any other failure to start).
+ * the command was killed by a signal); -1 (ZARNU_FSYSTEM_NOT_STARTED) when it could not
+ * be started: on Linux errno says why, on Windows the last-error value holds 0x2FFF0000
+ * plus 2 (ZARNU_FSYSTEM_ERROR_NOT_FOUND: interpreter or path not found, also for a
+ * COMSPEC over 260 characters), 8 (ZARNU_FSYSTEM_ERROR_NOT_EXECUTABLE: not an
+ * executable) or 12 (ZARNU_FSYSTEM_ERROR_OTHER: any other failure to start).
  */
 ZARNU_API int32_t ZARNU_CALL FSYSTEM(const char* CMD, int32_t CMD_LEN) ZARNU_NOEXCEPT;
+
+/* FSYSTEM's result when the command did not start, and the Windows last-error values
+ * that then say why (any other result is the command's exit code). */
+enum ZarnuCodes_FSYSTEM {
+  ZARNU_FSYSTEM_NOT_STARTED = -1,
+  ZARNU_FSYSTEM_ERROR_NOT_FOUND = 0x2FFF0002,
+  ZARNU_FSYSTEM_ERROR_NOT_EXECUTABLE = 0x2FFF0008,
+  ZARNU_FSYSTEM_ERROR_OTHER = 0x2FFF000C
+};
 
 /*
  * FINDFILEINPATH - look a file up in the directories of the PATH environment variable.
@@ -869,14 +950,17 @@ ZARNU_API int32_t ZARNU_CALL FSYSTEM(const char* CMD, int32_t CMD_LEN) ZARNU_NOE
  *   PATHBUF, PATHBUF_LEN  out  the full path of the first match, padded with blanks to
  *                              PATHBUF_LEN; no NUL is added
  *
- * Result: the length of the path written; 0 when no directory of PATH holds a file (not
- * a directory) of that name, when the name is empty, or when the full path is longer
+ * Result: the length of the path written; 0 (ZARNU_FINDFILEINPATH_NOT_FOUND) when no
+ * directory of PATH holds a file (not a directory) of that name, when the name is empty, or when the full path is longer
  * than PATHBUF_LEN: then PATHBUF is not written at all. On Linux the directories are
  * tried in the order of PATH, an empty entry meaning the current directory, and a
  * relative entry is made absolute with the current directory.
  */
 ZARNU_API int32_t ZARNU_CALL FINDFILEINPATH(const char* NAME, int32_t NAME_LEN, char* PATHBUF,
                                             int32_t PATHBUF_LEN) ZARNU_NOEXCEPT;
+
+/* FINDFILEINPATH's result when no path was written (otherwise the path's length). */
+enum ZarnuCodes_FINDFILEINPATH { ZARNU_FINDFILEINPATH_NOT_FOUND = 0 };
 
 /*
  * Seismic traces: IBM hexadecimal floating point and the SEG-Y trace reader.
@@ -977,14 +1061,19 @@ ZARNU_API void ZARNU_CALL SINGLETOIBM_OLD(const int32_t* N, const float* X, void
  *              maximum, scanned in sample order (a NaN first sample gives NaN for both;
  *              a later NaN is ignored). With the 16-bit output the values are read as
  *              unsigned, so -1 counts as 65535.
- *   STATUS out written only on failure; set it to 0 before the call:
- *               -1  NS < 2 or NTR < 2; nothing opened or written
- *               -2  the work buffer cannot be had; nothing opened or written
- *               -3  a positioning or skip fails (a position before the start of the
- *                   file); traces before the failing one are complete; when a trailing
- *                   skip fails, that trace's samples are stored but not its range
- *               -4  format code not in the list above (0, -1, +-6, -7, |code| >= 8);
- *                   checked after the counts, before anything is opened or written
+ *   STATUS out written only on failure; set it to 0 (ZARNU_READ_SEGY_TRACES_DONE) before
+ *              the call:
+ *               -1  ZARNU_READ_SEGY_TRACES_BAD_COUNT: NS < 2 or NTR < 2; nothing opened
+ *                   or written
+ *               -2  ZARNU_READ_SEGY_TRACES_NO_MEMORY: the work buffer cannot be had;
+ *                   nothing opened or written
+ *               -3  ZARNU_READ_SEGY_TRACES_SEEK_FAILED: a positioning or skip fails (a
+ *                   position before the start of the file); traces before the failing
+ *                   one are complete; when a trailing skip fails, that trace's samples
+ *                   are stored but not its range
+ *               -4  ZARNU_READ_SEGY_TRACES_BAD_FORMAT: format code not in the list above
+ *                   (0, -1, +-6, -7, |code| >= 8); checked after the counts, before
+ *                   anything is opened or written
  *
  * Outcomes left in the data, status unchanged: all NTR traces read; the end of the file
  * or a read error before NTR traces (earlier traces complete, a trace cut short is
@@ -1004,6 +1093,15 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
                                            const int32_t* A, const int32_t* Z, const int32_t* NS,
                                            const int32_t* NTR, float* X, int16_t* IX, float* RANGE,
                                            int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/* READ_SEGY_TRACES's STATUS. */
+enum ZarnuCodes_READ_SEGY_TRACES {
+  ZARNU_READ_SEGY_TRACES_DONE = 0,
+  ZARNU_READ_SEGY_TRACES_BAD_COUNT = -1,
+  ZARNU_READ_SEGY_TRACES_NO_MEMORY = -2,
+  ZARNU_READ_SEGY_TRACES_SEEK_FAILED = -3,
+  ZARNU_READ_SEGY_TRACES_BAD_FORMAT = -4
+};
 
 /*
  * Facet response: the gravity and magnetic term of one plane polygonal facet at a list
@@ -1040,32 +1138,42 @@ ZARNU_API void ZARNU_CALL READ_SEGY_TRACES(const char* FNAME, int32_t FNAME_LEN,
  *
  * No status. A facet whose normal sum is exactly 0 (degenerate, which includes NV below
  * 3) adds nothing; for NV below 1 no array is touched. When the magnetic response is
- * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added. A station in the facet's plane gets a solid angle of 0 and no gravity.
+ * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added.
  *
- * Near an edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1) the station is moved up by one
- * unit (and, for a nearly horizontal edge, |Ez| < 0.1, sideways by pass/10 times
- * (Ey, Ex), the edge's horizontal components swapped) and the station is evaluated
- * again, up to ten passes; from the tenth pass on, an edge that still fires the test is
- * evaluated at the displaced station. The result is that of the displaced station,
- * except beyond the ends of an edge that is not nearly horizontal (below). The thresholds and the move are in the caller's length unit and suit
- * coordinates in metres: bodies given in kilometres, or very small bodies, get large
- * errors at stations near their edges.
+ * Stations on and near the facet: every station is evaluated where it stands, on a
+ * face, an edge, a vertex or an edge's line, and at any distance from them. Gravity
+ * takes its limit, which is the same from every side: a station in the facet's plane
+ * (|h| <= 1.0e-12 (|r1| + its largest coordinate), r1 = V1 - station) gets no gravity
+ * from it. The magnetic columns, which jump across a magnetised face, take the limit
+ * from outside the body, the side N points to (what an instrument on the surface
+ * reads): a station in the plane gets the solid angle seen from just outside, 2 pi
+ * inside the polygon, pi on a side, the interior angle at a vertex, 0 beyond it. An
+ * edge whose closed segment holds the station, where the field of a magnetised body
+ * grows without bound (as the logarithm of the distance), adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none; an edge
+ * shared by two facets in one plane (a face's diagonal) leaves the face's value there.
+ * Near an edge's line the line integral is formed without cancellation. No station
+ * gives NaN or infinity.
  *
- * Departures from the classic routine, each leaving every other result bit for bit: a
- * station whose height above the facet's plane is at rounding level (|h| <= 1.0e-12 |r1|,
- * r1 = V1 - station), as stations in the plane of an inclined facet outside it are, gets
- * a solid angle of 0 like one with h = 0, where the spherical excess of the flat polygon
- * came out a multiple of pi off. A vertex in the middle of a side (three vertices on a
- * line) has a corner of pi, where the classic routine counted 0 (where rounding leaves
- * the corner's cosine just above -1, the arccosine gives pi to about 1e-8 rad). A
- * station on or near the line of an edge that is not nearly horizontal but beyond the
- * edge's ends (above or below a prism's corner) is not moved, since moving it up never
- * cleared the line and after ten passes the facet was evaluated partly 10 units up; that
- * edge's line integral is taken at the station in a form without cancellation (on the
- * line, ln(R far / R near) / L). Stations near the segment itself, and near the line of
- * a nearly horizontal edge, are moved as described above. A vertex given twice (a
- * zero-length edge) adds nothing and the corner-angle sum is taken round the polygon
- * without it, where the classic routine ended in NaN.
+ * Departures from the classic routine, each leaving every other result bit for bit.
+ * (1) A station near an edge's line (|r1 x r2| / sqrt(R1 R2) <
+ * 0.1) was moved up by one unit, and sideways for a nearly horizontal edge, and
+ * evaluated again, up to ten passes: results there were off by up to about 20 % on
+ * an edge and within a few mm of it, by several % along the whole line of a nearly
+ * horizontal edge, and at the middle of a triangulated face (its diagonal). It is now
+ * evaluated in place as described above, and so is a station close enough to an
+ * edge's line that R1 + t or the far end's distance would lose ten bits. (2) A station in the facet's plane inside the
+ * polygon got a solid angle of 0, the mean of the two sides, where the field outside
+ * the body has 2 pi. (3) A station at one of the facet's vertices ended in NaN (a
+ * distance formed as a square root of a difference that rounds below 0). (4) A station
+ * whose height above the facet's plane is at rounding level, as stations in the plane
+ * of an inclined facet outside it are, is taken in the plane, where the spherical
+ * excess of the flat polygon came out a multiple of pi off. (5) A vertex in the middle
+ * of a side (three vertices on a line) has a corner of pi, where the classic routine
+ * counted 0 (where rounding leaves the corner's cosine just above -1, the arccosine
+ * gives pi to about 1e-8 rad). (6) A vertex given twice (a zero-length edge) adds
+ * nothing and the corner-angle sum is taken round the polygon without it, where the
+ * classic routine ended in NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
     const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
@@ -1077,9 +1185,8 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  * CALCULATE_FACET_RESPONSE_V2 - add one facet's gravity and magnetic term at NOBS
  * stations into RES, with the facet taken from a vertex list through a facet list. The
  * solid angle is summed over the fan of triangles from the first vertex (Van Oosterom
- * and Strackee); stations near an edge's line are displaced along the normal and the
- * result extrapolated back to the true station. Double precision on single-precision
- * inputs; the result matrix is single precision.
+ * and Strackee). Double precision on single-precision inputs; the result matrix is
+ * single precision.
  *
  *   MAG        in      magnetisation magnitude m (float); 0 means no magnetic response
  *                      (column 1 untouched, columns 3..5 then receive the facet vector T,
@@ -1106,31 +1213,45 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  *                      which includes NV below 3), when m = 0 and rho = 0, or when
  *                      |m (N . u)| < 1.0e-6 and rho = 0: those calls add nothing.
  *
- * Near an edge's line (|r1 x r2| R1 R2 < 1.0e-6) the station is moved along the facet
- * normal by a further pass-number units (1, 2, 3, ...: displacements 1, 3, 6, ...), up
- * to ten passes; the result f(d) at the first displacement d that clears the test and
- * f(2d) give 2 f(d) - f(2d) at the true station (should the test fire again at 2d, the
- * station moves on as before and the second value is taken where it clears). The
- * threshold and the moves are in the caller's length unit and suit coordinates in
- * metres: bodies given in kilometres, or very small bodies, get large errors at
- * stations near their edges.
+ * Stations on and near the facet are evaluated where they stand, as by
+ * CALCULATE_FACET_RESPONSE (gravity's limit, no gravity from a facet in whose plane the
+ * station lies, the magnetic columns' limit from outside the body, no line integral
+ * from an edge through the station, no NaN or infinity), with heights measured against
+ * the largest coordinate of the station and the facet's vertices: up to 1.0e-12 of it
+ * the station is in the plane; a station behind the plane (h > 0) by no more than 2^-21
+ * of it, the rounding of single-precision coordinates, is taken as its mirror image in
+ * front, so that a station placed on a face reads the outside value whichever way its
+ * coordinates rounded.
  *
- * Departures from the classic routine: a facet of more than 7 vertices is rejected
- * with status -1 instead of overrunning fixed tables, and so are a facet number or a
- * vertex number below 1, which would lie before the caller's arrays. A fan triangle
- * whose vertex order runs against the facet normal (a facet that is not star-shaped
- * from its first vertex, such as an L-shaped hexagon started at an arm's tip) now
- * contributes its negative solid angle instead of 2 pi minus its magnitude, so every
- * plane polygon gets its true solid angle; convex and star-shaped facets give the
- * classic result bit for bit. A vertex given twice (a zero-length edge) adds nothing:
- * the edge has no line integral and fan triangles with a repeated vertex no solid
- * angle, where the classic routine ended in NaN.
+ * Departures from the classic routine. (1) A station near an edge's line (|r1 x r2| R1
+ * R2 < 1.0e-6) was moved along the normal by the pass number, up to ten passes, and
+ * 2 f(d) - f(2d) taken back to the true station: 1-3 % off on edges and at vertices.
+ * It is now evaluated in place, and so are stations close enough to an edge's line
+ * that R1 + t or the far end's distance would lose twenty bits to cancellation; every
+ * other result is kept bit for bit. (2) A station on a face got the value of whichever
+ * side rounding put it on, or 0 when exactly in the plane; it now gets the outside
+ * value. (3) A facet of more than 7 vertices is rejected with status -1 instead of
+ * overrunning fixed tables, and so are a facet number or a vertex number below 1, which
+ * would lie before the caller's arrays. (4) A fan triangle whose vertex order runs
+ * against the facet normal (a facet that is not star-shaped from its first vertex, such
+ * as an L-shaped hexagon started at an arm's tip) contributes its negative solid angle
+ * instead of 2 pi minus its magnitude, so every plane polygon gets its true solid angle;
+ * convex and star-shaped facets give the classic result bit for bit. (5) A vertex given
+ * twice (a zero-length edge) adds nothing: the edge has no line integral and fan
+ * triangles with a repeated vertex no solid angle, where the classic routine ended in
+ * NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     const float* MAG, const float* RHO, const void* UNUSED, const float* UX, const float* UY,
     const float* UZ, const double* FX, const double* FY, const double* FZ, const int32_t* NV,
     const float* VERT, const int32_t* IFACET, const int32_t* FACETS, const int32_t* OFFSET,
     const int32_t* NOBS, const float* OBS, float* RES, int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/* CALCULATE_FACET_RESPONSE_V2's STATUS. */
+enum ZarnuCodes_CALCULATE_FACET_RESPONSE_V2 {
+  ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE = 0,     /* every station processed */
+  ZARNU_CALCULATE_FACET_RESPONSE_V2_REJECTED = -1 /* NV, IFACET or a vertex number out of range */
+};
 
 /*
  * Magnetic body model: the magnetic and gravity anomaly of bodies bounded by triangular
@@ -1187,15 +1308,43 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
  * A facet with zero area, or with a vertex number outside 1..(its body's vertex count),
  * is degenerate and contributes nothing. NOBS below 1 computes nothing.
  *
+ * Stations on and near the bodies' surfaces are evaluated where they stand. Gravity is
+ * continuous there. The field, which jumps across a magnetised face, takes the value
+ * just outside the body (what an instrument on the surface reads): a station in a
+ * facet's plane (to 1.0e-12 of the largest coordinate of the station and the facet)
+ * gets the facet's solid angle seen from just outside, and one behind the plane by no
+ * more than 2^-21 of that size (the rounding of the single-precision coordinates) that
+ * of its mirror image in front. An edge through the station, where the field of a
+ * magnetised body grows as the logarithm of the distance, adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none.
+ *
+ * Each facet's field and attraction come from its solid angle (one arctangent per facet
+ * and station, Van Oosterom and Strackee) and the line integrals of 1/r along its
+ * edges, each edge's formed once per station for the two facets that share it: about
+ * four times the speed of the per-facet form, with results within the rounding of the
+ * single-precision output of it at ordinary stations.
+ *
  * Departures from the classic routine: status -2 for work tables that cannot be had
  * (the classic routine defines none); a facet whose vertex numbers lie outside its body
- * is skipped as degenerate instead of reading outside the vertex table.
+ * is skipped as degenerate instead of reading outside the vertex table. A station on a
+ * face got the inside or the outside value as the rounding of its coordinates fell,
+ * and on a face's diagonal (a face split into triangles) a field several times too
+ * large; it now gets the outside value. The per-facet arithmetic is reorganised as
+ * above (the results move within float rounding; demagnetisation sweeps compute the
+ * same field at the facets' centroids).
  */
 ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const float* INC, const float* DEC,
                                      const int32_t* NSWEEP, const float* PROPS, const int32_t* NVERT,
                                      const float* VERTS, const int32_t* NFACE, const int32_t* FACES,
                                      const int32_t* NOBS, const float* SX, const float* SY, const float* SZ,
                                      float* RES, int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/* TESKMAGNET's STATUS. */
+enum ZarnuCodes_TESKMAGNET {
+  ZARNU_TESKMAGNET_DONE = 0,       /* the value to preset; not written on success */
+  ZARNU_TESKMAGNET_NO_BODY = -1,   /* no body has a vertex, or no body has a facet */
+  ZARNU_TESKMAGNET_NO_MEMORY = -2  /* the work tables cannot be obtained */
+};
 
 /* ===================================================================================
  * Reference models: geomagnetic field, earth tide and spherical cap
@@ -1230,12 +1379,16 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
  *   DFINT   out     rate of total intensity, nT per year
  *   STATUS  out     written only when the input is rejected (preset it to 0); the
  *                   checks run in this order and the first failure is reported:
- *                   -101 ITYPE not 1 or 2
- *                   -102 DATE below 1900.0 or above 2015.0 (or not a number)
- *                   -103 type 2 and a radial distance of 3485 km or less
- *                   -104 LAT below -90 or above 90 (or not a number)
- *                   -105 ELONG below -360 or above 360 (or not a number)
- *                   -107 ELONG equal to -360 or 360
+ *                   -101 ZARNU_IGRF10_BAD_TYPE: ITYPE not 1 or 2
+ *                   -102 ZARNU_IGRF10_BAD_DATE: DATE below 1900.0 or above 2015.0 (or not
+ *                        a number)
+ *                   -103 ZARNU_IGRF10_INSIDE_CORE: type 2 and a radial distance of
+ *                        3485 km or less
+ *                   -104 ZARNU_IGRF10_BAD_LATITUDE: LAT below -90 or above 90 (or not a
+ *                        number)
+ *                   -105 ZARNU_IGRF10_BAD_LONGITUDE: ELONG below -360 or above 360 (or
+ *                        not a number)
+ *                   -107 ZARNU_IGRF10_LONGITUDE_360: ELONG equal to -360 or 360
  *                   After -101 or -102 ALT is unchanged; after the others it is in km.
  *                   A rejected call writes none of DEC .. DFINT.
  *
@@ -1261,6 +1414,17 @@ ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const fl
 ZARNU_API void ZARNU_CALL IGRF10(const int32_t* ITYPE, const double* DATE, const double* LAT,
                                  const double* ELONG, double* ALT, double* DEC, double* DIP, double* FINT,
                                  double* DDEC, double* DDIP, double* DFINT, int32_t* STATUS) ZARNU_NOEXCEPT;
+
+/* IGRF10's STATUS. */
+enum ZarnuCodes_IGRF10 {
+  ZARNU_IGRF10_DONE = 0,
+  ZARNU_IGRF10_BAD_TYPE = -101,
+  ZARNU_IGRF10_BAD_DATE = -102,
+  ZARNU_IGRF10_INSIDE_CORE = -103,
+  ZARNU_IGRF10_BAD_LATITUDE = -104,
+  ZARNU_IGRF10_BAD_LONGITUDE = -105,
+  ZARNU_IGRF10_LONGITUDE_360 = -107
+};
 
 /*
  * IGRF_GEO - internal geomagnetic field in geocentric spherical coordinates from
@@ -1367,15 +1531,24 @@ ZARNU_API void ZARNU_CALL GSCAP(const double* R, const double* S, const double* 
  *                  array itself (column 1 with one entry moved); for a trial point it
  *                  is a separate vector of N values.
  *   FVEC   out     the M residuals at X
- *   IFLAG  in/out  1 for an evaluation at a starting or trial point, 2 for a difference
- *                  step of the Jacobian; set it negative to stop the fit (the solver
- *                  reports that value). Zero and positive values set by the callback
- *                  have no effect.
+ *   IFLAG  in/out  1 (ZARNU_IFLAG_POINT) for an evaluation at a starting or trial
+ *                  point, 2 (ZARNU_IFLAG_JACOBIAN) for a difference step of the
+ *                  Jacobian; set it negative (for example ZARNU_IFLAG_STOP) to stop the
+ *                  fit (LMDIF1 reports that value in INFO, where -1 would read as its
+ *                  improper input). Zero and positive values set by the callback have
+ *                  no effect.
  *
  * A C++ callback must not let an exception escape (the solvers are noexcept).
  */
 typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, const float* X, float* FVEC,
                                            int32_t* IFLAG);
+
+/* The residual callback's IFLAG: what the solver asks for, and a value that stops it. */
+enum ZarnuCodes_IFLAG {
+  ZARNU_IFLAG_POINT = 1,
+  ZARNU_IFLAG_JACOBIAN = 2,
+  ZARNU_IFLAG_STOP = -2
+};
 
 /*
  * LMDIF1 - minimise the sum of squares of M residuals in N parameters by the
@@ -1394,27 +1567,32 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  *   TOL    in      tolerance, >= 0: the relative reduction tolerance and the relative
  *                  step tolerance (the gradient tolerance is 0)
  *   INFO   out     result code, always written:
- *                   -1  improper input: N < 1, M < N, TOL < 0, NRET < 1 or FCN null;
- *                       nothing else is changed and the callback is not called
+ *                   -1  ZARNU_LMDIF1_IMPROPER_INPUT: N < 1, M < N, TOL < 0, NRET < 1 or
+ *                       FCN null; nothing else is changed and the callback is not called
  *                   other negative: the callback set IFLAG to this value; the fit
  *                       stopped
- *                    0  NRET more successful iterations done; call again to continue
- *                    1  actual and predicted relative reductions of the sum of squares
- *                       are at most TOL
- *                    2  relative change of the parameters is at most TOL
- *                    3  both 1 and 2
- *                    4  FVEC is orthogonal to the columns of the Jacobian (a gradient
- *                       cosine of 0, or at most 1.0e-6); also a zero FVEC on entry
- *                    5  the callback has been called at least 200 x (N + 1) times in
- *                       this call (counted after each trial point, so a Jacobian just
- *                       before the limit can take the count up to N past it); the
- *                       state is written, and a further call may continue the fit
- *                    6  TOL is too small: no further reduction of the sum of squares
- *                       is possible
- *                    7  TOL is too small: no further improvement of the parameters is
- *                       possible
- *                    8  work storage could not be obtained; nothing else is changed and
- *                       the callback is not called (a code no callback can produce)
+ *                    0  ZARNU_LMDIF1_PAUSED: NRET more successful iterations done; call
+ *                       again to continue
+ *                    1  ZARNU_LMDIF1_SUM_CONVERGED: actual and predicted relative
+ *                       reductions of the sum of squares are at most TOL
+ *                    2  ZARNU_LMDIF1_X_CONVERGED: relative change of the parameters is
+ *                       at most TOL
+ *                    3  ZARNU_LMDIF1_BOTH_CONVERGED: both 1 and 2
+ *                    4  ZARNU_LMDIF1_ORTHOGONAL: FVEC is orthogonal to the columns of the
+ *                       Jacobian (a gradient cosine of 0, or at most 1.0e-6); also a
+ *                       zero FVEC on entry
+ *                    5  ZARNU_LMDIF1_CALL_LIMIT: the callback has been called at least
+ *                       200 x (N + 1) times in this call (counted after each trial
+ *                       point, so a Jacobian just before the limit can take the count up
+ *                       to 2N past it); the state is written, and a further call may
+ *                       continue the fit
+ *                    6  ZARNU_LMDIF1_TOL_TOO_SMALL_SUM: TOL is too small: no further
+ *                       reduction of the sum of squares is possible
+ *                    7  ZARNU_LMDIF1_TOL_TOO_SMALL_X: TOL is too small: no further
+ *                       improvement of the parameters is possible
+ *                    8  ZARNU_LMDIF1_NO_MEMORY: work storage could not be obtained;
+ *                       nothing else is changed and the callback is not called (a code
+ *                       no callback can produce)
  *   ITER   in/out  successful iterations so far; 0 starts a new fit
  *   NRET   in      return after the iteration that makes ITER a multiple of NRET, >= 1
  *   PAR    in/out  Levenberg-Marquardt parameter; set to 0.1 when ITER is 0
@@ -1426,8 +1604,9 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  *   UNUSED in      ignored
  *
  * To resume, pass back X, FVEC, ITER, PAR, XNORM and DELTA as returned. Each call may
- * make up to 200 x (N + 1) + N callback calls: N per Jacobian (IFLAG = 2) and one per
- * trial point (IFLAG = 1). No callback call is made at the end.
+ * make up to 200 x (N + 1) + 2N callback calls: N per Jacobian (IFLAG = 2), one more for
+ * each column differenced a second time (below), and one per trial point (IFLAG = 1).
+ * No callback call is made at the end.
  *
  * On every exit X(.,1) and FVEC belong together (the best point so far), except after a
  * stop by the callback during a Jacobian, when the parameter being differenced keeps
@@ -1435,7 +1614,14 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  *
  * Jacobian steps: h = 0.001 x max(|X(j,1)|, |X(j,4)|), or 0.001 when both are 0;
  * reversed when X(j,1) + h would pass the upper bound X(j,3), and replaced by +0.001
- * when the reversed step would then pass the lower bound X(j,2).
+ * when the reversed step would then pass the lower bound X(j,2). A column from a step
+ * shorter than 0.001 that changes no residual by more than 1.0e-6 times the largest
+ * residual (a column of zeros, or of rounding noise) is differenced once more with the
+ * step 0.001 (turned by the bounds in the same way). A zero column that remains (a
+ * parameter whose step changes no residual in single precision, for instance a value of
+ * 1 whose step of 0.001 is lost in residuals near 1e7) counts as orthogonal to FVEC, so a
+ * Jacobian of zeros ends the fit with INFO = 4 where it was taken: give such a parameter
+ * its typical magnitude X(j,4).
  *
  * Departures from the classic driver: improper input is INFO = -1 (not 0); the
  * orthogonality test reports 4 whether it comes from the gradient tolerance or from the
@@ -1445,21 +1631,53 @@ typedef void(ZARNU_CALL* ZarnuResidualFcn)(const int32_t* M, const int32_t* N, c
  * starts them again from the column norms of its first Jacobian, so a fit resumed every
  * NRET iterations can take a slightly different path from one long call (it converges
  * to the same minimum within TOL). NRET < 1 and a null FCN are rejected as improper
- * input instead of failing.
+ * input instead of failing. Three departures mend fits that stopped short of the
+ * minimum and were reported as finished; a fit that meets none of their cases takes
+ * the classic path to the bit:
+ *   - the second differencing of a column of zeros or noise from a step shorter than
+ *     0.001 (above). A step in proportion to a value near 0 (1.2e-10 at -1.2e-7) is lost
+ *     in residuals of ordinary size: f = (x + 5, 2 (x + 5)) from x = 1 first steps to
+ *     -1.2e-7, where the zero Jacobian ended the fit as INFO = 4 at a residual norm of
+ *     11.2 instead of the minimum 0 at x = -5; f = (7 x + 1, x) from 0.5 ended at
+ *     x = 3e-8, its first column 0 where it is 7. Of the classic problems only Helical
+ *     Valley (without typical magnitudes) meets the case near its minimum: one call more,
+ *     the same minimum;
+ *   - the first step bound of a new fit: DELTA = 1.0 x |DIAG * X(.,1)| (1.0 when that
+ *     is 0), as in MINPACK with a factor of 1.0 (its default is 100), but at least the
+ *     length |DIAG * h| of the first difference steps. This lengthens it only where a
+ *     typical magnitude exceeds its value about a thousandfold: f = (x - 12345678.9) t
+ *     from x = 1 with X(.,4) = 1e7 was held to steps of about 1 and ended at x = 2;
+ *   - the reduction tests (INFO 1, 3 and 6) do not hold after a step that the bound
+ *     held short (LMPAR's parameter above 0) and that did not fall short of its
+ *     prediction (ratio above 0.25, so the bound is not cut back) while the Gauss-Newton
+ *     step promises a relative reduction of more than the test's tolerance beyond it:
+ *     such a step says how short the bound is, not how close the minimum is. With
+ *     X(.,4) = 1e4 the fit above took steps of 14 and ended at x = 11; f = 6 x - 1 from
+ *     1.5e-8 ended at 4.5e-8.
  *
- * A limit of the design's fixed settings: the first step bound is DELTA = 1.0 x |DIAG * X|
- * (factor 1.0, where MINPACK's default is 100), so the first step can be no longer than
- * the start vector itself. On a problem whose first Gauss-Newton step is exactly -X that
- * step lands on the origin and the fit can stop there: on the linear full-rank test
- * problem started from x = (1, ..., 1) it ends at a residual norm of 3.0 instead of the
- * minimum sqrt(5) (the same happens with MINPACK's own code at factor 1.0; with 100 it
- * converges). That run has typical magnitudes X(.,4) = 0; with magnitudes of 1 the same
- * start converges to sqrt(5), because the start's difference steps differ.
+ * Even so the first bound is only as long as the start vector (or the difference steps):
+ * a start far below the parameters' scale without typical magnitudes that say so takes
+ * many short steps, and where its difference steps are lost in the residuals' rounding
+ * it ends with INFO = 4 and a zero column at the start.
  */
 ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                  const float* TOL, int32_t* INFO, int32_t* ITER, const int32_t* NRET, float* PAR,
                                  float* XNORM, float* FNORM, float* GNORM, float* DELTA,
                                  const float* UNUSED) ZARNU_NOEXCEPT;
+
+/* LMDIF1's INFO (a negative value other than IMPROPER_INPUT is the callback's IFLAG). */
+enum ZarnuCodes_LMDIF1 {
+  ZARNU_LMDIF1_IMPROPER_INPUT = -1,
+  ZARNU_LMDIF1_PAUSED = 0,
+  ZARNU_LMDIF1_SUM_CONVERGED = 1,
+  ZARNU_LMDIF1_X_CONVERGED = 2,
+  ZARNU_LMDIF1_BOTH_CONVERGED = 3,
+  ZARNU_LMDIF1_ORTHOGONAL = 4,
+  ZARNU_LMDIF1_CALL_LIMIT = 5,
+  ZARNU_LMDIF1_TOL_TOO_SMALL_SUM = 6,
+  ZARNU_LMDIF1_TOL_TOO_SMALL_X = 7,
+  ZARNU_LMDIF1_NO_MEMORY = 8
+};
 
 /*
  * LMPAR - the Levenberg-Marquardt parameter for a step bound. Given the QR factorisation
@@ -1579,17 +1797,18 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  *                   iteration was accepted
  *   FNORM   out     Euclidean norm of FVEC at the returned parameters
  *   UNUSED2         not read
- *   INFO    out     written only on failure, so preset it to 0:
- *                    -1  improper input: N < 1, M < 1, M < N, TOL < 0 or FCN null; no
+ *   INFO    out     written only on failure, so preset it to 0 (ZARNU_NLSQ_DONE):
+ *                    -1  ZARNU_NLSQ_IMPROPER_INPUT: N < 1, M < 1, M < N, TOL < 0 or FCN
+ *                        null; no callback call, nothing else changed
+ *                    -2  ZARNU_NLSQ_NO_MEMORY: work storage could not be obtained; no
  *                        callback call, nothing else changed
- *                    -2  work storage could not be obtained; no callback call, nothing
- *                        else changed
  *                   A normal end (an iteration that brings no reduction of the residual
  *                   norm) and a stop by the callback leave INFO alone; tell them apart
  *                   by the callback's own record, ITER and FNORM.
  *
  * Iteration: with FNORM at the current point, the Jacobian (difference precision
- * 1.0e-6) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
+ * 1.0e-6, so the steps of LMDIF1 with its second differencing of a column of zeros or
+ * noise; N to 2N callback calls) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
  * U^T FVEC are tried at damping factors L: first L3, L3/2, L3/4 with L3 = 100 |X(.,1)|
  * (100 when that is 0) on the first iteration and 1.2 x the last accepted factor later,
  * then as a three-point bracket control moves or narrows them, at most 11 trials in all:
@@ -1609,11 +1828,26 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * Departures from the classic solver: the sign of the trial step is the descent
  * direction X - DXT (the other sign raises the linearised sum of squares). M < N and a
  * null FCN are rejected as improper input. A trial whose residual norm is not a number
- * is never accepted. INFO = -2 is new.
+ * is never accepted. INFO = -2 is new. The Jacobian differences a column of zeros or
+ * noise a second time as LMDIF1 does (a step in proportion to a value near 0 can vanish
+ * in the residuals); fits without such a column take the classic path to the bit.
+ *
+ * The run ends without reduction as readily at a point where a step of the Jacobian was
+ * lost in the residuals' rounding (a zero column) as at a minimum, and it has no
+ * evaluation limit: a caller that needs to tell these apart, or to bound the work, keeps
+ * its own count in the callback and stops the run at a trial point (the state of the
+ * last accepted iteration is kept).
  */
 ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                const float* TOL, int32_t* ITER, const void* UNUSED1, float* LAMBDA,
                                float* FNORM, const void* UNUSED2, int32_t* INFO) ZARNU_NOEXCEPT;
+
+/* NLSQ's INFO. */
+enum ZarnuCodes_NLSQ {
+  ZARNU_NLSQ_DONE = 0,
+  ZARNU_NLSQ_IMPROPER_INPUT = -1,
+  ZARNU_NLSQ_NO_MEMORY = -2
+};
 
 /* ===================================================================================
  * Interpolation: cubic splines and interval search
@@ -1647,8 +1881,16 @@ ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int
  * No status: the caller guarantees N >= 2 (a smaller N returns with C untouched) and
  * distinct breaks.
  *
- * Departure: a negative end-condition code is taken as 0 (not-a-knot). The classic
- * routine ran negative codes into a singular last equation for N = 3.
+ * Departures from the classic routine: a negative end-condition code is taken as 0
+ * (not-a-knot); the classic routine ran negative codes into a singular last equation
+ * for N = 3. Finite data whose working values overflow (values near 1e307, breaks more
+ * than about 1e154 apart) gave NaN coefficients, and CUBVAL NaN even at the breaks:
+ * such data is now solved again scaled by powers of two, which is exact, so every
+ * coefficient is the one the classic arithmetic gives without overflow. A coefficient
+ * that is itself beyond the range of doubles (a large step over a short interval)
+ * comes back infinite or NaN: callers that take extreme data test C(2..4, 1..N-1) and
+ * C(2,N) for finiteness. Data with finite coefficients takes the classic path alone,
+ * with the classic results to the bit.
  */
 ZARNU_API void ZARNU_CALL CUBSPL(const int32_t* N, const double* TAU, double* C, const int32_t* IBCBEG,
                                  const int32_t* IBCEND) ZARNU_NOEXCEPT;
@@ -1672,9 +1914,9 @@ ZARNU_API double ZARNU_CALL CUBVAL(const int32_t* N, const double* TAU, const do
  *   LXT    in   its length
  *   X      in   the point
  *   LEFT   out  MFLAG out:
- *   MFLAG  out    XS(LEFT) <= X < XS(LEFT+1)            LEFT in 1..LXT-1,  MFLAG =  0
- *                 X < XS(1)                              LEFT = 1,          MFLAG = -1
- *                 X >= XS(LXT) (equality included)       LEFT = LXT,        MFLAG =  1
+ *   MFLAG  out    XS(LEFT) <= X < XS(LEFT+1)       LEFT in 1..LXT-1,  0 ZARNU_INTERV_INSIDE
+ *                 X < XS(1)                         LEFT = 1,         -1 ZARNU_INTERV_BELOW
+ *                 X >= XS(LXT) (equality included)  LEFT = LXT,        1 ZARNU_INTERV_ABOVE
  *
  * The search starts from the bracket of the calling thread's previous INTERV (or CUBVAL)
  * call, so ordered calls are fast; the start never changes a result for a number X in
@@ -1684,16 +1926,30 @@ ZARNU_API double ZARNU_CALL CUBVAL(const int32_t* N, const double* TAU, const do
 ZARNU_API void ZARNU_CALL INTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
                                  int32_t* MFLAG) ZARNU_NOEXCEPT;
 
+/* INTERV's MFLAG. */
+enum ZarnuCodes_INTERV {
+  ZARNU_INTERV_BELOW = -1,
+  ZARNU_INTERV_INSIDE = 0,
+  ZARNU_INTERV_ABOVE = 1
+};
+
 /*
  * RINTERV - INTERV for a non-increasing sequence XS(1..LXT), with its own remembered
  * start index. The intervals are closed at the higher index:
- *     XS(LEFT) > X >= XS(LEFT+1)                   LEFT in 1..LXT-1,  MFLAG =  0
- *     X >= XS(1), the largest element (included)    LEFT = 1,          MFLAG = -1
- *     X < XS(LXT), below the smallest element        LEFT = LXT,        MFLAG =  1
+ *     XS(LEFT) > X >= XS(LEFT+1)                   LEFT in 1..LXT-1,   0 ZARNU_RINTERV_INSIDE
+ *     X >= XS(1), the largest element (included)    LEFT = 1,          -1 ZARNU_RINTERV_ABOVE
+ *     X < XS(LXT), below the smallest element        LEFT = LXT,         1 ZARNU_RINTERV_BELOW
  * A NaN X gives MFLAG = 0 with some LEFT in 1..LXT-1, as for INTERV.
  */
 ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const double* X, int32_t* LEFT,
                                   int32_t* MFLAG) ZARNU_NOEXCEPT;
+
+/* RINTERV's MFLAG (the sequence falls: ABOVE is at the first element's end). */
+enum ZarnuCodes_RINTERV {
+  ZARNU_RINTERV_ABOVE = -1,
+  ZARNU_RINTERV_INSIDE = 0,
+  ZARNU_RINTERV_BELOW = 1
+};
 
 /* ===================================================================================
  * Interpolation: splines under tension
@@ -1717,7 +1973,8 @@ ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const do
  *                  (two-point secant when N = 2) under the same tension.
  *   SIGMA  in      tension factor; |SIGMA| is used. s = |SIGMA| (N-1)/(X(N) - X(1)),
  *                  independent of the unit of X.
- *   IERR   out     always written: 0 done; 1 N < 2; 2 X not strictly increasing or NaN
+ *   IERR   out     always written: 0 ZARNU_TCUBSPL_DONE: done; 1 ZARNU_TCUBSPL_TOO_FEW:
+ *                  N < 2; 2 ZARNU_TCUBSPL_NOT_INCREASING: X not strictly increasing or NaN
  *                  (X(N) > X(1) is tested first, before anything is written; each step
  *                  where it is used, C then partly written and not usable).
  *
@@ -1725,11 +1982,27 @@ ZARNU_API void ZARNU_CALL RINTERV(const double* XS, const int32_t* LXT, const do
  * the span of the three end points) is so large that the hyperbolic functions of the
  * classic formulas overflow (from about 704), the same quantities are computed from
  * exp(-s h) ratios instead. The classic routine returned NaN with IERR = 0 there; the
- * curve now stays finite and tends to the broken line. Results elsewhere are unchanged.
+ * curve now stays finite and tends to the broken line. At the other end, where s times
+ * an interval is below about 1e-153 (tensions below about 1e-160 on unit steps) the
+ * hyperbolic remainders underflowed: NaN with IERR = 0, or results wrong in their
+ * leading digits just above. There the cubic-spline terms are used, which the
+ * hyperbolic ones equal to far below rounding, and where only a denominator s^2 h
+ * underflows the same quotients are formed with s divided out. Results elsewhere are
+ * unchanged. An effective tension beyond the range of doubles (|SIGMA| (N-1) above
+ * about 1e308 times X(N) - X(1)), or second derivatives that are (about s times the
+ * change of slope at a point), come back infinite or NaN with IERR = 0: callers that
+ * take such tensions test C(3,1) and C(2,1..N) for finiteness.
  */
 ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, const double* SLP1,
                                   const double* SLPN, const int32_t* ISLPSW, const double* SIGMA,
                                   int32_t* IERR) ZARNU_NOEXCEPT;
+
+/* TCUBSPL's IERR. */
+enum ZarnuCodes_TCUBSPL {
+  ZARNU_TCUBSPL_DONE = 0,
+  ZARNU_TCUBSPL_TOO_FEW = 1,
+  ZARNU_TCUBSPL_NOT_INCREASING = 2
+};
 
 /*
  * TCUBVAL - value at T of the tension spline that TCUBSPL built in (N, X, C); reads the
@@ -1738,7 +2011,8 @@ ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, 
  * there. A NaN T returns NaN without reading X or C. No other checks: N >= 2 and a
  * successful TCUBSPL on the same X and C are required; only X(1..N) and C are read,
  * whatever X holds. The interval search remembers, per thread, the interval it found
- * last; the value never depends on it. Large-tension departure as for TCUBSPL.
+ * last; the value never depends on it. Large- and tiny-tension departures as for
+ * TCUBSPL.
  *
  * Departure from the classic routine: at an interior abscissa the classic search took
  * either neighbouring piece depending on the previous call, so the value there could

@@ -1,14 +1,28 @@
-"""Reading a SEG-Y file with zarnutil32.segy.read against segyio's trace.raw[:].
+"""SEG-Y reading through zarnutil32.segy beside segyio, and the positioned reads at scale.
 
-    PYTHONPATH=<build>/python /usr/bin/python3 bench_segy.py [--gib 1.0] [--path /tmp/x.sgy] [--cpus 2,3]
+    PYTHONPATH=<build>/python taskset -c 12 /usr/bin/python3 bench_segy.py [--gib 1.0] [--dir /tmp]
+        [--threads-cpus 8-11] [--repeat 3] [--only read,headers,ends,zarr]
 
-Writes (once) a big-endian IBM-float file of about --gib GiB with 1000 samples per trace,
-then reads it whole with both, the file in the page cache (a first untimed read warms
-it); best of --repeat runs. Not a test: it prints the times and the ratios.
+Not a test: it prints times and ratios, each the best of --repeat runs with the file in
+the page cache (a first untimed run warms it).
+
+  read      segy.read of a whole IBM-float file of about --gib GiB against segyio's
+            trace.raw[:] (goal: at least 3x).
+  headers   segy.headers of one field over 1 M traces against segyio's
+            attributes(field)[:] (goal: at least 3x).
+  ends      the first and the last 1000 traces of a sparse file of 5 GiB (goal: the last
+            within 2x of the first), and the peak memory of a fresh process reading the
+            last 1000 (goal: within 2x of the data returned plus the interpreter's own).
+  zarr      segy.to_zarr of the --gib file on 1 and on 4 threads (goal: 4 threads at
+            least 2.5x one); run on the cores of --threads-cpus, since one core cannot
+            show it.
 """
 
 import argparse
 import os
+import subprocess
+import sys
+import tempfile
 import time
 
 import numpy as np
@@ -20,31 +34,36 @@ from zarnutil32 import segy
 NS = 1000
 
 
-def write_file(path, traces):
+def write_file(path, traces, ns=NS, fill=True):
     head = bytearray(3600)
     head[:3200] = b" " * 3200
     binh = np.zeros(200, ">i2")
-    binh[8] = 4000   # interval, bytes 3217-3218
-    binh[10] = NS    # samples, bytes 3221-3222
-    binh[12] = 1     # format: IBM float, bytes 3225-3226
+    binh[8], binh[10], binh[12] = 4000, ns, 1   # interval, samples, IBM float
     head[3200:3600] = binh.tobytes()
     rng = np.random.default_rng(3)
     block = 2048
-    rec = np.dtype([("h", "V240"), ("s", ">u4", (NS,))])
+    rec = np.dtype([("h", ">u2", (120,)), ("s", ">u4", (ns,))])
     with open(path, "wb") as fh:
         fh.write(head)
         for first in range(0, traces, block):
             n = min(block, traces - first)
             r = np.zeros(n, rec)
-            th = np.zeros((n, 120), ">i2")
-            th[:, 57] = NS
-            th[:, 58] = 4000
-            r["h"] = th.view("V240").reshape(n)
-            r["s"] = z.ieee_to_ibm(rng.normal(0, 1000, (n, NS)).astype(np.float32), threads=0)
+            inline = np.arange(first, first + n) + 1
+            r["h"][:, 94], r["h"][:, 95] = inline >> 16, inline & 0xFFFF   # inline, bytes 189-192
+            r["h"][:, 57], r["h"][:, 58] = ns, 4000                        # bytes 115-118
+            if fill:
+                r["s"] = z.ieee_to_ibm(rng.normal(0, 1000, (n, ns)).astype(np.float32), threads=0)
             fh.write(r.tobytes())
 
 
+def ensure(path, traces, ns=NS):
+    if not os.path.exists(path) or os.path.getsize(path) != 3600 + traces * (240 + 4 * ns):
+        write_file(path, traces, ns)
+    return path
+
+
 def best(fn, repeat):
+    fn()
     times = []
     for _ in range(repeat):
         t0 = time.perf_counter()
@@ -54,36 +73,114 @@ def best(fn, repeat):
     return min(times)
 
 
+def bench_read(args):
+    traces = int(args.gib * 2**30 // (240 + 4 * NS))
+    path = ensure(os.path.join(args.dir, "zarnu_bench_read.sgy"), traces)
+
+    def with_segyio():
+        with segyio.open(path, ignore_geometry=True) as f:
+            return f.trace.raw[:]
+
+    assert np.array_equal(with_segyio(), segy.read(path).data)
+    t_segyio = best(with_segyio, args.repeat)
+    t_ours = best(lambda: segy.read(path).data, args.repeat)
+    print(f"read     {traces} traces x {NS} IBM samples, {os.path.getsize(path) / 2**30:.2f} GiB")
+    print(f"         segyio trace.raw[:]         {t_segyio:8.3f} s")
+    print(f"         segy.read                   {t_ours:8.3f} s   {t_segyio / t_ours:5.2f} x segyio (goal 3)")
+
+
+def bench_headers(args):
+    traces, ns = 1_000_000, 100
+    path = ensure(os.path.join(args.dir, "zarnu_bench_headers.sgy"), traces, ns)
+
+    def with_segyio():
+        with segyio.open(path, ignore_geometry=True) as f:
+            return f.attributes(189)[:]
+
+    assert np.array_equal(with_segyio(), segy.headers(path, ["inline"])["inline"])
+    t_segyio = best(with_segyio, args.repeat)
+    t_ours = best(lambda: segy.headers(path, ["inline"]), args.repeat)
+    print(f"headers  one field of {traces} traces of {ns} samples ({os.path.getsize(path) / 2**30:.2f} GiB)")
+    print(f"         segyio attributes(189)[:]   {t_segyio:8.3f} s")
+    print(f"         segy.headers                {t_ours:8.3f} s   {t_segyio / t_ours:5.2f} x segyio (goal 3)")
+
+
+# The peak resident size of a fresh process (VmHWM: unlike ru_maxrss it does not carry
+# the parent's over an exec), importing the module and reading (or not) the last traces.
+PEAK = """
+import sys
+from zarnutil32 import segy
+path, first = sys.argv[1], int(sys.argv[2])
+t = segy.read(path, traces=(first, 1000)) if first >= 0 else None
+peak = [int(l.split()[1]) * 1024 for l in open("/proc/self/status") if l.startswith("VmHWM")][0]
+print(peak, 0 if t is None else t.data.nbytes + t.ranges.nbytes)
+"""
+
+
+def bench_ends(args):
+    tb = 240 + 4 * NS
+    traces = (5 * 2**30) // tb
+    path = os.path.join(args.dir, "zarnu_bench_sparse.sgy")
+    if not os.path.exists(path) or os.path.getsize(path) != 3600 + traces * tb:
+        small = os.path.join(args.dir, "zarnu_bench_sparse_part.sgy")
+        write_file(small, 1000)
+        part = open(small, "rb").read()
+        os.remove(small)
+        with open(path, "wb") as fh:
+            fh.write(part)
+            fh.seek(3600 + (traces - 1000) * tb)
+            fh.write(part[3600:])
+    t_first = best(lambda: segy.read(path, traces=(0, 1000)).data, args.repeat)
+    t_last = best(lambda: segy.read(path, traces=(traces - 1000, 1000)).data, args.repeat)
+    print(f"ends     sparse file of {os.path.getsize(path) / 2**30:.2f} GiB, {traces} traces")
+    print(f"         first 1000 traces           {t_first * 1e3:8.2f} ms")
+    print(f"         last 1000 traces            {t_last * 1e3:8.2f} ms   {t_last / t_first:5.2f} x the first (goal <= 2)")
+    env = dict(os.environ)
+    runs = {}
+    for name, first in (("nothing", -1), ("last", traces - 1000)):
+        out = subprocess.run([sys.executable, "-c", PEAK, path, str(first)], env=env, check=True, capture_output=True,
+                             text=True).stdout.split()
+        runs[name] = [int(v) for v in out]
+    base = runs["nothing"][0]
+    peak, data = runs["last"]
+    print(f"         peak memory, interpreter and module only   {base / 2**20:8.1f} MiB")
+    print(f"         peak memory reading the last 1000 traces   {peak / 2**20:8.1f} MiB: data {data / 2**20:.1f} MiB, "
+          f"{(peak - base) / data:4.2f} x the data above the interpreter's own (goal <= 2)")
+
+
+def bench_zarr(args):
+    import dask
+    import shutil
+
+    traces = int(args.gib * 2**30 // (240 + 4 * NS))
+    path = ensure(os.path.join(args.dir, "zarnu_bench_read.sgy"), traces)
+    if args.threads_cpus:
+        lo, hi = (int(v) for v in args.threads_cpus.split("-"))
+        os.sched_setaffinity(0, set(range(lo, hi + 1)))
+    store = tempfile.mkdtemp(dir=args.dir, prefix="zarnu_bench_zarr")
+    times = {}
+    for n in (1, 4):
+        def run():
+            with dask.config.set(scheduler="threads", num_workers=n):
+                segy.to_zarr(path, store, traces_per_chunk=4096, headers=["inline"], overwrite=True)
+        times[n] = best(run, args.repeat)
+    shutil.rmtree(store, ignore_errors=True)
+    print(f"zarr     to_zarr of {traces} traces on cores {sorted(os.sched_getaffinity(0))}")
+    print(f"         1 thread                    {times[1]:8.3f} s")
+    print(f"         4 threads                   {times[4]:8.3f} s   {times[1] / times[4]:5.2f} x one thread (goal 2.5)")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--gib", type=float, default=1.0)
-    ap.add_argument("--path", default="/tmp/zarnu_bench.sgy")
+    ap.add_argument("--dir", default=tempfile.gettempdir())
     ap.add_argument("--repeat", type=int, default=3)
-    ap.add_argument("--cpus", default="")
+    ap.add_argument("--threads-cpus", default="")
+    ap.add_argument("--only", default="read,headers,ends,zarr")
     args = ap.parse_args()
-    if args.cpus:
-        os.sched_setaffinity(0, {int(c) for c in args.cpus.split(",")})
-    cores = len(os.sched_getaffinity(0))
-    traces = int(args.gib * 2**30 // (240 + 4 * NS))
-    if not os.path.exists(args.path) or os.path.getsize(args.path) != 3600 + traces * (240 + 4 * NS):
-        write_file(args.path, traces)
-
-    def with_segyio():
-        with segyio.open(args.path, ignore_geometry=True) as f:
-            return f.trace.raw[:]
-
-    ref = with_segyio()
-    got = segy.read(args.path).data
-    assert np.array_equal(ref, got)
-    del ref, got
-    t_segyio = best(with_segyio, args.repeat)
-    t_one = best(lambda: segy.read(args.path, threads=1).data, args.repeat)
-    t_all = best(lambda: segy.read(args.path, threads=cores).data, args.repeat)
-    size = os.path.getsize(args.path) / 2**30
-    print(f"{traces} traces x {NS} samples, {size:.2f} GiB, {cores} core(s)")
-    print(f"segyio trace.raw[:]            {t_segyio:7.3f} s")
-    print(f"segy.read threads=1            {t_one:7.3f} s   {t_segyio / t_one:5.2f} x segyio")
-    print(f"segy.read threads={cores:<2d}           {t_all:7.3f} s   {t_segyio / t_all:5.2f} x segyio")
+    print(f"on cores {sorted(os.sched_getaffinity(0))}")
+    for name in args.only.split(","):
+        {"read": bench_read, "headers": bench_headers, "ends": bench_ends, "zarr": bench_zarr}[name](args)
 
 
 if __name__ == "__main__":

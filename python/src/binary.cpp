@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "checks_binary.h"
 #include "common.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -50,17 +52,22 @@ std::string write_plot_vectors(const std::string& path, const Array<float>& x, c
     const std::int32_t nel = static_cast<std::int32_t>(3 * n);
     CHREVARR(&nel, rec.data());
   }
-  std::int32_t handle = 0, pos = 0, count = 0, ierr = 0;
+  std::int32_t handle = 0, pos = 0, count = 0, ierr = ZARNU_OPENBUFF_DONE;
   std::vector<std::uint8_t> stage(8192);
   OPENBUFF(path.data(), static_cast<std::int32_t>(path.size()), &handle, &pos, &count, &ierr);
-  if (ierr != 0 || handle <= 0) return "cannot create the file (status -1)";
+  if (ierr != ZARNU_OPENBUFF_DONE || handle == ZARNU_OPENBUFF_FAILED) {
+    return std::string(extras::status_text("OPENBUFF", ZARNU_OPENBUFF_FAILED)) + " (status " +
+           std::to_string(ZARNU_OPENBUFF_FAILED) + ")";
+  }
   // Runs of at most 1 MiB; a run long enough to fill a block reports a failed transfer.
   std::string failure;
   constexpr std::size_t kRun = std::size_t(1) << 20;
   for (std::size_t off = 0; off < rec.size() && failure.empty(); off += kRun) {
     const std::int32_t len = static_cast<std::int32_t>(std::min(kRun, rec.size() - off));
     PUTBUF(&len, rec.data() + off, &handle, &pos, &count, stage.data(), &ierr);
-    if (ierr != 0) failure = "a write failed (status " + std::to_string(ierr) + ", disk full or no access)";
+    if (ierr != ZARNU_PUTBUF_DONE) {
+      failure = std::string(extras::status_text("PUTBUF", ierr)) + " (status " + std::to_string(ierr) + ")";
+    }
   }
   CLOSBUFF(&handle, &pos, &count, stage.data());
   return failure;
@@ -87,9 +94,23 @@ void reverse_items(pyb::buffer b, int itemsize) {
   }
 }
 
+// The first record that the plot-vector check refuses, in words naming it by its index
+// from 0; "" when all pass.
+std::string plot_vectors_problem(const Array<double>& x, const Array<double>& y, const Array<double>& pen) {
+  const std::size_t n = size_of(x);
+  require_same_size(n, size_of(y), "write_plot_vectors");
+  require_same_size(n, size_of(pen), "write_plot_vectors");
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string p = extras::plot_vector_problem(x.data()[i], y.data()[i], pen.data()[i]);
+    if (!p.empty()) return "record " + std::to_string(i) + ": " + p;
+  }
+  return {};
+}
+
 }  // namespace
 
 void init_binary(pyb::module_& m) {
+  m.def("plot_vectors_problem", &plot_vectors_problem);
   m.def("read_plot_vectors", &read_plot_vectors);
   m.def("write_plot_vectors", &write_plot_vectors);
   m.def("reverse_items", &reverse_items);

@@ -84,6 +84,16 @@ inline void require_int32(std::size_t n, const char* what) {
   }
 }
 
+// Raises ValueError with the first non-empty words that problem(i) gives over [0, n):
+// the checks of extras/checks_<family>.h on every point of a call.
+template <typename Fn>
+void require_no_problem(std::size_t n, Fn&& problem) {
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string p = problem(i);
+    if (!p.empty()) throw pyb::value_error(p);
+  }
+}
+
 // Output arrays of the same shape as an input.
 template <typename T, typename U>
 Array<T> like(const Array<U>& a) {
@@ -99,6 +109,7 @@ void init_refmodels(pyb::module_& m);
 void init_fitting(pyb::module_& m);
 void init_splines(pyb::module_& m);
 void init_timeseries(pyb::module_& m);
+void init_status(pyb::module_& m);
 
 }  // namespace zarnu::py
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "checks_coordinates.h"
 #include "common.h"
 #include "zarnutil32.h"
 
@@ -14,6 +15,10 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using Block = std::array<double, 20>;
+
+const extras::ProjectionNames kProjectionNames{
+    "ellipsoid",      "kind",          "central_meridian", "latitude_of_origin", "standard_parallels",
+    "standard_parallels", "false_easting", "false_northing",   "scale",              "zone_width"};
 
 Block block_of(const Array<double>& pb) {
   if (pb.size() != 20) throw pyb::value_error("a coordinate parameter block has 20 elements");
@@ -31,6 +36,8 @@ pyb::tuple crdprm(int ell, int proj, int hostcode, double cm, double lat0, doubl
   return pyb::make_tuple(pb, e);
 }
 
+// LL2EN over points with the checks of extras/checks_coordinates.h: a rejected point is
+// NaN with LL2EN's status or the check's.
 pyb::tuple ll2en(const Array<double>& pb, const Array<double>& lon, const Array<double>& lat,
                  const Array<std::int32_t>& zone, int threads) {
   const Block b = block_of(pb);
@@ -45,19 +52,17 @@ pyb::tuple ll2en(const Array<double>& pb, const Array<double>& lon, const Array<
   std::int32_t *pz = zo.mutable_data(), *ps = st.mutable_data();
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
     for (std::size_t i = i0; i < i1; ++i) {
-      std::int32_t z = zi[i], ierr = 0;
-      double ee = kNaN, nn = kNaN;
-      LL2EN(&x[i], &y[i], &z, &ee, &nn, b.data(), &ierr);
-      if (ierr != 0) ee = nn = kNaN;
-      pe[i] = ee;
-      pn[i] = nn;
-      pz[i] = z;
-      ps[i] = ierr;
+      const extras::ForwardPoint r = extras::project_forward(b.data(), x[i], y[i], zi[i]);
+      pe[i] = r.east;
+      pn[i] = r.north;
+      pz[i] = r.zone;
+      ps[i] = r.status;
     }
   });
   return pyb::make_tuple(e, no, zo, st);
 }
 
+// EN2LL over points with the checks, as ll2en.
 pyb::tuple en2ll(const Array<double>& pb, const Array<double>& east, const Array<double>& north,
                  const Array<std::int32_t>& zone, int threads) {
   const Block b = block_of(pb);
@@ -72,16 +77,27 @@ pyb::tuple en2ll(const Array<double>& pb, const Array<double>& east, const Array
   std::int32_t* ps = st.mutable_data();
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
     for (std::size_t i = i0; i < i1; ++i) {
-      std::int32_t ierr = 0;
-      double a = kNaN, c = kNaN;
-      EN2LL(&x[i], &y[i], &zi[i], &a, &c, b.data(), &ierr);
-      if (ierr != 0) a = c = kNaN;
-      plo[i] = a;
-      pla[i] = c;
-      ps[i] = ierr;
+      const extras::InversePoint r = extras::project_inverse(b.data(), x[i], y[i], zi[i]);
+      plo[i] = r.lon;
+      pla[i] = r.lat;
+      ps[i] = r.status;
     }
   });
   return pyb::make_tuple(lo, la, st);
+}
+
+// The problem with projection parameters under the Python names, "" when they pass.
+std::string projection_problem(long long ellipsoid, long long type, double cm, double lat0, double sp1, double sp2,
+                               double fe, double fn, double k0, double zw) {
+  return extras::projection_problem({ellipsoid, type, cm, lat0, sp1, sp2, fe, fn, k0, zw}, kProjectionNames);
+}
+
+std::string block_problem(const Array<double>& pb) {
+  return extras::block_problem(block_of(pb).data(), kProjectionNames);
+}
+
+std::string datum_problem(double dx, double dy, double dz, double rx, double ry, double rz, double ppm) {
+  return extras::datum_problem({dx, dy, dz, rx, ry, rz, ppm}, {"dx", "dy", "dz", "rx", "ry", "rz", "ppm"});
 }
 
 Array<double> merid(double a, double esq, const Array<double>& phi) {
@@ -97,6 +113,9 @@ Array<double> define_datum(double dx, double dy, double dz, double rx, double ry
   return dp;
 }
 
+// CONVERT_DATUM over points: every point first checked as an argument (a ValueError
+// naming the first that fails), then converted with the checks of its result (NaN where
+// they reject it).
 pyb::tuple convert_datum(int dir, const Array<double>& lon, const Array<double>& lat, const Array<double>& h,
                          const Array<double>& pb1, const Array<double>& pb2, const Array<double>& dp, int threads) {
   const Block b1 = block_of(pb1), b2 = block_of(pb2);
@@ -106,21 +125,19 @@ pyb::tuple convert_datum(int dir, const Array<double>& lon, const Array<double>&
   const std::size_t n = size_of(lon);
   require_same_size(n, size_of(lat), "convert_datum");
   require_same_size(n, size_of(h), "convert_datum");
+  require_no_problem(n, [&](std::size_t i) {
+    return extras::datum_point_problem(lon.data()[i], lat.data()[i], h.data()[i], "lon", "lat", "height");
+  });
   auto lo = like<double>(lon), la = like<double>(lon), ho = like<double>(lon);
   const std::int32_t di = dir;
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
     std::array<double, 17> dd = d;  // CONVERT_DATUM may complete the block: one per thread
     for (std::size_t i = i0; i < i1; ++i) {
-      double in_lo = lon.data()[i], in_la = lat.data()[i], in_h = h.data()[i];
-      double out_lo = kNaN, out_la = kNaN, out_h = kNaN;
-      if (di >= 0) {
-        CONVERT_DATUM(&di, &in_lo, &in_la, &in_h, b1.data(), &out_lo, &out_la, &out_h, b2.data(), dd.data());
-      } else {
-        CONVERT_DATUM(&di, &out_lo, &out_la, &out_h, b1.data(), &in_lo, &in_la, &in_h, b2.data(), dd.data());
-      }
-      lo.mutable_data()[i] = out_lo;
-      la.mutable_data()[i] = out_la;
-      ho.mutable_data()[i] = out_h;
+      const extras::DatumPoint r =
+          extras::convert_datum_point(di, lon.data()[i], lat.data()[i], h.data()[i], b1.data(), b2.data(), dd.data());
+      lo.mutable_data()[i] = r.lon;
+      la.mutable_data()[i] = r.lat;
+      ho.mutable_data()[i] = r.h;
     }
   });
   return pyb::make_tuple(lo, la, ho);
@@ -259,6 +276,10 @@ void init_coordinates(pyb::module_& m) {
   m.def("merid", &merid);
   m.def("define_datum", &define_datum);
   m.def("convert_datum", &convert_datum);
+  m.def("projection_problem", &projection_problem);
+  m.def("is_conic", [](long long type) { return extras::is_conic(type); });
+  m.def("block_problem", &block_problem);
+  m.def("datum_problem", &datum_problem);
   m.def("setgrt", &setgrt);
   m.def("grid_search", &grid_search);
   m.def("interp_line8", &interp_line<double, INTERP_LINE8>);

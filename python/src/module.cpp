@@ -13,4 +13,5 @@ PYBIND11_MODULE(_core, m) {
   zarnu::py::init_fitting(m);
   zarnu::py::init_splines(m);
   zarnu::py::init_timeseries(m);
+  zarnu::py::init_status(m);
 }

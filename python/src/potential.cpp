@@ -24,19 +24,19 @@ pyb::tuple teskmagnet(int nb, float f, float inc, float dec, int nsweep, const A
   float* out = res.mutable_data();
   const float* s = stations.data();
   const std::int32_t nbi = nb, ns = nsweep;
-  std::int32_t worst = 0;
+  std::int32_t worst = ZARNU_TESKMAGNET_DONE;
   std::mutex lock;
   parallel_for(nobs, threads, [&](std::size_t i0, std::size_t i1) {
     const std::int32_t n = static_cast<std::int32_t>(i1 - i0);
     if (n <= 0) return;
     std::vector<float> r(6 * static_cast<std::size_t>(n));
-    std::int32_t status = 0;
+    std::int32_t status = ZARNU_TESKMAGNET_DONE;
     TESKMAGNET(&nbi, &f, &inc, &dec, &ns, props.data(), nvert.data(), verts.data(), nface.data(), faces.data(), &n,
                s + i0, s + nobs + i0, s + 2 * nobs + i0, r.data(), &status);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
       for (std::size_t c = 0; c < 6; ++c) out[(i0 + i) * 6 + c] = r[c * static_cast<std::size_t>(n) + i];
     }
-    if (status != 0) {
+    if (status != ZARNU_TESKMAGNET_DONE) {
       std::lock_guard<std::mutex> g(lock);
       worst = status;
     }
@@ -88,7 +88,7 @@ pyb::tuple facet_response_v2(float mag, float rho, const Array<float>& u, const 
   std::fill_n(out, 5 * nobs, 0.0f);
   const float* s = stations.data();
   const std::int32_t ifc = ifacet, off = offset;
-  std::int32_t status = 0;
+  std::int32_t status = ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE;
   std::mutex lock;
   parallel_for(nobs, threads, [&](std::size_t i0, std::size_t i1) {
     const std::int32_t n = static_cast<std::int32_t>(i1 - i0);
@@ -96,14 +96,14 @@ pyb::tuple facet_response_v2(float mag, float rho, const Array<float>& u, const 
     for (std::size_t c = 0; c < 3; ++c) {
       std::copy_n(s + c * nobs + i0, n, obs.begin() + static_cast<std::ptrdiff_t>(c * static_cast<std::size_t>(n)));
     }
-    std::int32_t st = 0;
+    std::int32_t st = ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE;
     CALCULATE_FACET_RESPONSE_V2(&mag, &rho, nullptr, &u.data()[0], &u.data()[1], &u.data()[2], &f.data()[0],
                                 &f.data()[1], &f.data()[2], &nv, verts.data(), &ifc, facets.data(), &off, &n,
                                 obs.data(), r.data(), &st);
     for (std::size_t c = 0; c < 5; ++c) {
       std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(c * static_cast<std::size_t>(n)), n, out + c * nobs + i0);
     }
-    if (st != 0) {
+    if (st != ZARNU_CALCULATE_FACET_RESPONSE_V2_DONE) {
       std::lock_guard<std::mutex> g(lock);
       status = st;
     }

@@ -1,15 +1,23 @@
-// Seismic traces: IBM <-> IEEE conversion of arrays, the file layout from a SEG-Y
-// file's own headers, and traces read with READ_SEGY_TRACES straight into an array.
-#include <filesystem>
+// Seismic traces: IBM <-> IEEE conversion of arrays; SEG-Y files laid out, read and their
+// headers decoded through the positioned reader of extras/segy_reader.h, straight into
+// arrays; and READ_SEGY_TRACES as it stands.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common.h"
+#include "segy_headers.h"
 #include "segy_layout.h"
+#include "segy_reader.h"
+#include "status_text.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
 namespace {
+
+using extras::SegyReader;
+using extras::SegyResult;
+using extras::SegyStatus;
 
 Array<float> ibm_to_ieee(const Array<std::uint8_t>& words, int threads) {
   const std::size_t bytes = size_of(words);
@@ -43,39 +51,56 @@ Array<std::uint8_t> ieee_to_ibm(const Array<float>& x, int threads) {
   return out;
 }
 
-extras::SegyOverrides overrides_of(std::optional<int> format, std::optional<int> header_bytes,
-                                   std::optional<int> samples, std::optional<int> interval_us,
-                                   int trace_header_bytes, int lead_bytes, int trail_bytes) {
+// The overrides as segy.py passes them: a dict of the keys below, None for unset.
+extras::SegyOverrides overrides_of(const pyb::dict& d) {
   extras::SegyOverrides o;
-  o.format = format;
-  o.header_bytes = header_bytes;
-  o.samples = samples;
-  o.interval_us = interval_us;
-  o.trace_header_bytes = trace_header_bytes;
-  o.lead_bytes = lead_bytes;
-  o.trail_bytes = trail_bytes;
+  auto get = [&](const char* key) -> pyb::object {
+    return d.contains(key) ? pyb::reinterpret_borrow<pyb::object>(d[key]) : pyb::none();
+  };
+  if (!get("format").is_none()) o.format = get("format").cast<int>();
+  if (!get("big_endian").is_none()) o.big_endian = get("big_endian").cast<bool>();
+  if (!get("header_bytes").is_none()) o.header_bytes = get("header_bytes").cast<std::int64_t>();
+  if (!get("samples").is_none()) o.samples = get("samples").cast<int>();
+  if (!get("interval_us").is_none()) o.interval_us = get("interval_us").cast<int>();
+  if (!get("trace_header_bytes").is_none()) o.trace_header_bytes = get("trace_header_bytes").cast<int>();
+  if (!get("lead_bytes").is_none()) o.lead_bytes = get("lead_bytes").cast<int>();
+  if (!get("trail_bytes").is_none()) o.trail_bytes = get("trail_bytes").cast<int>();
   return o;
+}
+
+const char* samples_from_name(extras::SegySamplesFrom f) {
+  switch (f) {
+    case extras::SegySamplesFrom::given: return "given";
+    case extras::SegySamplesFrom::binary_header: return "binary_header";
+    case extras::SegySamplesFrom::extended: return "extended";
+    case extras::SegySamplesFrom::trace_header: return "trace_header";
+  }
+  return "";
 }
 
 pyb::dict layout_dict(const extras::SegyLayout& l) {
   pyb::dict d;
-  d["status"] = static_cast<int>(l.status);
+  d["status"] = l.status;
   d["message"] = l.message;
   d["file_bytes"] = l.file_bytes;
   d["binary_header"] = l.binary_header;
   d["big_endian"] = l.big_endian;
+  d["samples_big_endian"] = l.samples_big_endian;
   d["order_from_constant"] = l.order_from_constant;
-  d["revision"] = l.revision;
+  d["revision"] = pyb::make_tuple(l.revision_major, l.revision_minor);
   d["extended_headers"] = l.extended_headers;
   d["extended_variable"] = l.extended_variable;
+  d["additional_headers"] = l.additional_headers;
   d["header_format"] = l.header_format;
   d["format"] = l.format;
   d["format_name"] = std::string(extras::segy_format_name(l.format));
+  d["native_dtype"] = std::string(extras::segy_type_name(extras::segy_native_type(l.format)));
   d["header_bytes"] = l.header_bytes;
   d["trace_header_bytes"] = l.trace_header_bytes;
   d["lead_bytes"] = l.lead_bytes;
   d["trail_bytes"] = l.trail_bytes;
   d["samples"] = l.samples;
+  d["samples_from"] = std::string(samples_from_name(l.samples_from));
   d["interval_us"] = l.interval_us;
   d["first_trace_offset"] = l.first_trace_offset;
   d["trace_bytes"] = l.trace_bytes;
@@ -84,12 +109,9 @@ pyb::dict layout_dict(const extras::SegyLayout& l) {
   return d;
 }
 
-pyb::dict segy_layout(const std::string& path, std::optional<int> format, std::optional<int> header_bytes,
-                      std::optional<int> samples, std::optional<int> interval_us, int trace_header_bytes,
-                      int lead_bytes, int trail_bytes) {
+pyb::dict segy_layout(const std::string& path, const pyb::dict& overrides) {
+  const extras::SegyOverrides o = overrides_of(overrides);
   extras::SegyLayout l;
-  const auto o = overrides_of(format, header_bytes, samples, interval_us, trace_header_bytes, lead_bytes,
-                              trail_bytes);
   {
     pyb::gil_scoped_release release;
     l = extras::segy_layout(path, o);
@@ -97,85 +119,33 @@ pyb::dict segy_layout(const std::string& path, std::optional<int> format, std::o
   return layout_dict(l);
 }
 
-struct Layout {
-  std::int32_t format, header_bytes, trace_header_bytes, lead, trail, samples;
-  std::int64_t first_trace_offset, trace_bytes;
-};
-
-// Traces k0 .. k0 + n - 1 (from 0) into out (n x samples) and range (n x 2), one call of
-// the reader. The reader always starts at trace 1: a later trace is reached by a file
-// header that ends where that trace begins (for a headerless file, without trace
-// headers). Where that offset does not fit the reader's 32-bit header length, or a
-// single trace is asked for (the reader takes two or more), the call reads into a
-// scratch matrix and the wanted traces are copied out.
-std::int32_t read_span(const std::string& path, const Layout& l, std::int64_t k0, std::int64_t n, float* out,
-                       float* range) {
-  const std::int64_t wrap = 2 * (std::int64_t(l.lead) + l.trail);
-  std::int32_t h = l.header_bytes, t = l.trace_header_bytes;
-  std::int64_t start = 0;
-  if (k0 > 0) {
-    const std::int64_t nh = l.first_trace_offset + k0 * l.trace_bytes - wrap;
-    if (nh > 0 && nh <= INT32_MAX) {
-      h = static_cast<std::int32_t>(nh);
-      if (l.header_bytes <= 0) t = 0;
-      start = k0;
-    }
+// The fields a caller names (a name or a byte position); ValueError saying why for one
+// the trace header does not have.
+std::vector<const extras::SegyField*> fields_of(const std::vector<std::string>& names) {
+  std::vector<const extras::SegyField*> fields;
+  for (const std::string& name : names) {
+    std::string why;
+    const extras::SegyField* f = extras::segy_find_trace_field(name, &why);
+    if (f == nullptr) throw pyb::value_error(why);
+    fields.push_back(f);
   }
-  const std::int64_t want = k0 - start + n;
-  if (want > INT32_MAX) throw pyb::value_error("too many traces for one call of the reader");
-  const std::int32_t ntr = static_cast<std::int32_t>(std::max<std::int64_t>(want, 2));
-  const std::int32_t kind = 0, fmt = l.format, a = l.lead, z = l.trail, ns = l.samples;
-  std::int16_t dummy = 0;
-  std::int32_t status = 0;
-  const std::size_t nss = static_cast<std::size_t>(ns);
-  if (start == k0 && want >= 2) {
-    READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &fmt, &kind, &h, &t, &a, &z, &ns, &ntr,
-                     out, &dummy, range, &status);
-    return status;
-  }
-  std::vector<float> x(nss * static_cast<std::size_t>(ntr)), r(2 * static_cast<std::size_t>(ntr));
-  READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &fmt, &kind, &h, &t, &a, &z, &ns, &ntr,
-                   x.data(), &dummy, r.data(), &status);
-  const std::size_t skip = static_cast<std::size_t>(k0 - start);
-  std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(skip * nss), static_cast<std::size_t>(n) * nss, out);
-  std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(2 * skip), 2 * static_cast<std::size_t>(n), range);
-  return status;
+  return fields;
 }
 
-// Reads traces first .. first + count - 1 (from 0) with the layout's lengths, split into
-// `threads` calls of the reader. Returns (samples, ranges, status): samples is
-// count x samples float32, ranges count x 2 (minimum, maximum).
-pyb::tuple segy_read(const std::string& path, const pyb::dict& layout, std::int64_t first, std::int64_t count,
-                     int threads) {
-  Layout l{};
-  l.format = layout["format"].cast<std::int32_t>();
-  l.header_bytes = layout["header_bytes"].cast<std::int32_t>();
-  l.trace_header_bytes = layout["trace_header_bytes"].cast<std::int32_t>();
-  l.lead = layout["lead_bytes"].cast<std::int32_t>();
-  l.trail = layout["trail_bytes"].cast<std::int32_t>();
-  l.samples = layout["samples"].cast<std::int32_t>();
-  l.first_trace_offset = layout["first_trace_offset"].cast<std::int64_t>();
-  l.trace_bytes = layout["trace_bytes"].cast<std::int64_t>();
-  if (l.samples < 2) throw pyb::value_error("fewer than 2 samples per trace");
-  if (first < 0 || count < 1) throw pyb::value_error("no traces asked for");
-  const auto ns = static_cast<pyb::ssize_t>(l.samples);
-  Array<float> data({static_cast<pyb::ssize_t>(count), ns});
-  Array<float> ranges({static_cast<pyb::ssize_t>(count), pyb::ssize_t{2}});
-  float* out = data.mutable_data();
-  float* rng = ranges.mutable_data();
-  // Pieces of at least 64 traces; each thread makes one call of the reader.
-  const int t = thread_count(threads, static_cast<std::size_t>(count), 64);
-  std::vector<std::int32_t> status(static_cast<std::size_t>(t), 0);
+// A span [first, first + count) split into `threads` pieces, each read by fn(b, e, slot)
+// with the interpreter lock released; the first result that is not ok wins, else the
+// last piece's (which carries past_end).
+template <class Fn>
+SegyResult in_pieces(std::int64_t count, int threads, std::int64_t min_per_thread, Fn&& fn) {
+  const int t = thread_count(threads, static_cast<std::size_t>(std::max<std::int64_t>(count, 1)),
+                             static_cast<std::size_t>(min_per_thread));
+  std::vector<SegyResult> results(static_cast<std::size_t>(t));
   {
     pyb::gil_scoped_release release;
     std::vector<std::thread> pool;
     for (int k = 0; k < t; ++k) {
       const std::int64_t b = count * k / t, e = count * (k + 1) / t;
-      auto piece = [&, b, e, k] {
-        status[static_cast<std::size_t>(k)] =
-            read_span(path, l, first + b, e - b, out + static_cast<std::size_t>(b) * static_cast<std::size_t>(ns),
-                      rng + 2 * static_cast<std::size_t>(b));
-      };
+      auto piece = [&, b, e, k] { results[static_cast<std::size_t>(k)] = fn(b, e, k); };
       if (t == 1) {
         piece();
       } else {
@@ -184,26 +154,223 @@ pyb::tuple segy_read(const std::string& path, const pyb::dict& layout, std::int6
     }
     for (auto& th : pool) th.join();
   }
-  std::int32_t st = 0;
-  for (auto s : status) {
-    if (s != 0) st = s;
+  for (const SegyResult& r : results) {
+    if (!r.ok()) return r;
   }
-  return pyb::make_tuple(data, ranges, st);
+  return results.back();
 }
 
-// READ_SEGY_TRACES as it stands: (samples ntr x ns, ranges ntr x 2, status); kind 3
-// gives int16 samples for the 16-bit and byte formats.
-pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, int t, int a, int z, int ns, int ntr) {
-  if (ns < 2 || ntr < 2) {
-    return pyb::make_tuple(pyb::none(), pyb::none(), -1);
+// Reads traces [first, first + count) (count already within the file) as T, with the
+// header fields, in `threads` pieces.
+template <class T>
+pyb::tuple read_as(const SegyReader& reader, std::int64_t first, std::int64_t count, int threads, bool ibm_integers,
+                   const std::vector<const extras::SegyField*>& fields) {
+  const auto ns = static_cast<pyb::ssize_t>(reader.layout().samples);
+  const auto n = static_cast<pyb::ssize_t>(count);
+  Array<T> data({n, ns});
+  Array<T> ranges({n, pyb::ssize_t{2}});
+  const auto nf = static_cast<pyb::ssize_t>(fields.size());
+  Array<std::int64_t> headers({nf, n});
+  T* out = data.mutable_data();
+  T* rng = ranges.mutable_data();
+  std::int64_t* hv = headers.mutable_data();
+  const SegyResult r = in_pieces(count, threads, 64, [&](std::int64_t b, std::int64_t e, int) {
+    const auto m = static_cast<std::size_t>(e - b);
+    const auto nss = static_cast<std::size_t>(ns);
+    std::vector<std::int64_t> h(fields.size() * m);
+    extras::SegyReadOptions o;
+    o.ibm = ibm_integers ? extras::SegyIbm::integers : extras::SegyIbm::floats;
+    o.header_fields = fields;
+    o.header_values = h;
+    SegyResult res = reader.read<T>(first + b, e - b, std::span<T>(out + static_cast<std::size_t>(b) * nss, m * nss),
+                                    std::span<T>(rng + 2 * static_cast<std::size_t>(b), 2 * m), o);
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+      std::copy_n(h.begin() + static_cast<std::ptrdiff_t>(j * m), m, hv + j * static_cast<std::size_t>(n) + static_cast<std::size_t>(b));
+    }
+    return res;
+  });
+  return pyb::make_tuple(data, ranges, headers, r.status, r.message);
+}
+
+// (data, ranges, headers (fields x traces), status, message) of traces
+// [first, first + count), count within the file; native: the format's own type.
+pyb::tuple segy_read(const std::string& path, const pyb::dict& overrides, std::int64_t first, std::int64_t count,
+                     int threads, bool native, bool ibm_integers, const std::vector<std::string>& names) {
+  const extras::SegyOverrides o = overrides_of(overrides);
+  const auto fields = fields_of(names);
+  SegyReader reader;
+  {
+    pyb::gil_scoped_release release;
+    reader = SegyReader::open(path, o);
   }
-  const std::int32_t f = fmt, kd = kind, hh = h, tt = t, aa = a, zz = z, nss = ns, nt = ntr;
+  if (!reader.ok()) return pyb::make_tuple(pyb::none(), pyb::none(), pyb::none(), reader.status(), reader.message());
+  if (first < 0 || count < 0 || first + count > reader.layout().traces) {
+    throw pyb::value_error("the span lies outside the file");
+  }
+  using extras::SegySampleType;
+  switch (native ? extras::segy_native_type(reader.layout().format) : SegySampleType::float32) {
+    case SegySampleType::float32: return read_as<float>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::float64: return read_as<double>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::int8: return read_as<std::int8_t>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::uint8: return read_as<std::uint8_t>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::int16: return read_as<std::int16_t>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::uint16: return read_as<std::uint16_t>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::int32: return read_as<std::int32_t>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::uint32: return read_as<std::uint32_t>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::int64: return read_as<std::int64_t>(reader, first, count, threads, ibm_integers, fields);
+    case SegySampleType::uint64: return read_as<std::uint64_t>(reader, first, count, threads, ibm_integers, fields);
+  }
+  return pyb::make_tuple();
+}
+
+// (values (fields x traces) int64, status, message) of the trace headers of traces
+// [first, first + count), count within the file.
+pyb::tuple segy_headers(const std::string& path, const pyb::dict& overrides, std::int64_t first, std::int64_t count,
+                        const std::vector<std::string>& names, int threads) {
+  const extras::SegyOverrides o = overrides_of(overrides);
+  const auto fields = fields_of(names);
+  SegyReader reader;
+  {
+    pyb::gil_scoped_release release;
+    reader = SegyReader::open(path, o);
+  }
+  if (!reader.ok()) return pyb::make_tuple(pyb::none(), reader.status(), reader.message());
+  if (first < 0 || count < 0 || first + count > reader.layout().traces) {
+    throw pyb::value_error("the span lies outside the file");
+  }
+  const auto n = static_cast<std::size_t>(count);
+  Array<std::int64_t> values({static_cast<pyb::ssize_t>(fields.size()), static_cast<pyb::ssize_t>(count)});
+  std::int64_t* hv = values.mutable_data();
+  const SegyResult r = in_pieces(count, threads, 4096, [&](std::int64_t b, std::int64_t e, int) {
+    const auto m = static_cast<std::size_t>(e - b);
+    std::vector<std::int64_t> h(fields.size() * m);
+    SegyResult res = reader.read_headers(first + b, e - b, fields, h);
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+      std::copy_n(h.begin() + static_cast<std::ptrdiff_t>(j * m), m, hv + j * n + static_cast<std::size_t>(b));
+    }
+    return res;
+  });
+  return pyb::make_tuple(values, r.status, r.message);
+}
+
+// A header field's scaled values: value times a positive scalar, divided by a negative one.
+Array<double> segy_scaled(const Array<std::int64_t>& values, const Array<std::int64_t>& scalars) {
+  require_same_size(size_of(values), size_of(scalars), "segy_scaled");
+  Array<double> out(static_cast<pyb::ssize_t>(size_of(values)));
+  const std::int64_t* v = values.data();
+  const std::int64_t* s = scalars.data();
+  double* o = out.mutable_data();
+  for (std::size_t i = 0; i < size_of(values); ++i) o[i] = extras::segy_scaled(v[i], s[i]);
+  return out;
+}
+
+const char* type_name(extras::SegyFieldType t) {
+  switch (t) {
+    case extras::SegyFieldType::int16: return "int16";
+    case extras::SegyFieldType::int32: return "int32";
+    case extras::SegyFieldType::uint8: return "uint8";
+    case extras::SegyFieldType::uint64: return "uint64";
+    case extras::SegyFieldType::float64: return "float64";
+    case extras::SegyFieldType::text8: return "S8";
+  }
+  return "";
+}
+
+// (name, byte, numpy type, scalar field name or None) of a field.
+pyb::tuple field_tuple(const extras::SegyField& f) {
+  const extras::SegyField* s = extras::segy_scalar_field(f);
+  return pyb::make_tuple(std::string(f.name), f.byte, std::string(type_name(f.type)),
+                         s == nullptr ? pyb::object(pyb::none()) : pyb::object(pyb::str(s->name)));
+}
+
+pyb::list segy_trace_fields() {
+  pyb::list out;
+  for (const extras::SegyField& f : extras::segy_trace_fields()) out.append(field_tuple(f));
+  return out;
+}
+
+pyb::tuple segy_field(const std::string& name) { return field_tuple(*fields_of({name}).front()); }
+
+// (list of (name, value), status, message) of the binary header.
+pyb::tuple segy_binary_header(const std::string& path, const pyb::dict& overrides) {
+  const extras::SegyOverrides o = overrides_of(overrides);
+  std::vector<extras::SegyValue> values;
+  SegyResult r;
+  {
+    pyb::gil_scoped_release release;
+    r = extras::segy_binary_header(path, values, o);
+  }
+  pyb::list out;
+  for (const extras::SegyValue& v : values) {
+    const pyb::object value = v.field->type == extras::SegyFieldType::float64 ? pyb::object(pyb::float_(v.real))
+                              : v.field->type == extras::SegyFieldType::uint64
+                                  ? pyb::object(pyb::int_(static_cast<std::uint64_t>(v.integer)))
+                                  : pyb::object(pyb::int_(v.integer));
+    out.append(pyb::make_tuple(std::string(v.field->name), value));
+  }
+  return pyb::make_tuple(out, r.status, r.message);
+}
+
+// (list of (encoding, text), status, message) of the textual headers.
+pyb::tuple segy_text(const std::string& path, const pyb::dict& overrides) {
+  const extras::SegyOverrides o = overrides_of(overrides);
+  std::vector<extras::SegyText> records;
+  SegyResult r;
+  {
+    pyb::gil_scoped_release release;
+    r = extras::segy_text(path, records, o);
+  }
+  pyb::list out;
+  for (const extras::SegyText& t : records) {
+    out.append(pyb::make_tuple(t.encoding == extras::SegyTextEncoding::ebcdic ? "ebcdic" : "ascii", t.text));
+  }
+  return pyb::make_tuple(out, r.status, r.message);
+}
+
+// How many whole traces READ_SEGY_TRACES finds in a file of `size` bytes with these
+// lengths: it reads trace k where its samples end within the file.
+std::int64_t traces_for_routine(std::int64_t size, int h, int t, int a, int z, std::int64_t need) {
+  const std::int64_t start = h > 0 ? 2 * (std::int64_t(a) + z) + h : 0;
+  const std::int64_t lead = std::max(a, 0) + (h > 0 ? t : 0);
+  const std::int64_t step = lead + need + std::max(z, 0);
+  const std::int64_t first_end = start + lead + need;
+  if (step <= 0 || first_end > size) return 0;
+  return (size - first_end) / step + 1;
+}
+
+// READ_SEGY_TRACES as it stands: (samples ntr x ns, ranges ntr x 2, status, its name
+// (None for 0), its words, traces the file holds); kind 3 gives int16 samples for the
+// 16-bit and byte formats. Only the traces the file can hold are asked for and allocated.
+pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, int t, int a, int z, int ns, int ntr) {
+  const auto result = [](pyb::object x, pyb::object ranges, std::int32_t status, std::int64_t held) {
+    const char* name = extras::status_name("READ_SEGY_TRACES", status);
+    return pyb::make_tuple(x, ranges, status,
+                           status == ZARNU_READ_SEGY_TRACES_DONE || name == nullptr ? pyb::object(pyb::none())
+                                                                                     : pyb::object(pyb::str(name)),
+                           std::string(extras::status_text("READ_SEGY_TRACES", status)), held);
+  };
+  if (ns < 2 || ntr < 2) return result(pyb::none(), pyb::none(), ZARNU_READ_SEGY_TRACES_BAD_COUNT, 0);
+  int bytes = 0;
+  switch (fmt) {
+    case 1: case 7: case 2: case -2: case 5: case -5: bytes = 4; break;
+    case 3: case -3: bytes = 2; break;
+    case 4: case -4: bytes = 1; break;
+    default: break;
+  }
+  extras::PositionedFile file;
+  const std::int64_t held = file.open(path) && bytes > 0
+                                ? traces_for_routine(file.size(), h, t, a, z, std::int64_t(ns) * bytes)
+                                : std::int64_t(ntr);
+  file.close();
+  // The routine takes two traces or more: a file of one is read as a call for two.
+  const std::int32_t want = static_cast<std::int32_t>(std::max<std::int64_t>(2, std::min<std::int64_t>(ntr, held)));
+  const std::int32_t f = fmt, kd = kind, hh = h, tt = t, aa = a, zz = z, nss = ns, nt = want;
   const bool ints = kind == 3 && (fmt == 3 || fmt == -3 || fmt == 4 || fmt == -4);
-  Array<float> ranges({static_cast<pyb::ssize_t>(ntr), pyb::ssize_t{2}});
-  std::fill_n(ranges.mutable_data(), 2 * static_cast<std::size_t>(ntr), std::numeric_limits<float>::quiet_NaN());
-  std::int32_t status = 0;
+  Array<float> ranges({static_cast<pyb::ssize_t>(want), pyb::ssize_t{2}});
+  std::fill_n(ranges.mutable_data(), 2 * static_cast<std::size_t>(want), std::numeric_limits<float>::quiet_NaN());
+  std::int32_t status = ZARNU_READ_SEGY_TRACES_DONE;
   if (ints) {
-    Array<std::int16_t> ix({static_cast<pyb::ssize_t>(ntr), static_cast<pyb::ssize_t>(ns)});
+    Array<std::int16_t> ix({static_cast<pyb::ssize_t>(want), static_cast<pyb::ssize_t>(ns)});
     std::fill_n(ix.mutable_data(), static_cast<std::size_t>(ix.size()), std::int16_t{0});
     float dummy = 0;
     {
@@ -211,9 +378,9 @@ pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, i
       READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &f, &kd, &hh, &tt, &aa, &zz, &nss, &nt,
                        &dummy, ix.mutable_data(), ranges.mutable_data(), &status);
     }
-    return pyb::make_tuple(ix, ranges, status);
+    return result(ix, ranges, status, std::min<std::int64_t>(held, ntr));
   }
-  Array<float> x({static_cast<pyb::ssize_t>(ntr), static_cast<pyb::ssize_t>(ns)});
+  Array<float> x({static_cast<pyb::ssize_t>(want), static_cast<pyb::ssize_t>(ns)});
   std::fill_n(x.mutable_data(), static_cast<std::size_t>(x.size()), std::numeric_limits<float>::quiet_NaN());
   std::int16_t dummy = 0;
   {
@@ -221,18 +388,27 @@ pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, i
     READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &f, &kd, &hh, &tt, &aa, &zz, &nss, &nt,
                      x.mutable_data(), &dummy, ranges.mutable_data(), &status);
   }
-  return pyb::make_tuple(x, ranges, status);
+  return result(x, ranges, status, std::min<std::int64_t>(held, ntr));
 }
 
 }  // namespace
 
 void init_seismic(pyb::module_& m) {
+  pyb::enum_<SegyStatus> status(m, "SegyStatus", "What became of a request to lay out or read a SEG-Y file");
+  for (int s = static_cast<int>(SegyStatus::ok); s <= static_cast<int>(SegyStatus::out_of_memory); ++s) {
+    status.value(extras::segy_status_name(static_cast<SegyStatus>(s)), static_cast<SegyStatus>(s));
+  }
   m.def("ibm_to_ieee", &ibm_to_ieee);
   m.def("ieee_to_ibm", &ieee_to_ibm);
   m.def("segy_layout", &segy_layout);
   m.def("segy_read", &segy_read);
+  m.def("segy_headers", &segy_headers);
+  m.def("segy_scaled", &segy_scaled);
+  m.def("segy_trace_fields", &segy_trace_fields);
+  m.def("segy_field", &segy_field);
+  m.def("segy_binary_header", &segy_binary_header);
+  m.def("segy_text", &segy_text);
   m.def("read_segy_traces", &read_segy_traces);
-  m.def("segy_sample_bytes", &extras::segy_sample_bytes);
 }
 
 }  // namespace zarnu::py

@@ -36,11 +36,11 @@ def test_projection_matches_pyproj(name, kw, proj4, lons, lats, tol_m, tol_deg):
     e_ref, n_ref = t.transform(lon, lat)
     f = p.forward(lon, lat)
     assert f.east.shape == lon.shape
-    assert np.all(f.status == 0)
+    assert np.all(f.status == z.status.LL2EN.DONE)
     np.testing.assert_allclose(f.east, e_ref, rtol=0, atol=tol_m)
     np.testing.assert_allclose(f.north, n_ref, rtol=0, atol=tol_m)
     inv = p.inverse(e_ref, n_ref, f.zone)
-    assert np.all(inv.status == 0)
+    assert np.all(inv.status == z.status.EN2LL.DONE)
     np.testing.assert_allclose(inv.lon, lon, rtol=0, atol=tol_deg)
     np.testing.assert_allclose(inv.lat, lat, rtol=0, atol=tol_deg)
 
@@ -51,11 +51,13 @@ def test_rejected_points_are_nan_with_status():
     lat = np.array([45.0, 45.0, 45.0, 89.5, 45.0])
     zone = np.array([0, 0, 0, 0, 61])
     f = p.forward(lon, lat, zone)
-    assert f.status.tolist() == [0, 1, 1, 1, 1]
+    ll2en = z.status.LL2EN
+    assert f.status.tolist() == [ll2en.DONE, ll2en.REJECTED, ll2en.REJECTED, ll2en.REJECTED, ll2en.REJECTED]
     assert np.isfinite(f.east[0]) and np.all(np.isnan(f.east[1:])) and np.all(np.isnan(f.north[1:]))
     assert f.zone[0] == 32 and f.zone[4] == 61
     inv = p.inverse([500000.0, 500000.0, np.nan], [5e6, 5e6, 5e6], [32, 0, 32])
-    assert inv.status.tolist() == [0, 1, 2]
+    en2ll = z.status.EN2LL
+    assert inv.status.tolist() == [en2ll.DONE, en2ll.BAD_ZONE_OR_BLOCK, en2ll.NO_POSITION]
     assert np.isnan(inv.lon[1:]).all()
     with pytest.raises(ValueError, match="zone"):
         p.inverse(500000.0, 5e6)

@@ -1,5 +1,6 @@
 """Dask arrays in, dask arrays out, equal to the in-memory calls, with the threaded
-scheduler and with two worker processes on the loopback."""
+scheduler and with two worker processes on the loopback; SEG-Y files to Zarr, a sparse
+one of more than 4 GiB among them."""
 
 import numpy as np
 import pytest
@@ -63,3 +64,63 @@ def test_local_cluster_two_processes(segy_file):
             distributed.Client(cluster) as client:
         got = client.compute(list(lazy_results(segy_file)), sync=True)
         check(got, expected(segy_file))
+
+
+def write_sparse_segy(path, ns, traces, filled):
+    """A revision 1 file of IEEE doubles (format 6) with `traces` traces of `ns` samples,
+    data only in the traces `filled` (random samples, inline = trace number from 1); the
+    rest is a hole, which costs no disk."""
+    head = bytearray(3600)
+    binh = np.zeros(200, ">i2")
+    binh[8], binh[10], binh[12] = 1000, ns, 6
+    head[3200:] = binh.tobytes()
+    head[3500] = 1
+    size = 240 + 8 * ns
+    rng = np.random.default_rng(5)
+    with open(path, "wb") as fh:
+        fh.write(head)
+        for k in filled:
+            th = np.zeros(60, ">i4")
+            th[47] = k + 1
+            fh.seek(3600 + k * size)
+            fh.write(th.tobytes() + rng.normal(size=ns).astype(">f8").tobytes())
+        fh.truncate(3600 + traces * size)
+    return path
+
+
+def test_to_zarr_of_a_sparse_file_past_4_gib_on_two_processes(tmp_path):
+    zarr = pytest.importorskip("zarr")
+    ns = 8000
+    traces = (4 * 2**30 + 2**26) // (240 + 8 * ns) + 1
+    filled = [0, 1, 1000, traces - 1001, traces - 2, traces - 1]
+    path = write_sparse_segy(tmp_path / "big.sgy", ns, traces, filled)
+    assert path.stat().st_size > 4 * 2**30
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
+                                  dashboard_address=None, silence_logs=40) as cluster, \
+            distributed.Client(cluster) as client:
+        group = segy.to_zarr(path, tmp_path / "big.zarr", traces_per_chunk=1000, headers=["inline", 193])
+        lazy = segy.to_dask(path, traces_per_chunk=1000, dtype="native")
+        end = client.compute(lazy[-1001:], sync=True)
+    assert group["samples"].shape == (traces, ns) and group["samples"].chunks == (1000, ns)
+    assert group.attrs["traces"] == traces and group["inline"].dtype == np.int32
+    for first, count in [(0, 1001), (traces - 1001, 1001)]:
+        want = segy.read(path, traces=(first, count), headers=["inline"])
+        np.testing.assert_array_equal(group["samples"][first:first + count], want.data)
+        np.testing.assert_array_equal(group["inline"][first:first + count], want.headers["inline"])
+    np.testing.assert_array_equal(end, segy.read(path, traces=(traces - 1001, 1001), dtype="native").data)
+    assert end.dtype == np.float64
+    inline = group["inline"][:]
+    assert set(np.flatnonzero(inline)) == set(filled) and np.all(group[193][:] == 0)
+
+
+def test_to_zarr_on_threads_equals_read(tmp_path, segy_file):
+    pytest.importorskip("zarr")
+    import dask
+
+    with dask.config.set(scheduler="threads"):
+        group = segy.to_zarr(segy_file, tmp_path / "d.zarr", traces_per_chunk=25, headers=["trace_sequence_line"])
+    t = segy.read(segy_file, headers=["trace_sequence_line"])
+    np.testing.assert_array_equal(group["samples"][:], t.data)
+    np.testing.assert_array_equal(group["trace_sequence_line"][:], np.arange(1, 104))
+    with pytest.raises(segy.SegyError, match="not a trace-header field"):
+        segy.to_zarr(segy_file, tmp_path / "e.zarr", headers=["nosuch"])

@@ -8,12 +8,15 @@ Families (each also a submodule):
   ``grid_interval``, ``grid_crossings``, ``densify``, ``outcode``, ``clip_line``,
   ``meridian_distance``;
 - binary: ``read_plot_vectors``, ``write_plot_vectors``, ``reverse_bytes``;
-- segy: ``segy.read``, ``segy.to_dask``, ``segy.layout``, ``ibm_to_ieee``, ``ieee_to_ibm``;
+- segy: ``segy.read``, ``segy.headers``, ``segy.binary_header``, ``segy.text``, ``segy.layout``,
+  ``segy.to_dask``, ``segy.to_zarr``, ``ibm_to_ieee``, ``ieee_to_ibm``;
 - potential: ``Body``, ``model``, ``facet_response``, ``facet_response_v2``;
 - refmodels: ``igrf``, ``tide``, ``cap``;
 - fitting: ``least_squares``;
 - splines: ``CubicSpline``, ``TensionSpline``, ``interval``;
-- timeseries: ``filter_channels``, ``detrend_channels``.
+- timeseries: ``filter_channels``, ``detrend_channels``;
+- status: the status codes by name (``status.LL2EN.REJECTED``, ``status.CHECK.OUT_OF_REACH``)
+  and their words (``status.text``).
 
 Loops run in C++ with the interpreter lock released; ``threads=`` splits large arrays
 across threads (0: one per core) and never changes a result. Per-point rejections give
@@ -22,7 +25,7 @@ NaN and a status array; a call rejected as a whole raises ``ValueError`` (a
 body model accept dask arrays and return dask arrays.
 """
 
-from . import _core
+from . import _core, status
 from ._util import StatusError
 from . import binary, coordinates, fitting, potential, refmodels, segy, splines, timeseries
 from .binary import read_plot_vectors, reverse_bytes, write_plot_vectors
@@ -39,7 +42,7 @@ from .timeseries import Detrended, detrend_channels, filter_channels
 __version__ = "0.1.0"
 
 __all__ = [
-    "StatusError", "Projection", "Datum", "ELLIPSOIDS", "grid_interval", "grid_crossings", "densify", "outcode",
+    "StatusError", "status", "Projection", "Datum", "ELLIPSOIDS", "grid_interval", "grid_crossings", "densify", "outcode",
     "clip_line", "meridian_distance", "read_plot_vectors", "write_plot_vectors", "reverse_bytes", "segy", "ibm_to_ieee", "ieee_to_ibm",
     "Body", "model", "facet_response", "facet_response_v2", "igrf", "IgrfResult", "tide", "Tide", "cap",
     "decimal_year", "least_squares", "FitResult", "CubicSpline", "TensionSpline", "interval", "filter_channels",

@@ -14,9 +14,17 @@ class StatusError(ValueError):
         self.status = status
 
 
+def check(problem):
+    """Raises ValueError with the words of a check of extras/ (an argument no call may
+    take), unless they are empty."""
+    if problem:
+        raise ValueError(problem)
+
+
 def threads_arg(threads):
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 0:
-        raise ValueError(f"threads must be a whole number, 0 (one per core) or more; got {threads!r}")
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 2**31 - 1:
+        raise ValueError(f"threads must be a whole number, 0 (one per core) or more (at most 2147483647); "
+                         f"got {threads!r}")
     return int(threads)
 
 
@@ -30,6 +38,10 @@ def number(value, name, *, positive=False, integer=False):
         raise TypeError(f"{name} must be a number, not {value!r}")
     try:
         v = float(value)
+    except OverflowError:
+        text = repr(value)
+        text = text if len(text) <= 40 else text[:20] + "..." + text[-8:]
+        raise ValueError(f"{name} must be finite, not {text} (beyond the range of doubles)") from None
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be a number, not {value!r}") from None
     if not np.isfinite(v):
@@ -44,8 +56,13 @@ def number(value, name, *, positive=False, integer=False):
 
 
 def as_array(a, dtype, name, *, finite=False, ndim=None):
+    if isinstance(a, (np.ndarray, np.generic)) and a.dtype.kind in ("c", "m", "M", "V"):
+        # numpy would drop an imaginary part with a warning only
+        raise TypeError(f"{name} must be an array of real numbers, not of {a.dtype}")
     try:
         arr = np.asarray(a, dtype=dtype)
+    except OverflowError:
+        raise ValueError(f"{name} holds a value beyond the range of {np.dtype(dtype).name}") from None
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be an array of numbers") from None
     if ndim is not None and arr.ndim != ndim:

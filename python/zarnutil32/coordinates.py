@@ -11,8 +11,8 @@ from collections import namedtuple
 
 import numpy as np
 
-from . import _core
-from ._util import as_array, broadcast, dask_points, is_dask, number, threads_arg
+from . import _core, status
+from ._util import as_array, broadcast, check, dask_points, is_dask, number, threads_arg
 
 __all__ = ["Projection", "Datum", "ELLIPSOIDS", "Forward", "Inverse", "grid_interval", "grid_crossings",
            "densify", "outcode", "clip_line", "meridian_distance"]
@@ -26,19 +26,20 @@ ELLIPSOIDS = {
 
 _KINDS = {"tm": 1, "lambert": 3, "albers": 4, "equidistant": 5}
 
-FORWARD_STATUS = {0: "done", 1: "rejected: latitude beyond 89 degrees, longitude beyond 180 degrees, zone "
-                              "outside 0..60, or a block that does not project"}
-INVERSE_STATUS = {0: "done", 1: "zone outside 1..60, or a conic that does not project",
-                  2: "the point has no finite geographic position",
-                  3: "the transverse Mercator foot-point latitude did not converge"}
+#: The words of a forward point's status: LL2EN's codes (``status.LL2EN``) and those of
+#: the checks of its result (``status.CHECK``).
+FORWARD_STATUS = {**status.words("LL2EN"), **status.words("CHECK", rejections=True)}
+#: The words of an inverse point's status: EN2LL's codes (``status.EN2LL``) and the checks'.
+INVERSE_STATUS = {**status.words("EN2LL"), **status.words("CHECK", rejections=True)}
 
 Forward = namedtuple("Forward", "east north zone status")
 Forward.__doc__ = """Result of Projection.forward: easting and northing (metres, NaN where
-rejected), the zone used (int32) and the status per point (int32, 0 = done, 1 = rejected)."""
+rejected), the zone used (int32) and the status per point (int32: ``status.LL2EN.DONE``,
+``status.LL2EN.REJECTED``, or a ``status.CHECK`` code; words in ``FORWARD_STATUS``)."""
 Inverse = namedtuple("Inverse", "lon lat status")
 Inverse.__doc__ = """Result of Projection.inverse: longitude and latitude (degrees, NaN where
-rejected) and the status per point (int32: 0 done, 1 bad zone or block, 2 no finite
-position, 3 foot point did not converge)."""
+rejected) and the status per point (int32: a ``status.EN2LL`` code or a ``status.CHECK``
+code; words in ``INVERSE_STATUS``)."""
 
 
 def _ellipsoid_code(ellipsoid):
@@ -91,8 +92,6 @@ class Projection:
         zw = number(zone_width, "zone_width")
         if ptype in (1, 2) and zw == 0:
             ptype = 6  # a single transverse Mercator: the zone is named by the caller
-        if ptype not in (3, 4, 5) and zw < 0:
-            raise ValueError("zone_width must not be negative")
         try:
             sp1, sp2 = standard_parallels
         except (TypeError, ValueError):
@@ -105,16 +104,14 @@ class Projection:
                                           (latitude_of_origin, "latitude_of_origin"), (sp1, "standard_parallels"),
                                           (sp2, "standard_parallels"), (false_easting, "false_easting"),
                                           (false_northing, "false_northing"), (scale, "scale"))]
-        if ptype in (3, 4, 5):
-            for v in (vals[2], vals[3], vals[1]):
-                if abs(v) >= 90:
-                    raise ValueError("latitudes of a conic must lie strictly between -90 and 90")
         self.type = ptype
         self.ellipsoid = _ellipsoid_code(ellipsoid)
+        check(_core.projection_problem(self.ellipsoid, ptype, *vals, zw))
         self.block, _ = _core.crdprm(self.ellipsoid, ptype, 0, vals[0], vals[1], vals[2], vals[3], vals[4],
                                      vals[5], vals[6], zw)
+        check(_core.block_problem(self.block))
         self.block.flags.writeable = False
-        self.is_conic = ptype in (3, 4, 5)
+        self.is_conic = _core.is_conic(ptype)
 
     @classmethod
     def utm(cls, ellipsoid="wgs84", south=False):
@@ -152,8 +149,13 @@ class Projection:
         threads : int, threads for large arrays (0: one per core).
 
         Returns ``Forward(east, north, zone, status)``: float64 metres, NaN where
-        rejected; the zone used; status 0 done, 1 rejected (latitude beyond 89 degrees,
-        longitude beyond 180, zone beyond 60, NaN input). Never raises for a point.
+        rejected; the zone used; the status, ``status.LL2EN.DONE`` (0) or why the point
+        was rejected: ``status.LL2EN.REJECTED`` (latitude beyond 89 degrees, longitude
+        beyond 180, zone beyond 60, NaN input) or a check of the result,
+        ``status.CHECK.NOT_FINITE`` or ``status.CHECK.OUT_OF_REACH`` (a transverse
+        Mercator result that does not map back onto its point within 1 m: too far from
+        the zone's central meridian). ``FORWARD_STATUS`` has the words. Never raises for a
+        point.
         """
         zone = self._zone(zone, False)
         threads = threads_arg(threads)
@@ -171,9 +173,13 @@ class Projection:
             transverse Mercator, ignored by the conics.
         threads : int, threads for large arrays (0: one per core).
 
-        Returns ``Inverse(lon, lat, status)``: degrees (float64, NaN where rejected); status
-        0 done, 1 zone outside 1..60, 2 no finite geographic position, 3 foot point did not
-        converge. Never raises for a point.
+        Returns ``Inverse(lon, lat, status)``: degrees (float64, NaN where rejected); the
+        status, ``status.EN2LL.DONE`` (0) or why the point was rejected: an EN2LL code
+        (``BAD_ZONE_OR_BLOCK``: zone outside 1..60; ``NO_POSITION``; ``NOT_SETTLED``: the
+        foot point did not converge) or a check of the result, ``status.CHECK.OUT_OF_RANGE``
+        (beyond +-180, +-90) or ``status.CHECK.OUT_OF_REACH`` (a transverse Mercator
+        result that does not map back within 1 m). ``INVERSE_STATUS`` has the words. Never
+        raises for a point.
         """
         zone = self._zone(zone, True)
         threads = threads_arg(threads)
@@ -240,6 +246,7 @@ class Datum:
         self.source = source if isinstance(source, Projection) else Projection("tm", source)
         self.target = target if isinstance(target, Projection) else Projection("tm", target)
         vals = [number(v, n) for v, n in zip((dx, dy, dz, rx, ry, rz, ppm), ("dx", "dy", "dz", "rx", "ry", "rz", "ppm"))]
+        check(_core.datum_problem(*vals))
         self.block = _core.define_datum(*vals)
         self.block.flags.writeable = False
 
@@ -249,7 +256,9 @@ class Datum:
     def forward(self, lon, lat, height=0.0, threads=1):
         """Source to target datum. lon, lat in degrees, height (ellipsoidal) in metres,
         broadcast together; returns (lon, lat, height) float64 on the target datum
-        (longitudes in -180..180). Double precision, no status."""
+        (longitudes in -180..180). Double precision. A longitude beyond +-360, a latitude
+        beyond +-90 or a height beyond +-1e8 m raises ValueError; a point whose result is
+        not finite comes back NaN."""
         return self._convert(1, lon, lat, height, threads)
 
     def inverse(self, lon, lat, height=0.0, threads=1):

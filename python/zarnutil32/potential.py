@@ -11,7 +11,7 @@ import functools
 
 import numpy as np
 
-from . import _core
+from . import _core, status as _status
 from ._util import StatusError, as_array, is_dask, number, threads_arg
 
 __all__ = ["Body", "model", "facet_response", "facet_response_v2", "MODEL_COLUMNS"]
@@ -80,10 +80,10 @@ def _model_block(packed, field, sweeps, stations, threads=1):
     nb, props, nvert, verts, nface, faces = packed
     res, status = _core.teskmagnet(nb, field[0], field[1], field[2], sweeps, props, nvert, verts, nface, faces,
                                    np.ascontiguousarray(s.T), threads)
-    if status == -1:
-        raise StatusError(-1, "no body has a vertex or no body has a facet")
-    if status == -2:
-        raise MemoryError("the work tables of the body model could not be obtained")
+    if status == _status.TESKMAGNET.NO_BODY:
+        raise StatusError(status, _status.text("TESKMAGNET", status))
+    if status == _status.TESKMAGNET.NO_MEMORY:
+        raise MemoryError(_status.text("TESKMAGNET", status))
     return res
 
 
@@ -144,8 +144,8 @@ def facet_response(vertices, stations, magnetisation, field_direction, magnetic=
         field, internal frame.
 
     Returns (n, 5) float64: H along the field, vertical gravity in units of G rho,
-    H along internal x, y, z. A degenerate facet gives zeros. Stations near an edge's
-    line are moved by one length unit: use metres.
+    H along internal x, y, z. A degenerate facet gives zeros. Stations on the facet
+    (its face, edges or corners) get gravity's limit and the field's from outside.
     """
     v = as_array(vertices, np.float64, "vertices", finite=True)
     s = as_array(stations, np.float64, "stations", finite=True)
@@ -165,8 +165,8 @@ def facet_response(vertices, stations, magnetisation, field_direction, magnetic=
 def facet_response_v2(vertices, facets, index, stations, magnetisation=0.0, density=0.0, direction=(1.0, 0.0, 0.0),
                       field_direction=(1.0, 0.0, 0.0), threads=1):
     """Gravity and magnetic term of facet ``index`` of a facet list, single precision in
-    and out (solid angle over the fan of triangles from the first corner; stations near
-    an edge's line extrapolated back from two displacements along the normal).
+    and out (solid angle over the fan of triangles from the first corner; stations on the
+    facet get gravity's limit and the field's from outside).
 
     vertices : (nvert, 3) (c1, c2, c3). facets : (nf, nv) vertex indices from 0, nv 3..7,
         counter-clockwise seen from outside. index : the facet, from 0.
@@ -199,6 +199,6 @@ def facet_response_v2(vertices, facets, index, stations, magnetisation=0.0, dens
                                           np.ascontiguousarray(v), index + 1,
                                           np.ascontiguousarray(f, dtype=np.int32), 1,
                                           np.ascontiguousarray(s.T), threads_arg(threads))
-    if status not in (0,):
-        raise StatusError(status, "facet of more than 7 corners, or a facet or vertex number below 1")
+    if status != _status.CALCULATE_FACET_RESPONSE_V2.DONE:
+        raise StatusError(status, _status.text("CALCULATE_FACET_RESPONSE_V2", status))
     return res.T.copy()

@@ -1,17 +1,30 @@
-"""Seismic traces: SEG-Y files read into arrays, and IBM <-> IEEE conversion.
+"""Seismic traces: SEG-Y files read into arrays, their headers in words, Dask and Zarr for
+files larger than memory, and IBM <-> IEEE conversion.
 
-The layout of a file comes from its own headers: the 3200-byte textual header, the
-400-byte binary header and any 3200-byte extended textual headers (their count, or the
-record that closes them), the byte order (from the byte-order mark of revision 2 files,
-else from the plausible header), the sample format, the number of samples and the
-interval. Any of these can be given instead. The traces are then read with the library's
-trace reader, which decodes every supported format to float32:
+The layout of a file comes from its own headers (revisions 0, 1, 2.0 and 2.1): the
+3200-byte textual header, the 400-byte binary header and any 3200-byte extended textual
+headers (their count, the record that closes them, or the first-trace offset of a
+revision 2 file), the byte order (from the byte-order mark of revision 2 files, else
+from the plausible header), the sample format, the number of samples (or its extended
+word), additional trace headers, and the interval. Any of these can be given instead:
 
-    1 IBM float, 2 / 3 32- / 16-bit integers, 4 unsigned bytes, 5 IEEE float (negative
-    codes: little-endian; 7: IBM float with each word reversed).
+    format       the binary header's format code: 1 IBM float, 2 / 3 4- / 2-byte
+                 integers, 5 / 6 IEEE float / double, 7 / 8 / 9 3- / 1- / 8-byte
+                 integers, 10 / 11 / 12 / 15 / 16 unsigned 4- / 2- / 8- / 3- / 1-byte
+                 integers; a negative code has little-endian samples
+    byteorder    "big" or "little", the whole file's
+    header_bytes, samples, interval_us, trace_header_bytes, lead_bytes, trail_bytes
+
+Files are read with positioned reads, so a span at the end of a 100 GB file costs what
+a span at its start costs, in memory of the span's size. Samples come as float32, or in
+the format's own type with ``dtype="native"``. IBM words whose exponent byte is 0 or 127
+are IBM floats (zero and infinity) as the SEG-Y standard has them; ``ibm="integers"``
+keeps the library's ``ibm_to_ieee``/IBMTOSINGLE reading of them as 24-bit integers.
 """
 
+import numbers
 import os
+import warnings
 from dataclasses import dataclass, field
 
 import numpy as np
@@ -19,29 +32,42 @@ import numpy as np
 from . import _core
 from ._util import StatusError, path_arg, threads_arg
 
-__all__ = ["read", "layout", "to_dask", "Traces", "ibm_to_ieee", "ieee_to_ibm", "read_traces"]
+__all__ = ["read", "headers", "binary_header", "text", "layout", "to_dask", "to_zarr", "fields", "Traces",
+           "SegyError", "SegyWarning", "ibm_to_ieee", "ieee_to_ibm", "read_traces"]
 
-_LAYOUT_OK, _CANNOT_OPEN, _BAD_OVERRIDE = 0, 1, 2
+Status = _core.SegyStatus
 
-READ_STATUS = {-1: "fewer than 2 samples or traces", -2: "the work buffer could not be had",
-               -3: "a positioning or skip failed", -4: "format code not supported"}
+_OVERRIDES = ("format", "byteorder", "header_bytes", "samples", "interval_us", "trace_header_bytes", "lead_bytes",
+              "trail_bytes")
+
+
+class SegyError(StatusError):
+    """A SEG-Y file that cannot be laid out or read as asked (a ValueError): ``status``
+    names why (a ``SegyStatus``: ``bad_format``, ``samples_disagree``, ...), ``str()``
+    says it in words."""
+
+
+class SegyWarning(UserWarning):
+    """Fewer traces than asked for: the file ends before the span does."""
 
 
 @dataclass
 class Traces:
     """Traces read from a SEG-Y file.
 
-    data : (traces, samples) float32. ranges : (traces, 2) float32, the minimum and
-    maximum of each trace. first : index (from 0) of the first trace read.
+    data : (traces, samples), float32 or the format's own type. ranges : (traces, 2) of
+    the same type, the minimum and maximum of each trace. first : index (from 0) of the
+    first trace read. headers : the trace-header fields asked for, a dict of arrays.
     layout : the facts from the headers (format, format_name, samples, interval_us,
-    big_endian, revision, extended_headers, header_bytes, trace_bytes, traces,
-    partial_bytes, ...).
+    big_endian, revision, extended_headers, additional_headers, header_bytes,
+    trace_bytes, traces, partial_bytes, ...).
     """
 
     data: np.ndarray
     ranges: np.ndarray
     first: int
     layout: dict = field(repr=False)
+    headers: dict = field(default_factory=dict, repr=False)
 
     @property
     def interval(self):
@@ -54,31 +80,65 @@ class Traces:
         return self.layout["format"]
 
 
-def layout(path, format=None, header_bytes=None, samples=None, interval_us=None, trace_header_bytes=240,
-           lead_bytes=0, trail_bytes=0):
+def _raise(status, message, path):
+    if status == Status.cannot_open:
+        if not os.path.lexists(path):
+            raise FileNotFoundError(2, "no such file", path)
+        raise OSError(message)
+    if status == Status.read_error:
+        raise OSError(message)
+    if status == Status.out_of_memory:
+        raise MemoryError(message)
+    raise SegyError(status, message)
+
+
+def _overrides(kw):
+    bad = sorted(set(kw) - set(_OVERRIDES))
+    if bad:
+        raise TypeError(f"unknown argument{'s' if len(bad) > 1 else ''} {', '.join(bad)}; the layout takes "
+                        + ", ".join(_OVERRIDES))
+    out = {}
+    for key in _OVERRIDES:
+        v = kw.get(key)
+        if v is None:
+            continue
+        if key == "byteorder":
+            if v not in ("big", "little"):
+                raise ValueError(f"byteorder is 'big' or 'little', not {v!r}")
+            out["big_endian"] = v == "big"
+            continue
+        if isinstance(v, (bool, np.bool_)) or not isinstance(v, numbers.Integral):
+            raise TypeError(f"{key} must be a whole number, not {v!r}")
+        out[key] = int(v)
+    return out
+
+
+def _mode(dtype, ibm):
+    if dtype not in ("float32", "native", np.float32):
+        raise ValueError(f"dtype is 'float32' or 'native' (the format's own type), not {dtype!r}")
+    if ibm not in ("floats", "integers"):
+        raise ValueError(f"ibm is 'floats' or 'integers', not {ibm!r}")
+    return dtype == "native", ibm == "integers"
+
+
+def layout(path, **overrides):
     """The layout of a SEG-Y file from its headers, as a dict (see ``Traces.layout``).
 
-    Every argument given replaces what the headers say: ``format`` a reader format code,
-    ``header_bytes`` the whole file header (0 for a file of bare traces), ``samples``
-    per trace, ``interval_us`` microseconds, ``trace_header_bytes`` (240), and
-    ``lead_bytes``/``trail_bytes`` skipped before and after each trace.
+    Every override given (see the module's help) replaces what the headers say.
 
-    Raises OSError (FileNotFoundError for a missing file) when the file cannot be opened,
-    ValueError when it cannot be laid out (the message says why)."""
+    Raises FileNotFoundError for a missing file, OSError for one that cannot be opened,
+    SegyError (a ValueError) when it cannot be laid out: the message says why, and which
+    override would help."""
     path = path_arg(path)
-    lay = _core.segy_layout(path, format, header_bytes, samples, interval_us, trace_header_bytes, lead_bytes,
-                            trail_bytes)
-    st = lay["status"]
-    if st == _CANNOT_OPEN:
-        if not os.path.exists(path):
-            raise FileNotFoundError(2, "no such file", path)
-        raise OSError(f"{path}: {lay['message']}")
-    if st != _LAYOUT_OK:
-        raise StatusError(st, lay["message"])
+    lay = _core.segy_layout(path, _overrides(overrides))
+    if lay["status"] != Status.ok:
+        _raise(lay["status"], lay["message"], path)
     return lay
 
 
-def _trace_span(lay, traces):
+def _trace_span(lay, traces, path):
+    """(first, count) within the file for a ``traces`` argument; a span running past the
+    end is cut to the file with a SegyWarning."""
     total = lay["traces"]
     if traces is None:
         return 0, total
@@ -91,130 +151,329 @@ def _trace_span(lay, traces):
         first, count = traces
     except (TypeError, ValueError):
         raise TypeError("traces is a slice or a (first, count) pair") from None
+    if any(isinstance(v, (bool, np.bool_)) or not isinstance(v, numbers.Integral) for v in (first, count)):
+        raise TypeError(f"traces (first, count) are whole numbers, not {traces!r}")
     first, count = int(first), int(count)
-    if first < 0 or count < 0 or first + count > total:
-        raise ValueError(f"traces {first}..{first + count - 1} are outside the file's 0..{total - 1}")
+    if first < 0 or count < 0:
+        raise ValueError(f"traces ({first}, {count}): the first trace and the count cannot be negative")
+    if first + count > total:
+        held = max(0, min(count, total - first))
+        warnings.warn(f"{path} holds {total} traces (0..{total - 1}); of traces {first}..{first + count - 1}, "
+                      f"{held} {'was' if held == 1 else 'were'} read", SegyWarning, stacklevel=3)
+        return min(first, total), held
     return first, count
 
 
-def _read_span(path, lay, first, count, threads):
-    data, ranges, status = _core.segy_read(path, lay, first, count, threads)
-    if status != 0:
-        err = OSError if status == -3 else (MemoryError if status == -2 else ValueError)
-        raise err(f"{path}: the trace reader failed with status {status}: {READ_STATUS.get(status, 'unknown')}")
-    # The reader drops a trace the file ends inside: a file that shrank since its layout
-    # was read would leave rows unread.
-    need = lay["first_trace_offset"] + (first + count) * lay["trace_bytes"]
-    if os.path.getsize(path) < need:
-        raise OSError(f"{path}: the file became shorter while it was read")
-    return data, ranges
+def _field_names(fields):
+    if fields is None:
+        return [f[0] for f in _core.segy_trace_fields()]
+    if isinstance(fields, (str, numbers.Integral)):
+        fields = [fields]
+    out = []
+    for f in fields:
+        if isinstance(f, (bool, np.bool_)) or not isinstance(f, (str, numbers.Integral)):
+            raise TypeError(f"a header field is a name or a 1-based byte position, not {f!r}")
+        out.append(str(int(f)) if isinstance(f, numbers.Integral) else f)
+    return out
 
 
-def read(path, traces=None, threads=1, **overrides):
-    """Reads the traces of a SEG-Y file into a (traces, samples) float32 array.
+def _header_dict(keys, names, values, path, first, count, overrides, scaled):
+    """The dict of header arrays, keyed as the fields were given, each in the standard's
+    type (or float64 where scaled)."""
+    info = [_core.segy_field(n) for n in names]
+    scalars = {}
+    if scaled:
+        wanted = sorted({i[3] for i in info if i[3] is not None} - set(names))
+        if wanted:
+            extra, status, message = _core.segy_headers(path, overrides, first, count, wanted, 1)
+            if status not in (Status.ok, Status.past_end):
+                _raise(status, message, path)
+            scalars = dict(zip(wanted, extra))
+        scalars.update({n: v for n, v in zip(names, values)})
+    out = {}
+    for key, (name, _, dtype, scalar), v in zip(keys, info, values):
+        if scaled and scalar is not None:
+            out[key] = _core.segy_scaled(v, scalars[scalar])
+        elif dtype == "S8":
+            out[key] = v.astype(">u8").view("S8")
+        else:
+            out[key] = v.astype(dtype)
+    return out
 
-    path : the file. traces : None for all, a slice (step 1), or (first, count) from 0.
-    threads : the traces are split into this many calls of the reader, each in its own
-        thread (0: one per core); the result does not depend on it.
-    overrides : ``format``, ``header_bytes``, ``samples``, ``interval_us``,
-        ``trace_header_bytes``, ``lead_bytes``, ``trail_bytes`` (see ``layout``).
+
+def read(path, traces=None, threads=1, dtype="float32", ibm="floats", headers=None, **overrides):
+    """Reads the traces of a SEG-Y file into a (traces, samples) array.
+
+    path : the file. traces : None for all, a slice (step 1), or (first, count) from 0;
+        a span past the end of the file reads the traces it holds, with a SegyWarning.
+    threads : the span is split into this many pieces, each read in its own thread
+        (0: one per core); the result does not depend on it.
+    dtype : "float32" (default), or "native" for the format's own type (float64 for
+        format 6, int16 for 3, uint8 for 16, ...).
+    ibm : "floats" (default) or "integers" for IBM words of exponent 0 and 127.
+    headers : trace-header fields to read in the same pass (names such as "inline",
+        "cdp_x", or 1-based byte positions); ``Traces.headers`` holds them.
+    overrides : see the module's help.
 
     Returns a ``Traces`` (``.data``, ``.ranges`` (minimum, maximum per trace),
-    ``.layout`` with the binary-header facts, ``.interval`` in seconds). A trace cut short
-    at the end of the file is not read (``layout["partial_bytes"]`` says so).
-    Raises OSError for files that cannot be opened or read, ValueError for files that
-    cannot be laid out or a bad trace span.
-
-    The reader takes the file header length as a 32-bit count, which is how a call
-    starts at a later trace: a piece that starts more than 2 GiB into the file is read
-    from the first trace on and the traces before it dropped, so on such files extra
-    threads (and ``to_dask`` chunks there) cost time and memory instead of saving them.
+    ``.headers``, ``.layout`` with the binary-header facts, ``.interval`` in seconds). A
+    trace cut short at the end of the file is not read (``layout["partial_bytes"]``).
+    Raises FileNotFoundError / OSError for files that cannot be opened or read,
+    SegyError (a ValueError) for files that cannot be laid out or a bad field.
     """
     path = path_arg(path)
     threads = threads_arg(threads)
+    native, integers = _mode(dtype, ibm)
+    over = _overrides(overrides)
     lay = layout(path, **overrides)
-    first, count = _trace_span(lay, traces)
-    if count == 0:
-        ns = lay["samples"]
-        return Traces(np.empty((0, ns), np.float32), np.empty((0, 2), np.float32), first, lay)
-    data, ranges = _read_span(path, lay, first, count, threads)
-    return Traces(data, ranges, first, lay)
+    first, count = _trace_span(lay, traces, path)
+    keys = [] if headers is None else ([headers] if isinstance(headers, (str, numbers.Integral)) else list(headers))
+    names = _field_names(keys)
+    try:
+        data, ranges, values, status, message = _core.segy_read(path, over, first, count, threads, native, integers,
+                                                                names)
+    except ValueError as e:
+        raise SegyError(Status.bad_field, str(e)) from None
+    if status != Status.ok:
+        _raise(status, message, path)
+    hdrs = _header_dict(keys, names, values, path, first, count, over, False) if keys else {}
+    return Traces(data, ranges, first, lay, hdrs)
 
 
-def _dask_chunk(path, lay, first, count):
-    data, _ = _read_span(path, lay, first, count, 1)
+def headers(path, fields=None, traces=None, scaled=False, threads=1, **overrides):
+    """Trace-header fields of a SEG-Y file, one array per field.
+
+    fields : names of the standard trace header of revision 2.1 (``fields()`` lists
+        them: "inline", "crossline", "cdp_x", "cdp_y", "offset", "source_x", "group_x",
+        "delay_time", "samples", "interval", "scalar_coordinate", ...) or 1-based byte
+        positions where a field starts (an int, read as the standard's type for that
+        position); None for every field.
+    traces : as for ``read``.
+    scaled : False gives the raw integers (int16 or int32 as the standard has them);
+        True gives the coordinates and elevations as float64 with their scalars applied
+        the standard's way (a positive scalar multiplies, a negative one divides).
+
+    Returns a dict keyed as the fields were given. Raises SegyError for a field the
+    trace header does not have, as ``read`` for the file."""
+    path = path_arg(path)
+    threads = threads_arg(threads)
+    over = _overrides(overrides)
+    lay = layout(path, **overrides)
+    first, count = _trace_span(lay, traces, path)
+    keys = [f[0] for f in _core.segy_trace_fields()] if fields is None else (
+        [fields] if isinstance(fields, (str, numbers.Integral)) else list(fields))
+    names = _field_names(keys)
+    try:
+        values, status, message = _core.segy_headers(path, over, first, count, names, threads)
+    except ValueError as e:
+        raise SegyError(Status.bad_field, str(e)) from None
+    if status != Status.ok:
+        _raise(status, message, path)
+    return _header_dict(keys, names, values, path, first, count, over, scaled)
+
+
+def fields():
+    """The fields of the standard trace header: a list of (name, first byte, numpy type,
+    name of the scalar that applies or None)."""
+    return _core.segy_trace_fields()
+
+
+def binary_header(path, **overrides):
+    """The binary header of a SEG-Y file as a dict by name (``job_id``, ``interval``,
+    ``samples``, ``format``, ..., the revision 2 fields ``ext_samples``,
+    ``additional_trace_headers``, ``first_trace_offset``, ...), each value as the file
+    holds it. Read even where the traces cannot be laid out."""
+    path = path_arg(path)
+    values, status, message = _core.segy_binary_header(path, _overrides(overrides))
+    if status != Status.ok:
+        _raise(status, message, path)
+    return dict(values)
+
+
+def text(path, **overrides):
+    """The textual header and each extended textual header of a SEG-Y file, as str:
+    EBCDIC or ASCII told apart and decoded, 40 lines of at most 80 characters joined
+    by newlines (trailing blanks dropped)."""
+    path = path_arg(path)
+    records, status, message = _core.segy_text(path, _overrides(overrides))
+    if status != Status.ok and not records:
+        _raise(status, message, path)
+    if status != Status.ok:
+        warnings.warn(message, SegyWarning, stacklevel=2)
+    return [t for _, t in records]
+
+
+def _dask_chunk(path, over, first, count, native, integers, shape):
+    data, _, _, status, message = _core.segy_read(path, over, first, count, 1, native, integers, [])
+    if status != Status.ok:
+        _raise(status, message, path)
+    if data.shape != shape:
+        raise OSError(f"{path} changed since its layout was read")
     return data
 
 
-def to_dask(path, traces_per_chunk=4096, **overrides):
-    """The traces of a SEG-Y file as a lazy dask array (traces, samples) float32.
+def _dask_headers(path, over, first, count, name, dtype):
+    values, status, message = _core.segy_headers(path, over, first, count, [name], 1)
+    if status != Status.ok:
+        _raise(status, message, path)
+    return values[0].astype(dtype)
+
+
+def _chunks(total, traces_per_chunk):
+    if isinstance(traces_per_chunk, (bool, np.bool_)) or not isinstance(traces_per_chunk, numbers.Integral) \
+            or traces_per_chunk < 1:
+        raise ValueError(f"traces_per_chunk must be a whole number of 1 or more, not {traces_per_chunk!r}")
+    step = int(traces_per_chunk)
+    return [(f, min(step, total - f)) for f in range(0, total, step)]
+
+
+def to_dask(path, traces_per_chunk=4096, dtype="float32", ibm="floats", **overrides):
+    """The traces of a SEG-Y file as a lazy dask array (traces, samples).
 
     The layout is read now; each chunk of ``traces_per_chunk`` traces is read, when
-    computed, by one call of the library's trace reader. Works with any scheduler,
-    distributed workers included (they open the file by its path, so it must be
-    reachable there). ``overrides`` as for ``read``."""
+    computed, at its own place in the file (positioned reads, memory of the chunk's
+    size), so chunks at the end of a 100 GB file cost what chunks at its start cost.
+    Works with any scheduler, distributed workers included (they open the file by its
+    path, so it must be reachable there). ``dtype``, ``ibm`` and ``overrides`` as for
+    ``read``."""
     import dask
     import dask.array as da
 
     path = os.path.abspath(path_arg(path))
-    if int(traces_per_chunk) < 1:
-        raise ValueError("traces_per_chunk must be 1 or more")
+    native, integers = _mode(dtype, ibm)
+    over = _overrides(overrides)
     lay = layout(path, **overrides)
-    total, ns = lay["traces"], lay["samples"]
-    step = int(traces_per_chunk)
+    ns = lay["samples"]
+    dt = np.dtype(lay["native_dtype"] if native else np.float32)
     blocks = []
-    for first in range(0, total, step):
-        count = min(step, total - first)
-        d = dask.delayed(_dask_chunk, pure=True)(path, lay, first, count)
-        blocks.append(da.from_delayed(d, shape=(count, ns), dtype=np.float32))
+    for first, count in _chunks(lay["traces"], traces_per_chunk):
+        d = dask.delayed(_dask_chunk, pure=True)(path, over, first, count, native, integers, (count, ns))
+        blocks.append(da.from_delayed(d, shape=(count, ns), dtype=dt))
     if not blocks:
-        return da.zeros((0, ns), dtype=np.float32)
+        return da.zeros((0, ns), dtype=dt)
     return da.concatenate(blocks, axis=0)
+
+
+def _headers_dask(path, over, lay, traces_per_chunk, name):
+    import dask
+    import dask.array as da
+
+    _, _, dtype, _ = _core.segy_field(name)
+    if dtype == "S8":
+        dtype = "uint64"
+    blocks = [da.from_delayed(dask.delayed(_dask_headers, pure=True)(path, over, f, n, name, dtype), shape=(n,),
+                              dtype=dtype)
+              for f, n in _chunks(lay["traces"], traces_per_chunk)]
+    return da.concatenate(blocks) if blocks else da.zeros((0,), dtype=dtype)
+
+
+def to_zarr(path, store, traces_per_chunk=4096, headers=None, dtype="float32", ibm="floats", overwrite=False,
+            **overrides):
+    """Writes a SEG-Y file to a Zarr group through Dask: the samples as the 2-D array
+    ``samples`` (traces, samples), chunked by ``traces_per_chunk`` traces, and each
+    trace-header field asked for in ``headers`` (names or byte positions) as a 1-D
+    array beside it, named as given.
+
+    store : a path or a Zarr store (it must be reachable from every worker where a
+        ``distributed`` cluster computes). Runs on the current Dask scheduler (threads,
+        processes or a distributed client). ``overwrite`` replaces arrays that exist.
+    Returns the Zarr group, opened for reading. ``dtype``, ``ibm`` and ``overrides`` as
+    for ``read``."""
+    import dask
+    import dask.array as da
+    import zarr
+
+    path = os.path.abspath(path_arg(path))
+    if isinstance(store, (str, os.PathLike)):
+        store = os.path.abspath(os.fspath(store))
+    samples = to_dask(path, traces_per_chunk, dtype, ibm, **overrides)
+    over = _overrides(overrides)
+    lay = layout(path, **overrides)
+    keys = [] if headers is None else ([headers] if isinstance(headers, (str, numbers.Integral)) else list(headers))
+    names = _field_names(keys)
+    for n in names:
+        try:
+            _core.segy_field(n)
+        except ValueError as e:
+            raise SegyError(Status.bad_field, str(e)) from None
+    writes = [da.to_zarr(samples, store, component="samples", overwrite=overwrite, compute=False)]
+    for key, name in zip(keys, names):
+        arr = _headers_dask(path, over, lay, traces_per_chunk, name)
+        writes.append(da.to_zarr(arr, store, component=str(key), overwrite=overwrite, compute=False))
+    dask.compute(*writes)
+    group = zarr.open_group(store, mode="r+")
+    group.attrs.update({"source": path, "interval_us": lay["interval_us"], "format": lay["format"],
+                        "format_name": lay["format_name"], "traces": lay["traces"], "samples": lay["samples"]})
+    return zarr.open_group(store, mode="r")
 
 
 def read_traces(path, format, samples, traces, header_bytes=3600, trace_header_bytes=240, lead_bytes=0,
                 trail_bytes=0, int16=False):
-    """The library's trace reader as it stands: no header is interpreted.
+    """The library's trace reader READ_SEGY_TRACES as it stands: no header is
+    interpreted, and ``format`` is the routine's own code (1 IBM float, 7 IBM float
+    with each word reversed, +-2 and +-3 32- and 16-bit integers, 4 unsigned bytes,
+    +-5 IEEE floats; negative: little-endian).
 
-    Reads ``traces`` traces of ``samples`` samples of reader format ``format``; with
-    ``header_bytes`` > 0 the first trace starts after the file header and each trace's
-    header is skipped, with 0 reading starts at byte 0 without trace headers.
-    ``int16=True`` returns int16 samples for the 16-bit and byte formats (+-3, +-4).
+    Reads ``traces`` traces of ``samples`` samples; with ``header_bytes`` > 0 the first
+    trace starts after the file header and each trace's header is skipped, with 0
+    reading starts at byte 0 without trace headers. ``int16=True`` returns int16 samples
+    for the 16-bit and byte formats (+-3, +-4).
 
-    Returns (data (traces, samples), ranges (traces, 2)). Traces the file does not hold
-    stay NaN (0 for int16). Raises ValueError for a status that rejects the call,
-    OSError for a positioning failure; a missing file raises FileNotFoundError."""
+    Returns (data (traces, samples), ranges (traces, 2)). Where the file holds fewer
+    traces, those it holds are returned, with a SegyWarning. Raises ValueError for a
+    status that rejects the call, OSError for a positioning failure; a missing file
+    raises FileNotFoundError."""
     path = path_arg(path)
     if not os.path.isfile(path):
         raise FileNotFoundError(2, "no such file", path)
-    data, ranges, status = _core.read_segy_traces(path, int(format), 3 if int16 else 0, int(header_bytes),
-                                                  int(trace_header_bytes), int(lead_bytes), int(trail_bytes),
-                                                  int(samples), int(traces))
-    if status != 0:
-        err = OSError if status == -3 else (MemoryError if status == -2 else StatusError)
-        msg = READ_STATUS.get(status, "unknown")
-        raise (err(status, msg) if err is StatusError else err(f"{path}: status {status}: {msg}"))
-    return data, ranges
+    data, ranges, status, name, words, held = _core.read_segy_traces(
+        path, int(format), 3 if int16 else 0, int(header_bytes), int(trace_header_bytes), int(lead_bytes),
+        int(trail_bytes), int(samples), int(traces))
+    if name == "SEEK_FAILED":
+        raise OSError(f"{path}: status {status}: {words}")
+    if name == "NO_MEMORY":
+        raise MemoryError(f"{path}: status {status}: {words}")
+    if name is not None:
+        raise StatusError(status, words)
+    if held < int(traces):
+        warnings.warn(f"{path} holds {held} traces of {int(samples)} samples with these lengths; "
+                      f"{int(traces)} were asked for", SegyWarning, stacklevel=2)
+    return data[:held], ranges[:held]
 
 
 def ibm_to_ieee(words, threads=1):
     """Decodes IBM System/360 hexadecimal floats to float32.
 
-    words : bytes-like or uint8 array of 4-byte words in file order (sign and exponent
-        byte first), or an integer array of 32-bit word values (0x41100000 is 1.0).
-    Returns float32 (one per word; shape kept for integer input). Exact value rounded
-    once to the nearest float32; words with exponent byte 0 or 127 are read as 32-bit
-    integers; never NaN."""
-    a = words if isinstance(words, np.ndarray) else None
-    if a is not None and a.dtype.kind in "iu" and a.dtype.itemsize == 4:
-        shape = a.shape
-        raw = np.ascontiguousarray(a.astype(">u4", copy=False)).view(np.uint8).reshape(-1)
-        return _core.ibm_to_ieee(raw, threads_arg(threads)).reshape(shape)
-    if a is not None and a.dtype == np.uint8:
-        raw = np.ascontiguousarray(a).reshape(-1)
-    else:
-        raw = np.frombuffer(bytes(memoryview(words)), dtype=np.uint8)
-    return _core.ibm_to_ieee(raw, threads_arg(threads))
+    words : the 32-bit word values (0x41100000 is 1.0) as an integer array of any
+        integer dtype whose values fit in 32 bits, a Python int or a list of ints; or
+        the bytes of the words in file order (sign and exponent byte first) as bytes,
+        bytearray, memoryview or a uint8 array. Float arrays are refused (a float's own
+        bytes are not IBM words: convert the values with ``.astype(np.uint32)`` if they
+        are word values, or pass ``x.tobytes()`` if they hold the raw bytes).
+    Returns float32, one per word (shape kept for word values). Exact value rounded once
+    to the nearest float32; words with exponent byte 0 or 127 are read as 24-bit
+    integers, as IBMTOSINGLE reads them; never NaN."""
+    threads = threads_arg(threads)
+    if isinstance(words, (bytes, bytearray, memoryview)):
+        return _core.ibm_to_ieee(np.frombuffer(bytes(words), dtype=np.uint8), threads)
+    if isinstance(words, np.ndarray) and words.dtype == np.uint8:
+        return _core.ibm_to_ieee(np.ascontiguousarray(words).reshape(-1), threads)
+    a = np.asarray(words)
+    if a.size == 0:
+        return np.zeros(a.shape, np.float32)
+    if a.dtype.kind in "fc":
+        raise TypeError(f"ibm_to_ieee takes IBM words as integers or bytes, not {a.dtype} values: a float's bytes "
+                        "are not IBM words (use .astype(np.uint32) for word values, .tobytes() for raw bytes)")
+    if a.dtype == object and all(isinstance(v, numbers.Integral) and not isinstance(v, bool) for v in a.flat):
+        if min(a.flat) < -2**31 or max(a.flat) > 2**32 - 1:
+            raise ValueError("IBM words are 32-bit values: some lie outside -2**31 .. 2**32 - 1")
+        a = a.astype(np.int64)
+    if a.dtype.kind not in "iu":
+        raise TypeError(f"ibm_to_ieee takes IBM words as integers or bytes, not {a.dtype}")
+    if int(a.min()) < -2**31 or int(a.max()) > 2**32 - 1:
+        raise ValueError("IBM words are 32-bit values: some lie outside -2**31 .. 2**32 - 1")
+    raw = np.ascontiguousarray(a.astype(np.int64).astype(">u4")).view(np.uint8).reshape(-1)
+    return _core.ibm_to_ieee(raw, threads).reshape(a.shape)
 
 
 def ieee_to_ibm(x, threads=1):

@@ -11,10 +11,17 @@
 // The two routines are one template: INTERP_LINE holds every intermediate as a float,
 // INTERP_LINE8 as a double with the classic single-precision factors widened.
 //
-// Departures: N < 1 and a continuation offset below -1.0e-4 return N = 0 with nothing
-// else written; at most P points are written, and a point that rounding puts more than
-// 1.0e-4 before the segment it falls in is taken at the segment's start (where the
-// classic loop never advanced).
+// Departures from the classic loops (the header states them with the routines):
+//   - N < 1, and a continuation offset below -1.0e-4, return N = 0 with nothing else
+//     written;
+//   - so do a SPACING or SCALE of 0, a length that is not positive and finite (an
+//     infinite vertex, a NaN first or last vertex, a continuation offset past the end of
+//     the piece with a negative SPACING or SCALE) and a line thinned to one vertex, as a
+//     line too short for four points does; the classic loops gave one or two points there,
+//     or 4095 that no caller asked for;
+//   - at most P points are written, and a point that rounding puts more than 1.0e-4
+//     before the segment it falls in is taken at the segment's start (where the classic
+//     loop never advanced and wrote past XO).
 #include <algorithm>
 #include <cmath>
 

@@ -9,9 +9,9 @@
 //   - exported routines: the upper-case names of the public header, defined extern "C"
 //     in the unit's file; their bodies check and convert the arguments and call the
 //     unit's C++ function, which holds the algorithm;
-//   - internal routines that the design names (CROSS, SOLID_ANGLE, MAGNETISE, DEMAG,
-//     FDJAC2, SVD, BICTL, SNHCSH, IGRF10SYN, MOVE_POINT, ...): those names, upper case,
-//     in the unit's namespace zarnu::<unit>;
+//   - internal routines known by their classic names (CROSS, SOLID_ANGLE, MAGNETISE,
+//     DEMAG, FDJAC2, SVD, BICTL, SNHCSH, IGRF10SYN, MOVE_POINT, ...): those names, upper
+//     case, in the unit's namespace zarnu::<unit>, so that a reader finds them;
 //   - everything else internal: lower-case C++ names (snake_case), constants kName;
 //   - status codes that a unit returns from more than one place: named constants.
 #ifndef ZARNU_BOUNDARY_ARGS_H

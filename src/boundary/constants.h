@@ -2,11 +2,11 @@
 // the routines use.
 //
 // Two kinds of value appear here. Double-precision constants are the correctly rounded
-// doubles (pi, pi/180). Single-precision constants are the float values the routines were
-// designed around, widened to double exactly; each carries the float it came from in its
+// doubles (pi, pi/180). Single-precision constants are the float values that define the
+// routines' results, widened to double exactly; each carries the float it came from in its
 // comment and a static_assert that widening that float gives this double, so that a typo
-// cannot slip in. Where the design gives a constant as a shorter decimal (the tide and
-// cap corrections' 15-digit pi/180 and 2 pi), that decimal is kept as given, because the
+// cannot slip in. Where a routine computes with a shorter decimal (the tide and cap
+// corrections' 15-digit pi/180 and 2 pi), that decimal is kept as it is, because the
 // results of those routines are defined by it; see the comments at each.
 #ifndef ZARNU_BOUNDARY_CONSTANTS_H
 #define ZARNU_BOUNDARY_CONSTANTS_H
@@ -21,7 +21,7 @@ inline constexpr double kDegree = 0.017453292519943295; // pi / 180: radians per
 
 // --- Single-precision values, widened exactly ----------------------------------------------
 // 2 pi rounded to float (6.2831855f): the solid-angle routines add this, not the double 2 pi,
-// so that their angles stay those of the single-precision design.
+// so that their angles stay the single-precision ones their results are defined by.
 inline constexpr double kTwoPiSingle = 6.2831854820251465;
 static_assert(double(float(kTwoPiSingle)) == kTwoPiSingle);
 // pi / 180 and 180 / pi rounded to float (0.017453292f, 57.295776f): the geomagnetic

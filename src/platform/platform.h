@@ -67,9 +67,8 @@ class InputFile {
   // Read up to n bytes at the current position; returns the count read (short only at
   // the end of the file) or -1 on an error. Interrupted calls are retried.
   std::int64_t read(void* buf, std::int64_t n) noexcept;
-  // Position absolutely or relative to the current position. False on failure.
+  // Position at `offset` bytes from the start of the file. False on failure.
   bool seek_set(std::int64_t offset) noexcept;
-  bool seek_cur(std::int64_t offset) noexcept;
   std::int64_t size() noexcept;  // -1 on failure
 
  private:

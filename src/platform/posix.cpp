@@ -158,10 +158,6 @@ bool InputFile::seek_set(std::int64_t offset) noexcept {
   return fd_ >= 0 && offset >= 0 && ::lseek(static_cast<int>(fd_), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
-bool InputFile::seek_cur(std::int64_t offset) noexcept {
-  return fd_ >= 0 && ::lseek(static_cast<int>(fd_), static_cast<off_t>(offset), SEEK_CUR) >= 0;
-}
-
 std::int64_t InputFile::size() noexcept {
   struct stat st;
   if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0) return -1;

@@ -111,12 +111,6 @@ bool InputFile::seek_set(std::int64_t offset) noexcept {
   return fd_ >= 0 && offset >= 0 && SetFilePointerEx(as_win_handle(fd_), li, nullptr, FILE_BEGIN);
 }
 
-bool InputFile::seek_cur(std::int64_t offset) noexcept {
-  LARGE_INTEGER li;
-  li.QuadPart = offset;
-  return fd_ >= 0 && SetFilePointerEx(as_win_handle(fd_), li, nullptr, FILE_CURRENT);
-}
-
 std::int64_t InputFile::size() noexcept {
   LARGE_INTEGER li;
   if (fd_ < 0 || !GetFileSizeEx(as_win_handle(fd_), &li)) return -1;

@@ -1,6 +1,8 @@
 // INTERP_LINE and INTERP_LINE8: even resampling of lines, closed lines, thinning, the
-// point limit, continuation, lines too short, and the line conversions.
+// point limit, continuation, lines too short or with no even step to divide (faults that
+// fuzzing found), and the line conversions.
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,20 @@ struct Line {
   }
   void run(T spacing, T scale) {
     Twin<T>::call(&n, x.data(), y.data(), z.data(), &spacing, &scale, xo.data(), yo.data(), zo.data());
+  }
+  // Marks the call as continuing a line whose first output point lies `offset` along it.
+  void continue_at(T offset) {
+    xo[0] = offset;
+    zo[0] = T(-99999);
+  }
+  // Runs the routine and expects N = 0 with the output arrays exactly as they were.
+  void expect_no_output(T spacing, T scale) {
+    const std::vector<T> xo0 = xo, yo0 = yo, zo0 = zo;
+    run(spacing, scale);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(xo, xo0);
+    EXPECT_EQ(yo, yo0);
+    EXPECT_EQ(zo, zo0);
   }
 };
 
@@ -108,11 +124,43 @@ TYPED_TEST(InterpLine, TooShortForFourPointsWritesNothingButN) {
   }
 }
 
+// A line with an infinite vertex has no length to divide into even steps: it outputs
+// nothing, like any line too short for four points. It used to output one or two points.
+TYPED_TEST(InterpLine, ALineWithAnInfiniteVertexOutputsNothing) {
+  using T = TypeParam;
+  const T inf = std::numeric_limits<T>::infinity();
+  for (bool continuation : {false, true}) {
+    SCOPED_TRACE(continuation);
+    Line<T> line({0, -inf}, {0, -inf}, {-inf, -inf});
+    if (continuation) line.continue_at(T(8351.29));
+    line.expect_no_output(T(8352.94), T(83529.4));
+  }
+}
+
+// A spacing or scale of zero leaves the point count a division by zero, and a negative
+// one in a continuation whose offset passes the end of the piece turns the count positive
+// over a negative length: nothing is output. These used to give one point, or 4095 points
+// at a spacing no caller asked for.
+TYPED_TEST(InterpLine, NoEvenForwardStepOutputsNothing) {
+  using T = TypeParam;
+  struct Row {
+    double spacing, scale;
+    bool continuation;
+  };
+  const Row rows[] = {{0.0, 1.0, false}, {10.0, 0.0, false}, {-0.0, 0.0, true},
+                      {0.0, -0.0, true},  {10.0, -1.0, true}, {-10.0, 1000.0, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << r.spacing << " " << r.scale << " " << r.continuation);
+    Line<T> line({0, 100, 200}, {0, 0, 0});
+    if (r.continuation) line.continue_at(T(5000));
+    line.expect_no_output(T(r.spacing), T(r.scale));
+  }
+}
+
 TYPED_TEST(InterpLine, ContinuationStartsAtTheCarriedOffset) {
   using T = TypeParam;
   Line<T> line({0, 1000}, {0, 0});
-  line.xo[0] = T(30);
-  line.zo[0] = T(-99999);
+  line.continue_at(T(30));
   line.run(T(10), T(1000));
   // L = 1000 - 30, P = nint(9.7) + 1 = 11, h = 97: points at 30, 127, ..., 1000.
   ASSERT_EQ(line.n, 11);
@@ -122,8 +170,7 @@ TYPED_TEST(InterpLine, ContinuationStartsAtTheCarriedOffset) {
   }
   // A zero offset is no continuation: the first point is the first vertex.
   Line<T> fresh({0, 1000}, {0, 0});
-  fresh.xo[0] = T(0);
-  fresh.zo[0] = T(-99999);
+  fresh.continue_at(T(0));
   fresh.run(T(10), T(1000));
   EXPECT_EQ(fresh.n, 11);
   EXPECT_EQ(fresh.x[0], T(0));

@@ -1,7 +1,7 @@
 /* The public header compiles as plain C, its prototypes take C function pointers of the
  * same types, and its routines can be called from C, including the solvers driven by a C
- * callback in the library's calling convention. Returns 1 when every call gave what it
- * should. */
+ * callback in the library's calling convention, with their statuses compared by name.
+ * Returns 1 when every call gave what it should. */
 #include "zarnutil32.h"
 
 int zarnu_c_header_check(void);
@@ -36,11 +36,11 @@ static int solvers_from_c(void) {
   int32_t info = 0, iter = 0, two = 2;
   const float v[2] = {3.0f, 4.0f};
   LMDIF1(line, &m, &n, x, fvec, &tol, &info, &iter, &nret, &par, &xnorm, &fnorm, &gnorm, &delta, 0);
-  if (info < 1 || x[0] < 2.999f || x[0] > 3.001f) return 0;
+  if (info < ZARNU_LMDIF1_SUM_CONVERGED || x[0] < 2.999f || x[0] > 3.001f) return 0;
   x[0] = 0.0f;
-  info = 0;
+  info = ZARNU_NLSQ_DONE;
   NLSQ(line, &m, &n, x, fvec, &tol, &iter, 0, &lambda, &fnorm, 0, &info);
-  return info == 0 && x[0] > 2.999f && x[0] < 3.001f && ENORM(&two, v) == 5.0f;
+  return info == ZARNU_NLSQ_DONE && x[0] > 2.999f && x[0] < 3.001f && ENORM(&two, v) == 5.0f;
 }
 
 int zarnu_c_header_check(void) {
@@ -49,8 +49,14 @@ int zarnu_c_header_check(void) {
   double pb[20];
   const double r = 6371.0, s = 166.7, h = 1.0;
   double gcap = 0.0;
+  const double lon = 3.0, lat = 91.0;
+  double east = 0.0, north = 0.0;
+  int32_t zone = 0, ierr = ZARNU_LL2EN_DONE;
+  const float px = -1.0f, py = 2.0f, win[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   CRDPRM(&ell, &proj, &host, &cm, &lat0, &sp, &sp, &fe, &fn, &k0, &zw, pb);
+  LL2EN(&lon, &lat, &zone, &east, &north, pb, &ierr);
   GSCAP(&r, &s, &h, &gcap);
-  return pb[7] == 6378137.0 && gcap > 112.0 && gcap < 114.0 && zarnu_c_facet != 0 && zarnu_c_facet2 != 0 &&
-         zarnu_c_tesk != 0 && solvers_from_c();
+  return pb[7] == 6378137.0 && ierr == ZARNU_LL2EN_REJECTED &&
+         INWIN(&px, &py, win) == (ZARNU_INWIN_LEFT | ZARNU_INWIN_ABOVE) && gcap > 112.0 && gcap < 114.0 &&
+         zarnu_c_facet != 0 && zarnu_c_facet2 != 0 && zarnu_c_tesk != 0 && solvers_from_c();
 }

@@ -1,6 +1,13 @@
-# The exported surface of the shared library against the export table, and a host
-# program built against an installed copy (find_package and pkg-config).
+# The exported surface of the shared library against the export table, a host program
+# built against an installed copy (find_package and pkg-config), and the layers of the
+# tree (cli/ and python/ over include/ and extras/ only, extras/ over include/, src/ over
+# nothing but itself and include/).
 if(NOT WIN32)
+  find_program(ZARNU_PYTHON3 NAMES python3)
+  if(ZARNU_PYTHON3)
+    add_test(NAME boundary.layering COMMAND ${ZARNU_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/layering.py ${PROJECT_SOURCE_DIR})
+    set_tests_properties(boundary.layering PROPERTIES LABELS boundary)
+  endif()
   add_test(NAME boundary.exported_symbols_match_the_table
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_exports.sh $<TARGET_FILE:zarnutil32>
                    ${PROJECT_SOURCE_DIR}/src/boundary/export_table.h)
@@ -8,7 +15,8 @@ if(NOT WIN32)
   if(NOT ZARNU_SANITIZE)
     add_test(NAME boundary.postinstall
              COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/postinstall/run.sh ${PROJECT_BINARY_DIR}
-                     ${CMAKE_CURRENT_LIST_DIR}/postinstall ${CMAKE_COMMAND} ${CMAKE_C_COMPILER})
+                     ${CMAKE_CURRENT_LIST_DIR}/postinstall ${CMAKE_COMMAND} ${CMAKE_C_COMPILER}
+                     ${CMAKE_CXX_COMPILER})
     set_tests_properties(boundary.postinstall PROPERTIES LABELS boundary RUN_SERIAL ON)
   endif()
 endif()
