@@ -32,6 +32,7 @@ inline Pair operator+(double a, Pair b) noexcept { return pair(a, a) + b; }
 inline Pair operator-(Pair a, double b) noexcept { return a - pair(b, b); }
 inline Pair operator*(Pair a, double b) noexcept { return a * pair(b, b); }
 inline Pair operator*(double a, Pair b) noexcept { return pair(a, a) * b; }
+inline Pair operator-(Pair a) noexcept { return pair(-a[0], -a[1]); }
 #endif
 
 // Meridian distance from the equator to latitude phi (radians) on an ellipsoid of
