@@ -37,6 +37,8 @@ def number(value, name, *, positive=False, integer=False):
         raise TypeError(f"{name} must be a number, not {value!r}")
     try:
         v = float(value)
+    except OverflowError:  # an integer beyond the float range
+        raise ValueError(f"{name} must be finite, not {value!r}") from None
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be a number, not {value!r}") from None
     if not np.isfinite(v):
@@ -53,6 +55,8 @@ def number(value, name, *, positive=False, integer=False):
 def as_array(a, dtype, name, *, finite=False, ndim=None):
     try:
         arr = np.asarray(a, dtype=dtype)
+    except OverflowError:  # integers beyond the range of dtype
+        raise ValueError(f"{name} holds a value beyond the range of {np.dtype(dtype).name}") from None
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be an array of numbers") from None
     if ndim is not None and arr.ndim != ndim:
@@ -72,6 +76,14 @@ def broadcast(names, arrays, dtypes):
         raise ValueError(f"shapes do not broadcast together: {shapes}") from None
     shape = b[0].shape
     return shape, [np.ascontiguousarray(x).reshape(-1) for x in b]
+
+
+def scalars(shape, *arrays):
+    """The flat result arrays in the points' shape; for a scalar input (shape ()), numpy
+    scalars, as numpy's functions give."""
+    if shape == ():
+        return tuple(a.reshape(())[()] for a in arrays)
+    return tuple(a.reshape(shape) for a in arrays)
 
 
 def dask_points(func, arrays, nout, dtypes):
