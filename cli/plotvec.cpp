@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "checks_binary.h"
 #include "cli.h"
 #include "plot.h"
 #include "status_text.h"
@@ -311,10 +312,12 @@ std::vector<unsigned char> read_plotvec_text(std::istream& in, const std::string
     const std::string where = name + " line " + std::to_string(lineno);
     if (f.size() != 3) throw UsageError(where + ": expected 'x y pen'");
     const double xd = parse_double(f[0], where + ", x"), yd = parse_double(f[1], where + ", y");
-    const float big = std::numeric_limits<float>::max();
-    if (std::fabs(xd) > big || std::fabs(yd) > big) throw UsageError(where + ": coordinate out of float range");
-    const float x = static_cast<float>(xd), y = static_cast<float>(yd);
     const std::int32_t pen = parse_int(f[2], where + ", pen");
+    // The record's fields as Python's write_plot_vectors checks them.
+    if (const std::string problem = extras::plot_vector_problem(xd, yd, pen); !problem.empty()) {
+      throw UsageError(where + ": " + problem);
+    }
+    const float x = static_cast<float>(xd), y = static_cast<float>(yd);
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - kRecord) {
       throw UsageError(name + ": too many records");
     }

@@ -1,5 +1,7 @@
 // zarnu spline: interpolate x,y data with a cubic spline (CUBSPL/CUBVAL) or a spline
-// under tension (TCUBSPL/TCUBVAL), print the curve and optionally plot it.
+// under tension (TCUBSPL/TCUBVAL), print the curve or a derivative and optionally plot it.
+// The points, the tension, the built spline and each value pass the checks the Python
+// face makes (extras/checks_splines); derivatives come from extras/spline_calculus.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
+#include "checks_splines.h"
 #include "cli.h"
 #include "plot.h"
+#include "spline_calculus.h"
 #include "status_text.h"
 #include "zarnutil32.h"
 
@@ -17,26 +22,20 @@ namespace zarnu::cli {
 namespace {
 
 struct Options {
-  std::string file, svg, at, ends, slopes, tension, points = "21";
+  std::string file, svg, at, ends, slopes, tension, points = "21", nu = "0";
   std::string x_title = "x (units of the data)", y_title = "y (units of the data)";
 };
 
-// Data beyond this magnitude would overflow the divided differences and the curve.
-constexpr double kDataLimit = 1.0e150;
-
 // x,y rows: blanks, tabs or commas between the fields; blank lines, '#' comments and a
-// first line that is not numeric (a header) are skipped.
+// first line that is not numeric (a header) are skipped. The points pass the spline
+// faces' shared check.
 void read_xy(const std::string& path, std::vector<double>& x, std::vector<double>& y) {
   for (const auto& row : read_table(path, 2)) {
-    check_range(row[0], path + " row " + std::to_string(x.size() + 1) + ": x", -kDataLimit, kDataLimit);
-    check_range(row[1], path + " row " + std::to_string(x.size() + 1) + ": y", -kDataLimit, kDataLimit);
     x.push_back(row[0]);
     y.push_back(row[1]);
   }
-  if (x.size() < 2) throw UsageError(path + ": at least two data rows are needed");
-  for (size_t i = 1; i < x.size(); ++i) {
-    if (!(x[i] > x[i - 1])) throw UsageError(path + ": x must increase strictly (row " + std::to_string(i + 1) + ")");
-  }
+  const std::string problem = extras::spline_points_problem(x.data(), y.data(), x.size());
+  if (!problem.empty()) throw UsageError(path + ": " + problem);
 }
 
 int to_code(double v) {
@@ -46,13 +45,17 @@ int to_code(double v) {
   return static_cast<int>(v);
 }
 
-// The curve as a function, built once.
+// The curve as a function, built once: the value or derivative nu at t, held at the end
+// values outside the data (cubic) or continued with the end pieces (tension), as the
+// routines have it.
 struct Curve {
   std::vector<double> x, c;
   bool tension = false;
+  int nu = 0;
   double operator()(double t) const {
     const int32_t n = static_cast<int32_t>(x.size());
-    return tension ? TCUBVAL(&n, x.data(), c.data(), &t) : CUBVAL(&n, x.data(), c.data(), &t);
+    return tension ? extras::tension_value(n, x.data(), c.data(), t, nu, extras::Outside::extend)
+                   : extras::cubic_value(n, x.data(), c.data(), t, nu, extras::Outside::hold);
   }
 };
 
@@ -73,10 +76,16 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
     const int32_t sw = slopes.empty() ? 3 : 0;
     const double s1 = slopes.empty() ? 0.0 : slopes[0], sn = slopes.empty() ? 0.0 : slopes[1];
     int32_t ierr = ZARNU_TCUBSPL_DONE;
-    const double sigma = parse_range(o.tension, "--tension", 0.0, 1.0e6);
+    const double sigma = parse_double(o.tension, "--tension");
+    if (const std::string problem = extras::tension_problem(sigma); !problem.empty()) {
+      throw UsageError("--tension: " + problem);
+    }
     TCUBSPL(&n, k.x.data(), k.c.data(), &s1, &sn, &sw, &sigma, &ierr);
     if (ierr != ZARNU_TCUBSPL_DONE) {
       throw UsageError("TCUBSPL status " + std::to_string(ierr) + ": " + extras::status_text("TCUBSPL", ierr));
+    }
+    if (const std::string problem = extras::tension_spline_problem(n, k.c.data(), sigma); !problem.empty()) {
+      throw UsageError(problem);
     }
     what = "tension spline, sigma " + number_text(sigma) + ", " + (slopes.empty() ? "estimated" : "given") +
            " end slopes";
@@ -97,6 +106,9 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
     k.c[4 * (x.size() - 1) + 1] = slopes[1];
   }
   CUBSPL(&n, k.x.data(), k.c.data(), &beg, &end);
+  if (const std::string problem = extras::cubic_spline_problem(n, k.c.data()); !problem.empty()) {
+    throw UsageError(o.file + ": " + problem);
+  }
   auto name = [](int code) {
     return code == 1 ? std::string("slope") : code >= 2 ? std::string("curvature") : std::string("not-a-knot");
   };
@@ -113,11 +125,21 @@ void plot(const Options& o, const std::vector<double>& x, const std::vector<doub
     cy.push_back(k(cx.back()));
   }
   plot::Extent ey;
-  ey.add(y);
+  if (k.nu == 0) ey.add(y);
   ey.add(cy);
-  const plot::Frame frame(80, 40, 620, 330, plot::Axis(x0, x1, o.x_title), plot::Axis(ey, o.y_title));
+  // A derivative has the unit of y per unit of x to its order; the default title says so.
+  const std::string y_title = k.nu == 0 || o.y_title != Options{}.y_title
+                                  ? o.y_title
+                                  : "derivative " + std::to_string(k.nu) + " of y (units of y per unit of x" +
+                                        (k.nu > 1 ? "^" + std::to_string(k.nu) : std::string()) + ")";
+  const plot::Frame frame(80, 40, 620, 330, plot::Axis(x0, x1, o.x_title), plot::Axis(ey, y_title));
   Svg svg(720, 440);
   frame.draw(svg, title);
+  if (k.nu > 0) {
+    for (const auto& run : frame.paths(cx, cy)) svg.polyline(run, "#1f5fbf", 2.0);
+    svg.save(o.svg);
+    return;
+  }
   svg.polyline(frame.path(x, y), "#bbb", 1.0);
   for (const auto& run : frame.paths(cx, cy)) svg.polyline(run, "#1f5fbf", 2.0);
   for (std::size_t i = 0; i < x.size(); ++i) svg.circle(frame.px(x[i]), frame.py(y[i]), 4, "#d62728");
@@ -137,29 +159,35 @@ void run(const Options& o) {
   std::vector<double> at;
   if (!o.at.empty()) at = parse_list(o.at, "--at");
   const int points = parse_int_range(o.points, "--points", 2, 1000000);
+  const int nu = parse_int_range(o.nu, "--nu", 0, 3);
   std::vector<double> x, y;
   read_xy(o.file, x, y);
   std::string what;
-  const Curve k = build(o, x, y, what);
+  Curve k = build(o, x, y, what);
+  k.nu = nu;
+  if (nu > 0) what += ", derivative " + std::to_string(nu);
   if (o.at.empty()) {
     for (int i = 0; i < points; ++i) at.push_back(x.front() + (x.back() - x.front()) * i / (points - 1));
   }
-  std::cout << "# " << what << ", " << x.size() << " points\nx,y\n";
+  static const char* const kColumn[] = {"y", "dy/dx", "d2y/dx2", "d3y/dx3"};
+  std::cout << "# " << what << ", " << x.size() << " points\nx," << kColumn[nu] << "\n";
   int rejected = 0;
   for (double t : at) {
     const double v = k(t);
-    if (std::isfinite(v)) {
+    const std::int32_t status = extras::spline_value_status(v);
+    if (status == extras::kAccepted) {
       std::cout << printf_string("%.10g,%.10g\n", t, v);
     } else {
       // Far outside the data the tension spline's end pieces grow beyond any double.
-      std::cout << printf_string("%.10g,rejected (not finite)\n", t);
+      std::cout << printf_string("%.10g,rejected (%s)\n", t, extras::status_tag(status).c_str());
       ++rejected;
     }
   }
   if (!o.svg.empty()) plot(o, x, y, k, what);
   if (rejected > 0) {
     throw std::runtime_error(std::to_string(rejected) + (rejected == 1 ? " abscissa gives" : " abscissae give") +
-                             " no finite value of the curve (too far outside the data)");
+                             " no finite value of the curve (beyond the range of doubles, as far outside the data "
+                             "under a large tension)");
   }
 }
 
@@ -168,8 +196,8 @@ void setup(CLI::App& app) {
   auto o = std::make_shared<Options>();
   sub->add_option("DATA", o->file, "CSV/whitespace file of x,y rows, x strictly increasing")->required();
   sub->add_option("--tension", o->tension,
-                  "Use a spline under tension with this factor, 0 to 1e6 (0: cubic, large: towards the broken "
-                  "line)");
+                  "Use a spline under tension with this factor, a finite number whose magnitude is used (0: cubic, "
+                  "large: towards the broken line)");
   sub->add_option("--ends", o->ends,
                   "Cubic end conditions CODE,CODE: 0 not-a-knot, 1 slope given, 2 second derivative given "
                   "(default 0,0, or 1,1 when --slopes is given)");
@@ -178,16 +206,19 @@ void setup(CLI::App& app) {
                   "tension spline (estimated from three points when omitted)");
   sub->add_option("--at", o->at, "Comma-separated abscissae to evaluate at");
   sub->add_option("--points", o->points, "Number of evenly spaced abscissae over the data, 2 to 1e6 (default 21)");
+  sub->add_option("--nu", o->nu, "Print (and plot) the derivative of this order instead, 0 to 3 (default 0)");
   sub->add_option("--svg", o->svg, "Write a plot of the data and the curve to this SVG file");
   sub->add_option("--x-title", o->x_title, "Title of the plot's x axis, with its unit")->capture_default_str();
   sub->add_option("--y-title", o->y_title, "Title of the plot's y axis, with its unit")->capture_default_str();
   sub->footer(
-      "The cubic spline is held at its end values outside the data; the tension spline continues its end pieces.\n"
+      "The cubic spline is held at its end values outside the data (its derivatives are 0 there); the tension\n"
+      "spline continues its end pieces.\n"
       "An abscissa where the curve is not finite prints 'rejected (not finite)' and the exit status is 1.\n"
       "Examples:\n"
       "  zarnu spline data.csv --points 11\n"
       "  zarnu spline data.csv --ends 2,2 --slopes 0,0 --at 0.5,1.5   (natural spline)\n"
-      "  zarnu spline data.csv --tension 10 --svg curve.svg\n");
+      "  zarnu spline data.csv --tension 10 --svg curve.svg\n"
+      "  zarnu spline data.csv --nu 1 --at 0.5,1.5   (slopes)\n");
   sub->callback([o] { run(*o); });
 }
 

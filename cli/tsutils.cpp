@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "checks_timeseries.h"
 #include "cli.h"
 #include "plot.h"
 #include "zarnutil32.h"
@@ -24,13 +26,12 @@ struct Options {
   std::string y_title = "value (units of the channel)";
 };
 
-// Samples are taken in single precision.
-constexpr double kSampleLimit = 1.0e30;
-
+// The samples of one column, each passing the time-series faces' shared check.
 std::vector<double> read_column(const std::string& path, int column) {
   std::vector<double> v;
   for (const auto& row : read_table(path, column)) {
-    check_range(row.back(), path + " sample " + std::to_string(v.size() + 1), -kSampleLimit, kSampleLimit);
+    const std::string problem = extras::sample_problem(row.back(), path + " sample " + std::to_string(v.size() + 1));
+    if (!problem.empty()) throw UsageError(problem);
     v.push_back(row.back());
   }
   return v;
@@ -72,8 +73,12 @@ void run(const Options& o) {
   const int period = parse_int_range(o.period, "--period", 0, INT32_MAX);
   const int divisor = parse_int_range(o.divisor, "--divisor", 1, INT32_MAX);
   const int rate = parse_int_range(o.rate, "--rate", 0, INT32_MAX);
-  const double smooth = o.smooth.empty() ? 0.0 : parse_above(o.smooth, "--smooth", 0.0, 1.0e6);
+  const double smooth =
+      o.smooth.empty() ? 0.0 : parse_above(o.smooth, "--smooth", 0.0, std::numeric_limits<double>::max());
   if (!o.smooth.empty() && rate < 1) throw UsageError("--smooth needs --rate, the samples per unit of time");
+  if (const std::string problem = extras::smoothing_problem(smooth, rate, "--smooth", "--rate"); !problem.empty()) {
+    throw UsageError(problem);
+  }
   if (!o.output.empty()) check_output_path(o.output, "--output");
   if (!o.svg.empty()) check_output_path(o.svg, "--svg");
   const std::vector<double> raw = read_column(o.file, column);
@@ -120,6 +125,16 @@ void run(const Options& o) {
     split[j] = start[j] + (end[j] - start[j]) / 2;
     flag[j] = 1;
   }
+  {
+    // The routine's own conditions on the blocks, as the Python face checks them.
+    const std::vector<long long> st(start.begin(), start.begin() + nb), sp(split.begin(), split.begin() + nb),
+        en(end.begin(), end.begin() + nb), fl(flag.begin(), flag.begin() + nb);
+    const extras::Trend kind = mode == 1 ? extras::Trend::block : type == 3 ? extras::Trend::constant
+                                                                           : extras::Trend::spline;
+    const std::string problem =
+        extras::detrend_blocks_problem(kind, p, q, ns, nb, st.data(), sp.data(), en.data(), fl.data(), 1);
+    if (!problem.empty()) throw UsageError(problem);
+  }
   std::vector<double> tau(nc, 0.0), c(4 * nc, 0.0);
   double tmean = 0.0, tspread = 0.0;
   std::vector<float> trend(raw.size(), 0.0f);
@@ -134,12 +149,16 @@ void run(const Options& o) {
     throw std::runtime_error("the trend is not finite for these samples (values too large for single precision)");
   }
   const Summary sb = summarise(before), sa = summarise(data);
+  // A window of rate/A samples below 2 leaves the channel as it is (the routine's rule).
+  const char* smoothing = smooth <= 0.0                          ? ""
+                          : static_cast<double>(rate) / smooth >= 2.0 ? ", smoothed"
+                                                                 : ", not smoothed (window rate/A below 2 samples)";
   std::cout << printf_string(
       "samples %d, blocks %d of %d, trend %s, period %d%s\n"
       "trend   mean %.6g  spread %.6g\n"
       "before  mean %.6g  rms %.6g\n"
       "after   mean %.6g  rms %.6g\n",
-      ns, nb, len, o.trend.c_str(), p, smooth > 0 ? ", smoothed" : "", tmean, tspread, sb.mean, sb.rms, sa.mean,
+      ns, nb, len, o.trend.c_str(), p, smoothing, tmean, tspread, sb.mean, sb.rms, sa.mean,
       sa.rms);
   if (!o.output.empty()) {
     std::ofstream out(o.output);
@@ -168,7 +187,8 @@ void setup(CLI::App& app) {
   sub->add_option("--period", o->period, "Period P in samples for the windows P/8, P/4 (default: block length)");
   sub->add_option("--divisor", o->divisor, "Time divisor of the drift fit (default 1)");
   sub->add_option("--smooth", o->smooth,
-                  "Running-mean frequency A > 0: a window of one period, rate/A samples (16-bit counts only)");
+                  "Running-mean frequency A > 0: a window of one period, rate/A samples (16-bit counts only; a "
+                  "window below 2 samples leaves the channel unsmoothed)");
   sub->add_option("--rate", o->rate, "Samples per unit of time, for --smooth");
   sub->add_option("--output", o->output, "Write sample,input,trend,detrended rows to this CSV file");
   sub->add_option("--svg", o->svg, "Plot the channel before and after to this SVG file");

@@ -1,12 +1,15 @@
 # Compiler and linker settings shared by every target of the project.
 #
+# Warnings: -Wall -Wextra, and -Wshadow, so that a name never hides another one in
+# reach (a parameter named like a member, a local like an outer one).
+#
 # Results are part of the library's contract down to the bit, so the arithmetic is
 # pinned: no contraction of a*b+c into fused multiply-adds, never fast-math, and on
 # 32-bit x86 SSE2 arithmetic instead of the x87 unit's extended precision.
 
 function(zarnu_target_flags target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -ffp-contract=off -fno-fast-math)
     if(ZARNU_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -258,39 +258,59 @@ inline constexpr StatusTable kStatusTables[] = {
 
 constexpr std::span<const StatusTable> status_tables() noexcept { return kStatusTables; }
 
-constexpr const StatusTable* status_table(std::string_view routine) noexcept {
-  for (const StatusTable& t : kStatusTables) {
-    if (routine == t.routine) return &t;
+namespace status_detail {
+// The position of the routine's table in kStatusTables, or -1. (Look-ups go by position
+// rather than by comparing a table's address with null, which gcc's
+// -fsanitize=undefined does not allow in a constant expression.)
+constexpr std::ptrdiff_t table_index(std::string_view routine) noexcept {
+  for (std::size_t i = 0; i < std::size(kStatusTables); ++i) {
+    if (routine == kStatusTables[i].routine) return static_cast<std::ptrdiff_t>(i);
   }
-  return nullptr;
+  return -1;
+}
+}  // namespace status_detail
+
+constexpr const StatusTable* status_table(std::string_view routine) noexcept {
+  const std::ptrdiff_t i = status_detail::table_index(routine);
+  return i >= 0 ? &kStatusTables[i] : nullptr;
 }
 
 namespace status_detail {
-constexpr const StatusCode* find(const StatusTable* t, std::int32_t value) noexcept {
-  if (t == nullptr) return nullptr;
-  for (const StatusCode& c : t->codes) {
-    if (c.value == value) return &c;
+// The row of `value` in a table's codes, as its position, or -1.
+constexpr std::ptrdiff_t find_code(std::span<const StatusCode> codes, std::int32_t value) noexcept {
+  for (std::size_t k = 0; k < codes.size(); ++k) {
+    if (codes[k].value == value) return static_cast<std::ptrdiff_t>(k);
   }
-  return nullptr;
+  return -1;
 }
 // The row of `value` in the routine's table, else in the checks' table (except their
-// pass, which is the routine's own success value).
-constexpr const StatusCode* lookup(std::string_view routine, std::int32_t value) noexcept {
-  if (const StatusCode* c = find(status_table(routine), value)) return c;
-  if (value != static_cast<std::int32_t>(Check::pass)) return find(status_table("CHECK"), value);
-  return nullptr;
+// pass, which is the routine's own success value); an empty span when neither has it.
+constexpr std::span<const StatusCode> lookup(std::string_view routine, std::int32_t value) noexcept {
+  const std::ptrdiff_t i = table_index(routine);
+  if (i >= 0) {
+    const std::span<const StatusCode> codes = kStatusTables[i].codes;
+    const std::ptrdiff_t k = find_code(codes, value);
+    if (k >= 0) return codes.subspan(static_cast<std::size_t>(k), 1);
+  }
+  if (value != static_cast<std::int32_t>(Check::pass)) {
+    const std::span<const StatusCode> checks = status_rows::kCheck;
+    const std::ptrdiff_t k = find_code(checks, value);
+    if (k >= 0) return checks.subspan(static_cast<std::size_t>(k), 1);
+  }
+  return {};
 }
 }  // namespace status_detail
 
 constexpr const char* status_text(std::string_view routine, std::int32_t value) noexcept {
-  if (const StatusCode* c = status_detail::lookup(routine, value)) return c->text;
-  const StatusTable* t = status_table(routine);
-  return t != nullptr ? t->other : "unknown status";
+  const std::span<const StatusCode> row = status_detail::lookup(routine, value);
+  if (!row.empty()) return row[0].text;
+  const std::ptrdiff_t i = status_detail::table_index(routine);
+  return i >= 0 ? kStatusTables[i].other : "unknown status";
 }
 
 constexpr const char* status_name(std::string_view routine, std::int32_t value) noexcept {
-  const StatusCode* c = status_detail::lookup(routine, value);
-  return c != nullptr ? c->name : nullptr;
+  const std::span<const StatusCode> row = status_detail::lookup(routine, value);
+  return row.empty() ? nullptr : row[0].name;
 }
 
 // The words of a face's check.
@@ -300,11 +320,11 @@ namespace status_detail {
 // No check status shares a value with a routine's listed code, so that a status array
 // can carry both.
 constexpr bool checks_apart() noexcept {
-  for (const StatusCode& c : status_table("CHECK")->codes) {
+  for (const StatusCode& c : status_rows::kCheck) {
     if (c.value == static_cast<std::int32_t>(Check::pass)) continue;
     for (const StatusTable& t : kStatusTables) {
       if (std::string_view(t.routine) == "CHECK") continue;
-      if (find(&t, c.value) != nullptr) return false;
+      if (find_code(t.codes, c.value) >= 0) return false;
     }
   }
   return true;

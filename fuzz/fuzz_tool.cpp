@@ -101,11 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const zarnu::extras::SegyLayout l = zarnu::extras::segy_layout(a, o);
       if (l.status == zarnu::extras::SegyStatus::ok) {
         FUZZ_CHECK(l.file_bytes == static_cast<std::int64_t>(bytes.size()));
-        const int size = zarnu::extras::segy_format_bytes(l.format);
-        FUZZ_CHECK(size > 0 && size == l.sample_bytes && l.samples >= 1);
-        FUZZ_CHECK(l.first_trace_offset == (l.header_bytes > 0 ? 2 * (std::int64_t{l.lead_bytes} + l.trail_bytes) + l.header_bytes : 0));
+        const int sample_bytes = zarnu::extras::segy_format_bytes(l.format);
+        FUZZ_CHECK(sample_bytes > 0 && sample_bytes == l.sample_bytes && l.samples >= 1);
+        FUZZ_CHECK(l.first_trace_offset ==
+                   (l.header_bytes > 0 ? 2 * (std::int64_t{l.lead_bytes} + l.trail_bytes) + l.header_bytes : 0));
         FUZZ_CHECK(l.trace_bytes == std::int64_t{l.lead_bytes} + (l.header_bytes > 0 ? l.trace_header_bytes : 0) +
-                                        std::int64_t{l.samples} * size + l.trail_bytes);
+                                        std::int64_t{l.samples} * sample_bytes + l.trail_bytes);
         FUZZ_CHECK(l.traces >= 0 && l.partial_bytes >= 0 && l.partial_bytes < l.trace_bytes);
         if (l.first_trace_offset + l.trailer_bytes <= l.file_bytes) {
           FUZZ_CHECK(l.first_trace_offset + l.traces * l.trace_bytes + l.partial_bytes + l.trailer_bytes == l.file_bytes);

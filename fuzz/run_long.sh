@@ -6,25 +6,34 @@
 #
 #   fuzz/run_long.sh [BUILD_DIR]        (default: build-fuzz in the source tree)
 #
-# Settings by environment: FUZZ_SECONDS per target (default 3600), FUZZ_WORKERS worker
-# processes per target (default 2), FUZZ_TARGETS (default: all five), FUZZ_OUT for the
-# grown corpora, logs and findings (default: a new directory under /tmp). The committed
-# seed corpora under fuzz/corpus/ are read, never written.
+# A BUILD_DIR without the targets is configured with the fuzz preset of CMakePresets.json
+# and built. Settings by environment: FUZZ_SECONDS per target (default 3600), FUZZ_WORKERS
+# worker processes per target (default 2), FUZZ_TARGETS (default: every target, as
+# fuzz/CMakeLists.txt lists them in BUILD_DIR/fuzz/targets.txt), FUZZ_OUT for the grown
+# corpora, logs and findings (default: a new directory under /tmp). The committed seed
+# corpora under fuzz/corpus/ are read, never written.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-fuzz}
 seconds=${FUZZ_SECONDS:-3600}
 workers=${FUZZ_WORKERS:-2}
-targets=(${FUZZ_TARGETS:-fuzz_segy fuzz_buffered fuzz_records fuzz_numeric fuzz_tool})
 out=${FUZZ_OUT:-$(mktemp -d /tmp/zarnu-fuzz-long-XXXXXX)}
 mkdir -p "$out"
 
-if [ ! -x "$build/fuzz/${targets[0]}" ]; then
-  CC=clang CXX=clang++ cmake -S "$src" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNU_BUILD_FUZZ=ON -DZARNU_BUILD_TESTS=OFF -DZARNU_BUILD_BENCH=OFF \
-    -DZARNU_BUILD_PYTHON=OFF > "$out/configure.log"
-  cmake --build "$build" --target fuzz_all --parallel "${FUZZ_BUILD_JOBS:-4}" > "$out/build.log"
+if [ ! -f "$build/fuzz/targets.txt" ]; then
+  cmake -S "$src" --preset fuzz -B "$build" > "$out/configure.log"
 fi
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<< "$FUZZ_TARGETS"
+else
+  mapfile -t targets < "$build/fuzz/targets.txt"
+fi
+for t in "${targets[@]}"; do
+  if [ ! -x "$build/fuzz/$t" ]; then
+    cmake --build "$build" --target fuzz_all --parallel "${FUZZ_BUILD_JOBS:-4}" > "$out/build.log"
+    break
+  fi
+done
 
 echo "== fuzzing ${targets[*]} for ${seconds} s each, ${workers} workers per target; output in $out"
 pids=()

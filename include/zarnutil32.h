@@ -21,7 +21,7 @@
  * are fixed, so a host compares with the names: if (ierr == ZARNU_LL2EN_REJECTED). For a
  * status written only on failure, the DONE constant (0) is the value to preset.
  *
- * Working values are per call: unlike the classic design, in which every working
+ * Working values are per call: unlike the classic routines, in which every working
  * variable had static storage, the routines may be called from several threads at once
  * as long as the threads do not share output storage. The only values kept between
  * calls are the remembered start indices of the interval searches and a count of how
@@ -1136,32 +1136,42 @@ enum ZarnuCodes_READ_SEGY_TRACES {
  *
  * No status. A facet whose normal sum is exactly 0 (degenerate, which includes NV below
  * 3) adds nothing; for NV below 1 no array is touched. When the magnetic response is
- * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added. A station in the facet's plane gets a solid angle of 0 and no gravity.
+ * wanted and |N . M| < 1.0e-6 and gravity is not wanted, nothing is added.
  *
- * Near an edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1) the station is moved up by one
- * unit (and, for a nearly horizontal edge, |Ez| < 0.1, sideways by pass/10 times
- * (Ey, Ex), the edge's horizontal components swapped) and the station is evaluated
- * again, up to ten passes; from the tenth pass on, an edge that still fires the test is
- * evaluated at the displaced station. The result is that of the displaced station,
- * except beyond the ends of an edge that is not nearly horizontal (below). The thresholds and the move are in the caller's length unit and suit
- * coordinates in metres: bodies given in kilometres, or very small bodies, get large
- * errors at stations near their edges.
+ * Stations on and near the facet: every station is evaluated where it stands, on a
+ * face, an edge, a vertex or an edge's line, and at any distance from them. Gravity
+ * takes its limit, which is the same from every side: a station in the facet's plane
+ * (|h| <= 1.0e-12 (|r1| + its largest coordinate), r1 = V1 - station) gets no gravity
+ * from it. The magnetic columns, which jump across a magnetised face, take the limit
+ * from outside the body, the side N points to (what an instrument on the surface
+ * reads): a station in the plane gets the solid angle seen from just outside, 2 pi
+ * inside the polygon, pi on a side, the interior angle at a vertex, 0 beyond it. An
+ * edge whose closed segment holds the station, where the field of a magnetised body
+ * grows without bound (as the logarithm of the distance), adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none; an edge
+ * shared by two facets in one plane (a face's diagonal) leaves the face's value there.
+ * Near an edge's line the line integral is formed without cancellation. No station
+ * gives NaN or infinity.
  *
- * Departures from the classic routine, each leaving every other result bit for bit: a
- * station whose height above the facet's plane is at rounding level (|h| <= 1.0e-12 |r1|,
- * r1 = V1 - station), as stations in the plane of an inclined facet outside it are, gets
- * a solid angle of 0 like one with h = 0, where the spherical excess of the flat polygon
- * came out a multiple of pi off. A vertex in the middle of a side (three vertices on a
- * line) has a corner of pi, where the classic routine counted 0 (where rounding leaves
- * the corner's cosine just above -1, the arccosine gives pi to about 1e-8 rad). A
- * station on or near the line of an edge that is not nearly horizontal but beyond the
- * edge's ends (above or below a prism's corner) is not moved, since moving it up never
- * cleared the line and after ten passes the facet was evaluated partly 10 units up; that
- * edge's line integral is taken at the station in a form without cancellation (on the
- * line, ln(R far / R near) / L). Stations near the segment itself, and near the line of
- * a nearly horizontal edge, are moved as described above. A vertex given twice (a
- * zero-length edge) adds nothing and the corner-angle sum is taken round the polygon
- * without it, where the classic routine ended in NaN.
+ * Departures from the classic routine, each leaving every other result bit for bit.
+ * (1) A station near an edge's line (|r1 x r2| / sqrt(R1 R2) <
+ * 0.1) was moved up by one unit, and sideways for a nearly horizontal edge, and
+ * evaluated again, up to ten passes: results there were off by up to about 20 % on
+ * an edge and within a few mm of it, by several % along the whole line of a nearly
+ * horizontal edge, and at the middle of a triangulated face (its diagonal). It is now
+ * evaluated in place as described above, and so is a station close enough to an
+ * edge's line that R1 + t or the far end's distance would lose ten bits. (2) A station in the facet's plane inside the
+ * polygon got a solid angle of 0, the mean of the two sides, where the field outside
+ * the body has 2 pi. (3) A station at one of the facet's vertices ended in NaN (a
+ * distance formed as a square root of a difference that rounds below 0). (4) A station
+ * whose height above the facet's plane is at rounding level, as stations in the plane
+ * of an inclined facet outside it are, is taken in the plane, where the spherical
+ * excess of the flat polygon came out a multiple of pi off. (5) A vertex in the middle
+ * of a side (three vertices on a line) has a corner of pi, where the classic routine
+ * counted 0 (where rounding leaves the corner's cosine just above -1, the arccosine
+ * gives pi to about 1e-8 rad). (6) A vertex given twice (a zero-length edge) adds
+ * nothing and the corner-angle sum is taken round the polygon without it, where the
+ * classic routine ended in NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
     const int32_t* MAGNETIC, const int32_t* GRAVITY, const float* MX, const float* MY, const float* MZ,
@@ -1173,9 +1183,8 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  * CALCULATE_FACET_RESPONSE_V2 - add one facet's gravity and magnetic term at NOBS
  * stations into RES, with the facet taken from a vertex list through a facet list. The
  * solid angle is summed over the fan of triangles from the first vertex (Van Oosterom
- * and Strackee); stations near an edge's line are displaced along the normal and the
- * result extrapolated back to the true station. Double precision on single-precision
- * inputs; the result matrix is single precision.
+ * and Strackee). Double precision on single-precision inputs; the result matrix is
+ * single precision.
  *
  *   MAG        in      magnetisation magnitude m (float); 0 means no magnetic response
  *                      (column 1 untouched, columns 3..5 then receive the facet vector T,
@@ -1202,25 +1211,33 @@ ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE(
  *                      which includes NV below 3), when m = 0 and rho = 0, or when
  *                      |m (N . u)| < 1.0e-6 and rho = 0: those calls add nothing.
  *
- * Near an edge's line (|r1 x r2| R1 R2 < 1.0e-6) the station is moved along the facet
- * normal by a further pass-number units (1, 2, 3, ...: displacements 1, 3, 6, ...), up
- * to ten passes; the result f(d) at the first displacement d that clears the test and
- * f(2d) give 2 f(d) - f(2d) at the true station (should the test fire again at 2d, the
- * station moves on as before and the second value is taken where it clears). The
- * threshold and the moves are in the caller's length unit and suit coordinates in
- * metres: bodies given in kilometres, or very small bodies, get large errors at
- * stations near their edges.
+ * Stations on and near the facet are evaluated where they stand, as by
+ * CALCULATE_FACET_RESPONSE (gravity's limit, no gravity from a facet in whose plane the
+ * station lies, the magnetic columns' limit from outside the body, no line integral
+ * from an edge through the station, no NaN or infinity), with heights measured against
+ * the largest coordinate of the station and the facet's vertices: up to 1.0e-12 of it
+ * the station is in the plane; a station behind the plane (h > 0) by no more than 2^-21
+ * of it, the rounding of single-precision coordinates, is taken as its mirror image in
+ * front, so that a station placed on a face reads the outside value whichever way its
+ * coordinates rounded.
  *
- * Departures from the classic routine: a facet of more than 7 vertices is rejected
- * with status -1 instead of overrunning fixed tables, and so are a facet number or a
- * vertex number below 1, which would lie before the caller's arrays. A fan triangle
- * whose vertex order runs against the facet normal (a facet that is not star-shaped
- * from its first vertex, such as an L-shaped hexagon started at an arm's tip) now
- * contributes its negative solid angle instead of 2 pi minus its magnitude, so every
- * plane polygon gets its true solid angle; convex and star-shaped facets give the
- * classic result bit for bit. A vertex given twice (a zero-length edge) adds nothing:
- * the edge has no line integral and fan triangles with a repeated vertex no solid
- * angle, where the classic routine ended in NaN.
+ * Departures from the classic routine. (1) A station near an edge's line (|r1 x r2| R1
+ * R2 < 1.0e-6) was moved along the normal by the pass number, up to ten passes, and
+ * 2 f(d) - f(2d) taken back to the true station: 1-3 % off on edges and at vertices.
+ * It is now evaluated in place, and so are stations close enough to an edge's line
+ * that R1 + t or the far end's distance would lose twenty bits to cancellation; every
+ * other result is kept bit for bit. (2) A station on a face got the value of whichever
+ * side rounding put it on, or 0 when exactly in the plane; it now gets the outside
+ * value. (3) A facet of more than 7 vertices is rejected with status -1 instead of
+ * overrunning fixed tables, and so are a facet number or a vertex number below 1, which
+ * would lie before the caller's arrays. (4) A fan triangle whose vertex order runs
+ * against the facet normal (a facet that is not star-shaped from its first vertex, such
+ * as an L-shaped hexagon started at an arm's tip) contributes its negative solid angle
+ * instead of 2 pi minus its magnitude, so every plane polygon gets its true solid angle;
+ * convex and star-shaped facets give the classic result bit for bit. (5) A vertex given
+ * twice (a zero-length edge) adds nothing: the edge has no line integral and fan
+ * triangles with a repeated vertex no solid angle, where the classic routine ended in
+ * NaN.
  */
 ZARNU_API void ZARNU_CALL CALCULATE_FACET_RESPONSE_V2(
     const float* MAG, const float* RHO, const void* UNUSED, const float* UX, const float* UY,
@@ -1289,9 +1306,30 @@ enum ZarnuCodes_CALCULATE_FACET_RESPONSE_V2 {
  * A facet with zero area, or with a vertex number outside 1..(its body's vertex count),
  * is degenerate and contributes nothing. NOBS below 1 computes nothing.
  *
+ * Stations on and near the bodies' surfaces are evaluated where they stand. Gravity is
+ * continuous there. The field, which jumps across a magnetised face, takes the value
+ * just outside the body (what an instrument on the surface reads): a station in a
+ * facet's plane (to 1.0e-12 of the largest coordinate of the station and the facet)
+ * gets the facet's solid angle seen from just outside, and one behind the plane by no
+ * more than 2^-21 of that size (the rounding of the single-precision coordinates) that
+ * of its mirror image in front. An edge through the station, where the field of a
+ * magnetised body grows as the logarithm of the distance, adds no line integral, so a
+ * station on an edge or at a vertex gets a finite field that stands for none.
+ *
+ * Each facet's field and attraction come from its solid angle (one arctangent per facet
+ * and station, Van Oosterom and Strackee) and the line integrals of 1/r along its
+ * edges, each edge's formed once per station for the two facets that share it: about
+ * four times the speed of the per-facet form, with results within the rounding of the
+ * single-precision output of it at ordinary stations.
+ *
  * Departures from the classic routine: status -2 for work tables that cannot be had
  * (the classic routine defines none); a facet whose vertex numbers lie outside its body
- * is skipped as degenerate instead of reading outside the vertex table.
+ * is skipped as degenerate instead of reading outside the vertex table. A station on a
+ * face got the inside or the outside value as the rounding of its coordinates fell,
+ * and on a face's diagonal (a face split into triangles) a field several times too
+ * large; it now gets the outside value. The per-facet arithmetic is reorganised as
+ * above (the results move within float rounding; demagnetisation sweeps compute the
+ * same field at the facets' centroids).
  */
 ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* F, const float* INC, const float* DEC,
                                      const int32_t* NSWEEP, const float* PROPS, const int32_t* NVERT,
@@ -1806,8 +1844,16 @@ enum ZarnuCodes_NLSQ {
  * No status: the caller guarantees N >= 2 (a smaller N returns with C untouched) and
  * distinct breaks.
  *
- * Departure: a negative end-condition code is taken as 0 (not-a-knot). The classic
- * routine ran negative codes into a singular last equation for N = 3.
+ * Departures from the classic routine: a negative end-condition code is taken as 0
+ * (not-a-knot); the classic routine ran negative codes into a singular last equation
+ * for N = 3. Finite data whose working values overflow (values near 1e307, breaks more
+ * than about 1e154 apart) gave NaN coefficients, and CUBVAL NaN even at the breaks:
+ * such data is now solved again scaled by powers of two, which is exact, so every
+ * coefficient is the one the classic arithmetic gives without overflow. A coefficient
+ * that is itself beyond the range of doubles (a large step over a short interval)
+ * comes back infinite or NaN: callers that take extreme data test C(2..4, 1..N-1) and
+ * C(2,N) for finiteness. Data with finite coefficients takes the classic path alone,
+ * with the classic results to the bit.
  */
 ZARNU_API void ZARNU_CALL CUBSPL(const int32_t* N, const double* TAU, double* C, const int32_t* IBCBEG,
                                  const int32_t* IBCEND) ZARNU_NOEXCEPT;
@@ -1899,7 +1945,16 @@ enum ZarnuCodes_RINTERV {
  * the span of the three end points) is so large that the hyperbolic functions of the
  * classic formulas overflow (from about 704), the same quantities are computed from
  * exp(-s h) ratios instead. The classic routine returned NaN with IERR = 0 there; the
- * curve now stays finite and tends to the broken line. Results elsewhere are unchanged.
+ * curve now stays finite and tends to the broken line. At the other end, where s times
+ * an interval is below about 1e-153 (tensions below about 1e-160 on unit steps) the
+ * hyperbolic remainders underflowed: NaN with IERR = 0, or results wrong in their
+ * leading digits just above. There the cubic-spline terms are used, which the
+ * hyperbolic ones equal to far below rounding, and where only a denominator s^2 h
+ * underflows the same quotients are formed with s divided out. Results elsewhere are
+ * unchanged. An effective tension beyond the range of doubles (|SIGMA| (N-1) above
+ * about 1e308 times X(N) - X(1)), or second derivatives that are (about s times the
+ * change of slope at a point), come back infinite or NaN with IERR = 0: callers that
+ * take such tensions test C(3,1) and C(2,1..N) for finiteness.
  */
 ZARNU_API void ZARNU_CALL TCUBSPL(const int32_t* N, const double* X, double* C, const double* SLP1,
                                   const double* SLPN, const int32_t* ISLPSW, const double* SIGMA,
@@ -1919,7 +1974,8 @@ enum ZarnuCodes_TCUBSPL {
  * there. A NaN T returns NaN without reading X or C. No other checks: N >= 2 and a
  * successful TCUBSPL on the same X and C are required; only X(1..N) and C are read,
  * whatever X holds. The interval search remembers, per thread, the interval it found
- * last; the value never depends on it. Large-tension departure as for TCUBSPL.
+ * last; the value never depends on it. Large- and tiny-tension departures as for
+ * TCUBSPL.
  *
  * Departure from the classic routine: at an interior abscissa the classic search took
  * either neighbouring piece depending on the previous call, so the value there could

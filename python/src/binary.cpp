@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "checks_binary.h"
 #include "common.h"
 #include "status_text.h"
 #include "zarnutil32.h"
@@ -93,9 +94,23 @@ void reverse_items(pyb::buffer b, int itemsize) {
   }
 }
 
+// The first record that the plot-vector check refuses, in words naming it by its index
+// from 0; "" when all pass.
+std::string plot_vectors_problem(const Array<double>& x, const Array<double>& y, const Array<double>& pen) {
+  const std::size_t n = size_of(x);
+  require_same_size(n, size_of(y), "write_plot_vectors");
+  require_same_size(n, size_of(pen), "write_plot_vectors");
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string p = extras::plot_vector_problem(x.data()[i], y.data()[i], pen.data()[i]);
+    if (!p.empty()) return "record " + std::to_string(i) + ": " + p;
+  }
+  return {};
+}
+
 }  // namespace
 
 void init_binary(pyb::module_& m) {
+  m.def("plot_vectors_problem", &plot_vectors_problem);
   m.def("read_plot_vectors", &read_plot_vectors);
   m.def("write_plot_vectors", &write_plot_vectors);
   m.def("reverse_items", &reverse_items);

@@ -1,6 +1,9 @@
 // Time series: filtering and detrending of every channel of a channel array. The
 // arrays come in the library's layout, (ns, nch) in C order: sample i of channel ch at
 // i * nch + ch. Channels are split across threads; each call writes only its own row.
+#include <string>
+
+#include "checks_timeseries.h"
 #include "common.h"
 #include "zarnutil32.h"
 
@@ -61,11 +64,45 @@ pyb::tuple detrend(int mode, int type, int p, int q, const Array<float>& data, c
   return pyb::make_tuple(out, trend, tmean, tspread, tau, coef);
 }
 
+// The first sample of data (nch, ns) that the samples' check refuses, in words naming it
+// as data[ch, i]; "" when all pass.
+std::string samples_problem(const Array<double>& data) {
+  const std::size_t n = size_of(data);
+  const std::size_t ns = data.ndim() == 2 ? static_cast<std::size_t>(data.shape(1)) : n;
+  const double* p = data.data();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (extras::sample_problem(p[k], "").empty()) continue;
+    return extras::sample_problem(p[k], "data[" + std::to_string(k / ns) + ", " + std::to_string(k % ns) + "]");
+  }
+  return {};
+}
+
+// The blocks' check for every channel of (nch, nb) tables counting samples from 0.
+std::string blocks_problem(int trend, long long period, long long divisor, long long ns,
+                           const Array<long long>& start, const Array<long long>& split, const Array<long long>& end,
+                           const Array<long long>& flag) {
+  const auto nch = static_cast<std::size_t>(start.shape(0));
+  const auto nb = static_cast<std::size_t>(start.shape(1));
+  for (std::size_t c = 0; c < nch; ++c) {
+    const std::size_t at = c * nb;
+    std::string p = extras::detrend_blocks_problem(static_cast<extras::Trend>(trend), period, divisor, ns,
+                                                   static_cast<long long>(nb), start.data() + at, split.data() + at,
+                                                   end.data() + at, flag.data() + at, 0);
+    if (!p.empty()) return nch > 1 ? p + " (channel " + std::to_string(c) + ")" : p;
+  }
+  return {};
+}
+
 }  // namespace
 
 void init_timeseries(pyb::module_& m) {
   m.def("filter", &filter);
   m.def("detrend", &detrend);
+  m.def("samples_problem", &samples_problem);
+  m.def("smoothing_problem", [](double frequency, long long rate) {
+    return extras::smoothing_problem(frequency, rate, "frequency", "rate");
+  });
+  m.def("blocks_problem", &blocks_problem);
 }
 
 }  // namespace zarnu::py

@@ -55,3 +55,29 @@ def test_reverse_bytes(rng, dtype):
     np.testing.assert_array_equal(b, a.byteswap())
     with pytest.raises(ValueError):
         z.reverse_bytes(np.zeros(3, np.int16))
+
+
+# Regressions: text gave a SystemError, complex items were swapped as one 8-byte item
+# (real and imaginary parts exchanged), datetimes could not be reversed at all, and an
+# array of numbers was read as plot-vector bytes.
+@pytest.mark.parametrize("call,exc,text", [
+    (lambda: z.reverse_bytes("0"), TypeError, "integers or floats, not of <U1"),
+    (lambda: z.reverse_bytes(np.array([1j], np.complex64)), TypeError, "complex64"),
+    (lambda: z.reverse_bytes([object()]), TypeError, "object"),
+    (lambda: z.reverse_bytes([2**70]), TypeError, "object"),
+    (lambda: z.reverse_bytes([1, 2], inplace=True), TypeError, "numpy array"),
+    (lambda: z.read_plot_vectors(12), TypeError, "path .* or the records' bytes"),
+    (lambda: z.read_plot_vectors(np.zeros(3)), TypeError, "not float64 values"),
+])
+def test_binary_type_errors(call, exc, text):
+    with pytest.raises(exc, match=text):
+        call()
+
+
+def test_reverse_datetimes_and_read_structured_records():
+    a = np.array(["2020-01-01", "1970-01-02"], "datetime64[D]")
+    np.testing.assert_array_equal(z.reverse_bytes(a).view(np.int64), a.byteswap().view(np.int64))
+    rec = np.array([(1, 2, 3), (4, 5, 2)], dtype=[("x", "=f4"), ("y", "=f4"), ("pen", "=i4")])
+    x, y, pen = z.read_plot_vectors(rec)
+    assert x.tolist() == [1, 4] and pen.tolist() == [3, 2]
+    assert z.read_plot_vectors(np.frombuffer(rec.tobytes(), np.uint8))[1].tolist() == [2, 5]

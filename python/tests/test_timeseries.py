@@ -66,3 +66,29 @@ def test_detrend_rejects_bad_blocks(change, err):
 def test_detrend_rejects_windows_outside():
     with pytest.raises(ValueError, match="before sample 0"):
         z.detrend_channels(np.zeros((1, 1000), np.float32), period=4096, trend="block", **BLOCKS)
+
+
+# Regressions: huge block numbers gave OverflowError, fractional ones were truncated in
+# silence, text flags a ValueError from int(), a list as trend an unhashable-type
+# TypeError, and a divisor or rate beyond 32 bits a TypeError from the binding.
+@pytest.mark.parametrize("change,exc,text", [
+    (dict(start=[2**70, 300, 600]), ValueError, "32-bit range"),
+    (dict(start=[10.5, 300, 600]), ValueError, "whole numbers"),
+    (dict(start=[None, 300, 600]), TypeError, "whole numbers"),
+    (dict(flags="abc"), TypeError, "whole numbers"),
+    (dict(trend=["spline"]), ValueError, "trend is one of"),
+    (dict(divisor=2**40), ValueError, "1 to 2147483647"),
+    (dict(data=np.zeros((1, 1000), complex)), TypeError, "real numbers"),
+])
+def test_detrend_argument_errors(change, exc, text):
+    args = dict(data=np.zeros((1, 1000), np.float32), period=64, **BLOCKS)
+    with pytest.raises(exc, match=text):
+        z.detrend_channels(**{**args, **change})
+
+
+def test_filter_argument_errors():
+    data = np.zeros((1, 10), np.int16)
+    with pytest.raises(ValueError, match="32-bit"):
+        z.filter_channels(data, 1.0, 2**40)
+    with pytest.raises(TypeError, match="16-bit integers, not <U3"):
+        z.filter_channels("abc", 1.0, 10)

@@ -22,8 +22,9 @@ def check(problem):
 
 
 def threads_arg(threads):
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 0:
-        raise ValueError(f"threads must be a whole number, 0 (one per core) or more; got {threads!r}")
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 2**31 - 1:
+        raise ValueError(f"threads must be a whole number, 0 (one per core) or more (at most 2147483647); "
+                         f"got {threads!r}")
     return int(threads)
 
 
@@ -37,8 +38,10 @@ def number(value, name, *, positive=False, integer=False):
         raise TypeError(f"{name} must be a number, not {value!r}")
     try:
         v = float(value)
-    except OverflowError:  # an integer beyond the float range
-        raise ValueError(f"{name} must be finite, not {value!r}") from None
+    except OverflowError:
+        text = repr(value)
+        text = text if len(text) <= 40 else text[:20] + "..." + text[-8:]
+        raise ValueError(f"{name} must be finite, not {text} (beyond the range of doubles)") from None
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be a number, not {value!r}") from None
     if not np.isfinite(v):

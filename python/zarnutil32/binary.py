@@ -10,7 +10,7 @@ import sys
 import numpy as np
 
 from . import _core
-from ._util import as_array, path_arg
+from ._util import as_array, check, path_arg
 
 __all__ = ["read_plot_vectors", "write_plot_vectors", "reverse_bytes"]
 
@@ -39,19 +39,45 @@ def read_plot_vectors(source, byteorder="native"):
         with open(source, "rb") as fh:
             data = fh.read()
     else:
-        data = bytes(memoryview(source))
+        data = _record_bytes(source)
     buf = np.frombuffer(data, dtype=np.uint8)
     return _core.read_plot_vectors(buf, -1 if rev else 1)
+
+
+def _record_bytes(source):
+    """The bytes of records given as data: bytes-like objects, and numpy arrays of bytes
+    (uint8, int8) or of records (a structured dtype). An array of numbers is refused: its
+    values are not the records' bytes."""
+    if isinstance(source, np.ndarray):
+        if not (source.dtype.kind == "V" or (source.dtype.kind in "ui" and source.dtype.itemsize == 1)):
+            raise TypeError(f"records given as an array are bytes (uint8) or structured records, not {source.dtype} "
+                            "values (pass a.tobytes() to read an array's memory as records)")
+        source = np.ascontiguousarray(source)
+    try:
+        view = memoryview(source)
+    except TypeError:
+        raise TypeError("source is a path (str or os.PathLike) or the records' bytes (bytes, bytearray, "
+                        f"memoryview, a uint8 array), not {type(source).__name__}") from None
+    return view.tobytes()
 
 
 def write_plot_vectors(path, x, y, pen, byteorder="native"):
     """Writes plot-vector records (x, y float32, pen int32, broadcast together) to a file,
     through the library's block-buffered writer, in the byte order asked for.
 
-    Raises OSError when the file cannot be created or not all of it was written."""
+    Raises ValueError for a record that does not fit its fields (x or y not finite or
+    beyond single precision, a pen that is not a whole number within 32 bits: the tool's
+    plotvec-pack refuses the same), OSError when the file cannot be created or not all of
+    it was written."""
     rev = _reversed(byteorder)
-    x, y, pen = np.broadcast_arrays(as_array(x, np.float32, "x"), as_array(y, np.float32, "y"),
-                                    as_array(pen, np.int32, "pen"))
+    for v, name in ((x, "x"), (y, "y"), (pen, "pen")):
+        if np.asarray(v).dtype.kind not in "biuf":
+            raise TypeError(f"{name} must be an array of real numbers, not of {np.asarray(v).dtype}")
+    x, y, pen = np.broadcast_arrays(as_array(x, np.float64, "x"), as_array(y, np.float64, "y"),
+                                    as_array(pen, np.float64, "pen"))
+    wide = [np.ascontiguousarray(a).ravel() for a in (x, y, pen)]
+    check(_core.plot_vectors_problem(*wide))
+    x, y, pen = wide[0].astype(np.float32), wide[1].astype(np.float32), wide[2].astype(np.int32)
     path = path_arg(path)
     failure = _core.write_plot_vectors(path, np.ascontiguousarray(x).ravel(), np.ascontiguousarray(y).ravel(),
                                        np.ascontiguousarray(pen).ravel(), rev)
@@ -68,13 +94,19 @@ def reverse_bytes(a, inplace=False):
     or ``a`` itself reversed in place when ``inplace`` (``a`` must then be a writeable
     contiguous numpy array)."""
     if inplace:
-        if not isinstance(a, np.ndarray) or not a.flags.c_contiguous or not a.flags.writeable:
+        if not isinstance(a, np.ndarray):
+            raise TypeError(f"reverse in place needs a numpy array, not {type(a).__name__}")
+        if not a.flags.c_contiguous or not a.flags.writeable:
             raise ValueError("reverse in place needs a writeable contiguous numpy array")
         out = a
     else:
         out = np.array(a, copy=True, order="C")
-    if out.dtype.itemsize not in (4, 8) or out.dtype.hasobject:
+    # Numbers only: a complex item is two numbers (swapped one by one, not as one item),
+    # text and objects have no byte order of their own.
+    if out.dtype.kind not in "iufMm":
+        raise TypeError(f"reverse_bytes takes an array of 4- or 8-byte integers or floats, not of {out.dtype}")
+    if out.dtype.itemsize not in (4, 8):
         raise ValueError(f"items of 4 or 8 bytes, not {out.dtype}")
     if out.size:
-        _core.reverse_items(out, out.dtype.itemsize)
+        _core.reverse_items(out.reshape(-1).view(np.uint8), out.dtype.itemsize)
     return out

@@ -144,8 +144,8 @@ def facet_response(vertices, stations, magnetisation, field_direction, magnetic=
         field, internal frame.
 
     Returns (n, 5) float64: H along the field, vertical gravity in units of G rho,
-    H along internal x, y, z. A degenerate facet gives zeros. Stations near an edge's
-    line are moved by one length unit: use metres.
+    H along internal x, y, z. A degenerate facet gives zeros. Stations on the facet
+    (its face, edges or corners) get gravity's limit and the field's from outside.
     """
     v = as_array(vertices, np.float64, "vertices", finite=True)
     s = as_array(stations, np.float64, "stations", finite=True)
@@ -165,8 +165,8 @@ def facet_response(vertices, stations, magnetisation, field_direction, magnetic=
 def facet_response_v2(vertices, facets, index, stations, magnetisation=0.0, density=0.0, direction=(1.0, 0.0, 0.0),
                       field_direction=(1.0, 0.0, 0.0), threads=1):
     """Gravity and magnetic term of facet ``index`` of a facet list, single precision in
-    and out (solid angle over the fan of triangles from the first corner; stations near
-    an edge's line extrapolated back from two displacements along the normal).
+    and out (solid angle over the fan of triangles from the first corner; stations on the
+    facet get gravity's limit and the field's from outside).
 
     vertices : (nvert, 3) (c1, c2, c3). facets : (nf, nv) vertex indices from 0, nv 3..7,
         counter-clockwise seen from outside. index : the facet, from 0.

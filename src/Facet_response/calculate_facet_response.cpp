@@ -12,13 +12,14 @@
 // station, r_k = V_k - o, R = |r|, h the signed height of the facet's plane above the
 // station, s its sign, sigma = N . M the pole density.
 //
-// A station close to an edge's line is moved up by one unit (and sideways for a nearly
-// horizontal edge) and evaluated again, for at most ten passes. From the tenth pass on,
-// an edge that still fires the test is evaluated at the displaced station. A station
-// on or near the line of an edge that is not nearly horizontal, but beyond the edge's
-// ends (above a prism's corner, say), is not moved: moving it up would not clear a
-// vertical line, and the edge's integral is finite there. It is taken at the station
-// in a form without cancellation.
+// Stations on and near the facet's geometry are evaluated where they stand. Near an
+// edge's line (|r1 x r2| / sqrt(R1 R2) < 0.1), and wherever R1 + t or the far end's
+// distance would cancel, the edge's line integral is taken in a form without
+// cancellation (line_integral in facet.h); a station on the closed segment itself, where
+// the integral has no finite value, gets 0 for that edge. A station in the facet's plane
+// gets no gravity (the limit, the same from both sides) and the solid angle seen from
+// just outside, the side the normal points to: 2 pi inside the polygon, pi on a side,
+// the interior angle at a vertex, 0 beyond it.
 //
 // A vertex given twice makes a zero-length edge: it has no line integral, and the
 // corner angles are taken round the polygon without the repeated vertex.
@@ -37,21 +38,15 @@ constexpr double kNearEdge = 0.10000000149011612;
 static_assert(double(float(kNearEdge)) == kNearEdge);
 // Pole densities below this magnitude give no magnetic work (1.0e-6f).
 constexpr double kSigmaMin = constants::kMillionthSingle;
-constexpr int kPassLimit = 10;
 // A station whose height above the facet's plane is below this fraction of its distance
-// from the first vertex lies in the plane to within rounding: h = N . r1 of such a
-// station is rounding noise of a few ulps of |r1|, not a side of the plane, and the
-// corner angles of its flat spherical polygon are all 0 or pi. It gets Omega = 0, as a
-// station with h = 0 exactly does.
+// from the first vertex plus the size of its coordinates lies in the plane to within
+// rounding: h = N . r1 of such a station is rounding noise, not a side of the plane, and
+// the corner angles of its flat spherical polygon are all 0 or pi. It gets the solid
+// angle seen from just outside and no gravity, as a station with h = 0 exactly does.
 constexpr double kInPlane = 1e-12;
-
-// Line integral of 1/r along an edge of length len, divided by len, for a station on or
-// near the edge's line beyond one end: t1 and t2 are the projections of r1 and r2 on the
-// edge, both >= 0 beyond the first end and both <= 0 beyond the second. Each form has
-// only sums of like signs; on the line itself it is ln(R far / R near) / len.
-double beyond_end_integral(double rr1, double rr2, double t1, double t2, double len) noexcept {
-  return (t1 >= 0.0 ? std::log((rr2 + t2) / (rr1 + t1)) : std::log((rr1 - t1) / (rr2 - t2))) / len;
-}
+// Fraction of rr1 below which rr1 + t has lost ten bits to cancellation, and of the edge
+// length below which the distance from the far end, formed from rr1 and t, has.
+constexpr double kCancel = 1.0 / 1024.0;
 
 // Closes the polygon (entry nv + 1 = entry 1), forms the edges and the unit normal n from
 // the fan sum of the vertex order (right-hand rule). False, n unset, when the normal sum
@@ -106,97 +101,72 @@ void add_response(bool magnetic, bool gravity, double sigma, double fx, double f
   const double npoly = static_cast<double>(nkept - 2) * kPi;
 
   for (int i = 1; i <= nobs; ++i) {
-    double ox = obs(i, 2) - obs(1, 2);
-    double oy = obs(i, 1) - obs(1, 1);
-    double oz = obs(1, 3) - obs(i, 3);
-    int pass = 0;
-    double h = 0.0, omega = 0.0, px = 0.0, py = 0.0, pz = 0.0;
-    bool again = true;
-    while (again) {
-      again = false;
-      ++pass;
-      h = n[0] * (x(1) - ox) + n[1] * (y(1) - oy) + n[2] * (z(1) - oz);
-      const double s = h < 0.0 ? -1.0 : 1.0;
+    const double ox = obs(i, 2) - obs(1, 2);
+    const double oy = obs(i, 1) - obs(1, 1);
+    const double oz = obs(1, 3) - obs(i, 3);
+    double h = n[0] * (x(1) - ox) + n[1] * (y(1) - oy) + n[2] * (z(1) - oz);
+    const double s = h < 0.0 ? -1.0 : 1.0;
 
-      omega = 0.0;
-      const double d1x = x(1) - ox, d1y = y(1) - oy, d1z = z(1) - oz;
-      if (std::fabs(h) > kInPlane * std::sqrt(d1x * d1x + d1y * d1y + d1z * d1z)) {
-        // Corner angles of the spherical polygon; triples wrap past the last vertex.
-        const int ka = first, kb = next_kept(ka);
-        double ra[3] = {x(ka) - ox, y(ka) - oy, z(ka) - oz};
-        double rb[3] = {x(kb) - ox, y(kb) - oy, z(kb) - oz};
-        double sum = 0.0;
-        int k3 = kb;
-        for (int k = 1; k <= nkept; ++k) {
-          k3 = next_kept(k3);
-          const double rc[3] = {x(k3) - ox, y(k3) - oy, z(k3) - oz};
-          double turn;
-          sum += SOLID_ANGLE(ra, rb, rc, n, turn);
-          for (int c = 0; c < 3; ++c) {
-            ra[c] = rb[c];
-            rb[c] = rc[c];
-          }
+    double omega;
+    const double d1x = x(1) - ox, d1y = y(1) - oy, d1z = z(1) - oz;
+    const double reach = std::sqrt(d1x * d1x + d1y * d1y + d1z * d1z) +
+                         larger(std::fabs(obs(i, 1)), larger(std::fabs(obs(i, 2)), std::fabs(obs(i, 3))));
+    if (std::fabs(h) > kInPlane * reach) {
+      // Corner angles of the spherical polygon; triples wrap past the last vertex.
+      const int ka = first, kb = next_kept(ka);
+      double ra[3] = {x(ka) - ox, y(ka) - oy, z(ka) - oz};
+      double rb[3] = {x(kb) - ox, y(kb) - oy, z(kb) - oz};
+      double sum = 0.0;
+      int k3 = kb;
+      for (int k = 1; k <= nkept; ++k) {
+        k3 = next_kept(k3);
+        const double rc[3] = {x(k3) - ox, y(k3) - oy, z(k3) - oz};
+        double turn;
+        sum += SOLID_ANGLE(ra, rb, rc, n, turn);
+        for (int c = 0; c < 3; ++c) {
+          ra[c] = rb[c];
+          rb[c] = rc[c];
         }
-        omega = -s * (sum - npoly);
       }
+      omega = -s * (sum - npoly);
+    } else {
+      // In the plane: the solid angle from outside, and no gravity.
+      h = 0.0;
+      omega = in_plane_solid_angle(
+          nv,
+          [&](int k, double a[3], double b[3]) {
+            a[0] = x(k) - ox, a[1] = y(k) - oy, a[2] = z(k) - oz;
+            b[0] = x(k + 1) - ox, b[1] = y(k + 1) - oy, b[2] = z(k + 1) - oz;
+          },
+          n);
+    }
 
-      px = py = pz = 0.0;
-      for (int j = 1; j <= nv; ++j) {
-        if (!kept(j)) continue;  // zero-length edge
-        double r1x = x(j) - ox, r1y = y(j) - oy, r1z = z(j) - oz;
-        const double r2x = x(j + 1) - ox, r2y = y(j + 1) - oy, r2z = z(j + 1) - oz;
-        double rr1 = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
-        const double rr2 = std::sqrt(r2x * r2x + r2y * r2y + r2z * r2z);
-        double cx, cy, cz, m;
-        CROSS(r1x, r1y, r1z, r2x, r2y, r2z, cx, cy, cz, m);
-        if (m / std::sqrt(rr1 * rr2) < kNearEdge) {
-          const double ejx = ex(j), ejy = ey(j), ejz = ez(j);
-          if (!(std::fabs(ejz) < kNearEdge)) {
-            // A steep edge: a station beyond either end is not moved.
-            const double len = std::sqrt(ejx * ejx + ejy * ejy + ejz * ejz);
-            const double t1 = (r1x * ejx + r1y * ejy + r1z * ejz) / len;
-            const double t2 = (r2x * ejx + r2y * ejy + r2z * ejz) / len;
-            if (t1 >= 0.0 || t2 <= 0.0) {
-              const double ij = beyond_end_integral(rr1, rr2, t1, t2, len);
-              px += ij * ejx;
-              py += ij * ejy;
-              pz += ij * ejz;
-              continue;
-            }
-          }
-          if (std::fabs(z(j + 1) - z(j)) < kNearEdge) {
-            ox += pass * (y(j + 1) - y(j)) / 10.0;
-            oy += pass * (x(j + 1) - x(j)) / 10.0;
-          }
-          oz -= 1.0;
-          if (pass < kPassLimit) {
-            again = true;
-            break;
-          }
-          // Tenth pass or later: this edge is taken at the displaced station.
-          r1x = x(j) - ox;
-          r1y = y(j) - oy;
-          r1z = z(j) - oz;
-          rr1 = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
-        }
-        const double ejx = ex(j), ejy = ey(j), ejz = ez(j);
-        const double len = std::sqrt(ejx * ejx + ejy * ejy + ejz * ejz);
-        double b = 2.0 * (r1x * ejx + r1y * ejy + r1z * ejz);
-        double t = b / (2.0 * len);
-        double sign = 1.0;
-        if (rr1 + t == 0.0) {
-          sign = -1.0;
-          b = -b;
-          t = -t;
-        }
-        double ij = 0.0;
-        if (rr1 + t != 0.0) {
-          ij = sign * (1.0 / len) * std::log((std::sqrt(len * len + b + rr1 * rr1) + len + t) / (rr1 + t));
-        }
-        px += ij * ejx;
-        py += ij * ejy;
-        pz += ij * ejz;
+    double px = 0.0, py = 0.0, pz = 0.0;
+    for (int j = 1; j <= nv; ++j) {
+      if (!kept(j)) continue;  // zero-length edge
+      const double r1x = x(j) - ox, r1y = y(j) - oy, r1z = z(j) - oz;
+      const double r2x = x(j + 1) - ox, r2y = y(j + 1) - oy, r2z = z(j + 1) - oz;
+      const double rr1 = std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z);
+      const double rr2 = std::sqrt(r2x * r2x + r2y * r2y + r2z * r2z);
+      double cx, cy, cz, m;
+      CROSS(r1x, r1y, r1z, r2x, r2y, r2z, cx, cy, cz, m);
+      const double ejx = ex(j), ejy = ey(j), ejz = ez(j);
+      const double len = std::sqrt(ejx * ejx + ejy * ejy + ejz * ejz);
+      const double b = 2.0 * (r1x * ejx + r1y * ejy + r1z * ejz);
+      const double t = b / (2.0 * len);
+      double ij;
+      // Near the edge's line (the test is false for a station at an end, where it is
+      // 0 / 0), where rr1 + t cancels, or close to the far end, where the square root
+      // below loses rr2: the form without cancellation. |r1 x r2| = |r1 x E| gives the
+      // distance from the line.
+      if (!(m / std::sqrt(rr1 * rr2) >= kNearEdge) || rr1 + t < kCancel * rr1 || rr2 < kCancel * len) {
+        ij = line_integral(rr1, rr2, t, t + len, [&] { return (m / len) * (m / len); }) / len;
+      } else {
+        ij = (1.0 / len) * std::log((std::sqrt(len * len + b + rr1 * rr1) + len + t) / (rr1 + t));
       }
+      px += ij * ejx;
+      py += ij * ejy;
+      pz += ij * ejz;
     }
 
     const double tx = n[0] * omega + n[2] * py - n[1] * pz;

@@ -4,9 +4,16 @@
 // The facet vector T = Omega N - N x P is formed as in CALCULATE_FACET_RESPONSE, but:
 // the solid angle is the sum of the Van Oosterom-Strackee angles of the fan of
 // triangles from the first vertex; the reference point is the facet's first vertex;
-// a station close to an edge's line is moved along N by the pass number, and the
-// result f(d) at the first displacement d that clears the test is extrapolated back to
-// the true station as 2 f(d) - f(2d); gravity is scaled to milligals by rho x 0.00667.
+// gravity is scaled to milligals by rho x 0.00667.
+//
+// Stations on and near the facet's geometry are evaluated where they stand: near an
+// edge's line (|r1 x r2| R1 R2 < 1e-6), and wherever R1 + t or the far end's distance
+// would cancel, the edge's line integral is taken in a form without cancellation
+// (line_integral in facet.h), 0 for a station on the closed segment, where it has no
+// finite value. A station in the facet's plane gets no gravity and the solid angle seen
+// from just outside (the side the normal points to); one behind the plane by no more
+// than the rounding of its single-precision coordinates is taken as its mirror image on
+// the outside, where an instrument on the surface reads.
 //
 // SOLID_ANGLE_OS returns a triangle's angle reduced into [0, 2 pi). A fan triangle
 // whose own vertex order runs against the facet normal (a facet that is not star-shaped
@@ -33,10 +40,20 @@ constexpr int kMaxVertices = 7;
 // STATUS codes.
 constexpr std::int32_t kDone = 0;       // every station processed
 constexpr std::int32_t kRejected = -1;  // too many vertices, or a facet or vertex number below 1
-constexpr int kPassLimit = 10;
 // Near-edge threshold on |r1 x r2| R1 R2, and the pole-density floor (both 1.0e-6f).
 constexpr double kNearEdge = constants::kMillionthSingle;
 constexpr double kSigmaMin = constants::kMillionthSingle;
+// Fraction of rr1 below which rr1 + t has lost twenty bits to cancellation, and of the
+// edge length below which the far end's distance, formed from rr1 and t, has: the
+// single-precision results keep their bits down to there.
+constexpr double kCancel = 1.0 / 1048576.0;
+// Heights above the facet's plane relative to the size of the station's and the facet's
+// coordinates: up to kInPlane the station is in the plane to within the rounding of this
+// arithmetic; up to kSide (2^-21, a few units of the last place of a float) it is on
+// the plane to within the rounding of its single-precision input, and a station that
+// far behind the plane is taken on the outside.
+constexpr double kInPlane = 1e-12;
+constexpr double kSide = 1.0 / 2097152.0;
 // Gravitational constant in milligals for g/cm^3 and metres (0.00667f).
 constexpr double kGravity = constants::kGravitySingle;
 
@@ -50,6 +67,7 @@ struct Facet {
   double v[kMaxVertices + 2][3] = {};
   double e[kMaxVertices + 1][3] = {}, l2[kMaxVertices + 1] = {}, len[kMaxVertices + 1] = {};
   double n[3] = {};
+  double size = 0.0;  // largest magnitude of the vertices' coordinates
   bool against[kMaxVertices + 1] = {};
   bool repeated[kMaxVertices + 1] = {};
 };
@@ -69,6 +87,9 @@ bool make_facet(int nv, Mat1<const float> vert, const std::int64_t col[], Facet&
     v[k][2] = -(static_cast<double>(vert(3, col[k])) - ref3);
   }
   for (int c = 0; c < 3; ++c) v[nv + 1][c] = v[1][c];
+  for (int k = 1; k <= nv; ++k) {
+    for (int c = 1; c <= 3; ++c) f.size = std::fmax(f.size, std::fabs(static_cast<double>(vert(c, col[k]))));
+  }
 
   auto& e = f.e;
   auto& l2 = f.l2;
@@ -125,23 +146,21 @@ void add_response(const Facet& f, double m, double rho, double sigma, double fx,
 
 
   for (int i = 1; i <= nobs; ++i) {
-    const double ot[3] = {static_cast<double>(obs(i, 2)) - ref2, static_cast<double>(obs(i, 1)) - ref1,
-                          -(static_cast<double>(obs(i, 3)) - ref3)};
-    double o[3] = {ot[0], ot[1], ot[2]};
-    int pass = 0;
-    bool kept = false;
-    double hk[3] = {}, gzk = 0.0;
-    double hf[3] = {}, gz = 0.0;
-    for (;;) {
-      ++pass;
-      double r[kMaxVertices + 2][3];
-      for (int k = 1; k <= nv + 1; ++k) {
-        for (int c = 0; c < 3; ++c) r[k][c] = v[k][c] - o[c];
-      }
-      const double h = n[0] * r[1][0] + n[1] * r[1][1] + n[2] * r[1][2];
-      const std::int32_t is = h < 0.0 ? -1 : 1;
-      const double s = is;
+    const double o[3] = {static_cast<double>(obs(i, 2)) - ref2, static_cast<double>(obs(i, 1)) - ref1,
+                         -(static_cast<double>(obs(i, 3)) - ref3)};
+    double r[kMaxVertices + 2][3];
+    for (int k = 1; k <= nv + 1; ++k) {
+      for (int c = 0; c < 3; ++c) r[k][c] = v[k][c] - o[c];
+    }
+    double h = n[0] * r[1][0] + n[1] * r[1][1] + n[2] * r[1][2];
+    const std::int32_t is = h < 0.0 ? -1 : 1;
+    const double s = is;
 
+    const double reach = larger(f.size, larger(std::fabs(static_cast<double>(obs(i, 1))),
+                                               larger(std::fabs(static_cast<double>(obs(i, 2))),
+                                                      std::fabs(static_cast<double>(obs(i, 3))))));
+    double omega;
+    if (std::fabs(h) > kInPlane * reach) {
       double sum = 0.0;
       for (int k = 1; k <= nv - 2; ++k) {
         if (repeated[k]) continue;
@@ -149,64 +168,54 @@ void add_response(const Facet& f, double m, double rho, double sigma, double fx,
         if (against[k] && w > 0.0) w -= kTwoPiSingle;
         sum += w;
       }
-      const double omega = -s * std::fabs(sum);
-
-      double px = 0.0, py = 0.0, pz = 0.0;
-      bool again = false;
-      for (int j = 1; j <= nv; ++j) {
-        if (len[j] == 0.0) continue;  // zero-length edge
-        const double* r1 = r[j];
-        const double* r2 = r[j + 1];
-        const double rr1 = std::sqrt(r1[0] * r1[0] + r1[1] * r1[1] + r1[2] * r1[2]);
-        const double rr2 = std::sqrt(r2[0] * r2[0] + r2[1] * r2[1] + r2[2] * r2[2]);
-        double cx, cy, cz, cm;
-        CROSS(r1[0], r1[1], r1[2], r2[0], r2[1], r2[2], cx, cy, cz, cm);
-        if (cm * rr1 * rr2 < kNearEdge) {
-          for (int c = 0; c < 3; ++c) o[c] += pass * n[c];
-          if (pass < kPassLimit) {
-            again = true;
-            break;
-          }
-          // Tenth pass or later: the edge keeps this pass's vectors.
-        }
-        const double b = 2.0 * (r1[0] * e[j][0] + r1[1] * e[j][1] + r1[2] * e[j][2]);
-        const double t = b / (2.0 * len[j]);
-        double ij;
-        if (rr1 + t != 0.0) {
-          ij = std::log((std::sqrt(b + l2[j] + rr1 * rr1) + len[j] + t) / (rr1 + t)) / len[j];
-        } else {
-          ij = std::log(std::fabs(len[j] - rr1) / rr1) / len[j];
-        }
-        px += ij * e[j][0];
-        py += ij * e[j][1];
-        pz += ij * e[j][2];
-      }
-      if (again) continue;
-
-      const double tx = n[0] * omega + n[2] * py - n[1] * pz;
-      const double ty = n[1] * omega + n[0] * pz - n[2] * px;
-      const double tz = n[2] * omega + n[1] * px - n[0] * py;
-      hf[0] = sigma * tx;
-      hf[1] = sigma * ty;
-      hf[2] = sigma * tz;
-      gz = h != 0.0 ? h * rho * kGravity * tz : 0.0;
-
-      if (pass > 1) {
-        if (!kept) {
-          // f(d) is kept; evaluate f(2d) next.
-          kept = true;
-          for (int c = 0; c < 3; ++c) {
-            hk[c] = hf[c];
-            o[c] = ot[c] + 2.0 * (o[c] - ot[c]);
-          }
-          gzk = gz;
-          continue;
-        }
-        for (int c = 0; c < 3; ++c) hf[c] = 2.0 * hk[c] - hf[c];
-        gz = 2.0 * gzk - gz;
-      }
-      break;
+      // A station behind the plane by no more than the rounding of its coordinates is
+      // taken on the outside, as the mirror image of itself.
+      omega = (h > kSide * reach ? -s : 1.0) * std::fabs(sum);
+    } else {
+      // In the plane: the solid angle from outside, and no gravity.
+      h = 0.0;
+      omega = in_plane_solid_angle(
+          nv,
+          [&](int k, double a[3], double b[3]) {
+            for (int c = 0; c < 3; ++c) {
+              a[c] = r[k][c];
+              b[c] = r[k + 1][c];
+            }
+          },
+          n);
     }
+
+    double px = 0.0, py = 0.0, pz = 0.0;
+    for (int j = 1; j <= nv; ++j) {
+      if (len[j] == 0.0) continue;  // zero-length edge
+      const double* r1 = r[j];
+      const double* r2 = r[j + 1];
+      const double rr1 = std::sqrt(r1[0] * r1[0] + r1[1] * r1[1] + r1[2] * r1[2]);
+      const double rr2 = std::sqrt(r2[0] * r2[0] + r2[1] * r2[1] + r2[2] * r2[2]);
+      double cx, cy, cz, cm;
+      CROSS(r1[0], r1[1], r1[2], r2[0], r2[1], r2[2], cx, cy, cz, cm);
+      const double b = 2.0 * (r1[0] * e[j][0] + r1[1] * e[j][1] + r1[2] * e[j][2]);
+      const double t = b / (2.0 * len[j]);
+      double ij;
+      // On or near the edge's line, where rr1 + t cancels, or close to the far end: the
+      // form without cancellation; |r1 x r2| = |r1 x E| gives the distance from the line.
+      if (cm * rr1 * rr2 < kNearEdge || rr1 + t < kCancel * rr1 || rr2 < kCancel * len[j]) {
+        ij = line_integral(rr1, rr2, t, t + len[j], [&] { return (cm / len[j]) * (cm / len[j]); }) / len[j];
+      } else if (rr1 + t != 0.0) {
+        ij = std::log((std::sqrt(b + l2[j] + rr1 * rr1) + len[j] + t) / (rr1 + t)) / len[j];
+      } else {
+        ij = std::log(std::fabs(len[j] - rr1) / rr1) / len[j];
+      }
+      px += ij * e[j][0];
+      py += ij * e[j][1];
+      pz += ij * e[j][2];
+    }
+
+    const double tx = n[0] * omega + n[2] * py - n[1] * pz;
+    const double ty = n[1] * omega + n[0] * pz - n[2] * px;
+    const double tz = n[2] * omega + n[1] * px - n[0] * py;
+    const double hf[3] = {sigma * tx, sigma * ty, sigma * tz};
+    const double gz = h != 0.0 ? h * rho * kGravity * tz : 0.0;
 
     if (m != 0.0) res(i, 1) = static_cast<float>(res(i, 1) + (hf[0] * fx + hf[1] * fy + hf[2] * fz));
     if (rho != 0.0) res(i, 2) = static_cast<float>(res(i, 2) - gz);

@@ -6,7 +6,8 @@
 //   sigma'_f = (n . J' + sigma0_f) / (k / 2 + 1).
 // The remanent term enters twice, through sigma0 (which already holds n . Jr r) and
 // through J'; results stored by hosts depend on that, so it stays. All facets take their
-// new densities together at the end of a sweep; there is no convergence test.
+// new densities together at the end of a sweep (and the edges' weights follow them);
+// there is no convergence test.
 #include "magnet.h"
 
 namespace zarnu::magnet {
@@ -29,6 +30,7 @@ void DEMAG(Model& m, int b) noexcept {
       FacetRecord& r = m.facet(f);
       if (r.area2 != 0.0) r.sigma = r.sigma_next;
     }
+    WEIGH(m, b);
   }
 }
 

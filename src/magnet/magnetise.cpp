@@ -1,11 +1,9 @@
-// MAGNETISE: one body's magnetisation, facet records and edge table.
+// MAGNETISE: one body's magnetisation and facet records.
 //
 // Every triangle gets its centroid, unit normal n, plane offset p = n . V1, initial pole
-// density sigma0 = n . J and an in-plane frame: strike (b, -a, 0), down dip
-// (-a nz, -b nz, h) and the normal, with (a, b) the horizontal direction of n and h its
-// horizontal magnitude. The vertices' in-plane coordinates (s, d) and the directions of
-// the edges between them go to the edge table that FACETFIELD reads.
+// density sigma0 = n . J and the size of its coordinates (for SUMFACE's in-plane test).
 #include <cmath>
+#include <initializer_list>
 
 #include "magnet.h"
 #include "../Facet_response/facet.h"
@@ -69,66 +67,17 @@ void MAGNETISE(Model& m, int b) noexcept {
     const double p = nx * x1 + ny * y1 + nz * z1;
     const double sigma0 = nx * jx + ny * jy + nz * jz;
 
-    double h = std::sqrt(nx * nx + ny * ny);
-    double ca = 0.0, cb = 1.0;
-    if (h != 0.0) {
-      ca = nx / h;
-      cb = ny / h;
-    }
-
-    // Orientation test on the in-plane coordinates.
-    const double d1 = h * z1 - cb * nz * y1 - ca * nz * x1;
-    const double d2 = h * z2 - cb * nz * y2 - ca * nz * x2;
-    const double d3 = h * z3 - cb * nz * y3 - ca * nz * x3;
-    const double e1 = (x2 - x3) * cb - (y2 - y3) * ca;
-    const double e2 = (x3 - x1) * cb - (y3 - y1) * ca;
-    const double e3 = (x1 - x2) * cb - (y1 - y2) * ca;
-    const double q = d1 * e1 + d2 * e2 + d3 * e3;
-    if (q <= 0.0) {
-      h = -h;
-      ca = -ca;
-      cb = -cb;
-    }
-
     r.sigma0 = sigma0;
     r.sigma = sigma0;
     r.sigma_next = sigma0;
     r.p = p;
     r.nx = nx;
     r.ny = ny;
-    r.a = ca;
-    r.b = cb;
     r.nz = nz;
-    r.h = h;
-
-    EdgeSlot* slot = m.slots(f);
-    const double xs[3] = {x1, x2, x3}, ys[3] = {y1, y2, y3}, zs[3] = {z1, z2, z3};
-    for (int c = 0; c < 3; ++c) {
-      slot[c].s = cb * xs[c] - ca * ys[c];
-      slot[c].d = h * zs[c] - cb * nz * ys[c] - ca * nz * xs[c];
+    r.reach = 0.0;
+    for (const double* v : {v1, v2, v3}) {
+      for (int c = 0; c < 3; ++c) r.reach = std::fmax(r.reach, std::fabs(v[c] + m.origin[c]));
     }
-    slot[3].s = slot[0].s;
-    slot[3].d = slot[0].d;
-    for (int c = 1; c <= 3; ++c) {
-      const double dd = slot[c].d - slot[c - 1].d;
-      const double ds = slot[c].s - slot[c - 1].s;
-      double ce, se;
-      if (dd == 0.0) {
-        ce = 0.0;
-        se = 1.0;
-      } else if (ds == 0.0) {
-        ce = 1.0;
-        se = 0.0;
-      } else {
-        const double rr = ds / dd;
-        ce = 1.0 / std::sqrt(rr * rr + 1.0);
-        se = ce * rr;
-      }
-      slot[c - 1].ce = ce;
-      slot[c - 1].se = se;
-    }
-    slot[3].ce = slot[0].ce;
-    slot[3].se = slot[0].se;
   }
 }
 

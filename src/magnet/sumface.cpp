@@ -1,119 +1,141 @@
-// SUMFACE and FACETFIELD: the field and attraction of a body's facets at one point.
+// SUMFACE: the field and attraction of a body's facets at one point.
 //
-// FACETFIELD evaluates, in a facet's own frame, the closed forms for a uniformly charged
-// plane triangle: per edge a logarithm term Lambda (the line integral of 1/r along the
-// edge) and an angle term Theta (the edge's share of the solid angle). Summed over the
-// three edges they give the field of a unit pole density (u1 along strike, u2 along the
-// normal, u3 down dip) and the attraction term u4 = sum (Theta zeta - w Lambda) of a
-// unit-density lamina. SUMFACE rotates the point into each facet's frame, scales by the
-// facet's pole density / 4 pi and by its density x 0.00667, rotates back and sums.
+// For a facet with outward unit normal n, pole density sigma and density rho, at a point
+// o (r_k = V_k - o, R_k = |r_k|, zeta = n . r_1 the height of its plane above the point):
+//   B  = sigma / (4 pi) (Omega n + sum_k I_k (E_k x n)),
+//   gz = rho 0.00667 nz (-zeta Omega - sum_k I_k (r_k . (E_k x n))),
+// with Omega the solid angle that the facet subtends, positive seen from outside, E_k
+// the unit vector along side k and I_k the line integral of 1/r along it: the closed
+// forms for a uniformly charged plane triangle and a uniform lamina. Omega comes from
+// the formula of Van Oosterom and Strackee with one two-argument arctangent,
+//   tan(Omega / 2) = -r1 . (r2 x r3) / (R1 R2 R3 + (r1.r2) R3 + (r1.r3) R2 + (r2.r3) R1),
+// whose numerator is twice the area times zeta. The line integrals are formed once per
+// edge of the body (EDGES) and enter through the edges' summed weights (WEIGH).
 //
-// Symbols: (x1, y1), (x2, y2) the edge's ends relative to the point, in-plane; (ce, se)
-// the edge direction; w the offset of the edge's line from the point; m1, m2 the
-// positions of the ends along the edge; R1, R2 their distances from the point; zeta the
-// point's distance from the plane. All comparisons with 0 are exact.
+// A point in a facet's plane (|zeta| up to 1e-12 of the size of the coordinates) gets
+// the solid angle seen from just outside: 2 pi inside the triangle, pi on a side, the
+// interior angle at a vertex, 0 beyond it; one behind the plane by no more than 2^-21
+// of that size, the rounding of the caller's single-precision coordinates, the solid
+// angle of its mirror image in front. An edge whose closed segment holds the point has
+// no finite line integral and counts 0, as does one beyond 10^9.
 #include <cmath>
 
 #include "magnet.h"
+#include "../Facet_response/facet.h"
 
 namespace zarnu::magnet {
 namespace {
 
-constexpr double kLambdaLimit = 1.0e9;
-
-inline double sgn(double t) noexcept { return t >= 0.0 ? 1.0 : -1.0; }
-
-// ln(R - m), or the same quantity as ln((zeta^2 + q^2) / (R + m)) where R - m has
-// cancelled to 0 or below; 0 where neither is defined.
-inline double lambda_end(double rr, double mm, double zeta2, double q) noexcept {
-  if (rr - mm > 0.0) return std::log(rr - mm);
-  if (rr + mm > 0.0) return std::log((zeta2 + q * q) / (rr + mm));
-  return 0.0;
-}
+constexpr double kIntegralLimit = 1.0e9;
+constexpr double kInPlane = 1e-12;
+constexpr double kSide = 1.0 / 2097152.0;
+using constants::kPi;
+using facet::larger;
 
 }  // namespace
 
-void FACETFIELD(const Model& m, int f, double s0, double /*nu0*/, double d0, double zeta, double& u1, double& u2,
-                double& u3, double& u4) noexcept {
-  u1 = u2 = u3 = u4 = 0.0;
-  const EdgeSlot* slot = m.slots(f);
-  const double zeta2 = zeta * zeta;
-  // Distances of the three vertices from the point; each serves two edges.
-  double rv[kSlots];
-  for (int c = 0; c < 3; ++c) {
-    const double xc = slot[c].s - s0, yc = slot[c].d - d0;
-    rv[c] = std::sqrt(zeta2 + xc * xc + yc * yc);
-  }
-  rv[3] = rv[0];
-
-  for (int k = 1; k <= 3; ++k) {
-    const double ce = slot[k - 1].ce, se = slot[k - 1].se;
-    const double x1 = slot[k - 1].s - s0, y1 = slot[k - 1].d - d0;
-    const double x2 = slot[k].s - s0, y2 = slot[k].d - d0;
-    const double w = ((y1 * se - x1 * ce) + (y2 * se - x2 * ce)) / 2.0;
-    const double m1 = x1 * se + y1 * ce, m2 = x2 * se + y2 * ce;
-    const double r1 = rv[k - 1], r2 = rv[k];
-
-    double lam = 0.0, theta = 0.0;
-    if (zeta == 0.0) {
-      double ratio;
-      if (w == 0.0 && m1 > 0.0) {
-        ratio = r1 > 0.0 ? r2 / r1 : 0.0;
-      } else {
-        ratio = r2 - m2 == 0.0 ? 0.0 : (r1 - m1) / (r2 - m2);
-      }
-      lam = ratio > 0.0 ? std::log(ratio) : 0.0;
-      if (w != 0.0) {
-        double t1, t2;
-        if (ce == 0.0) {
-          t1 = y1 * w / r1;
-          t2 = y2 * w / r2;
-        } else {
-          t1 = y1 * w / (r1 * ce);
-          t2 = y2 * w / (r2 * ce);
-        }
-        theta = (sgn(t1) - sgn(t2)) * kHalfPi;
-      }
-    } else {
-      lam = lambda_end(r1, m1, zeta2, x1 * ce - y1 * se) - lambda_end(r2, m2, zeta2, x2 * ce - y2 * se);
-      const double tau1 = zeta2 * se + y1 * w, tau2 = zeta2 * se + y2 * w;
-      if (ce == 0.0) {
-        theta = (sgn(tau1 / (-r1 * zeta)) - sgn(tau2 / (-r2 * zeta))) * kHalfPi;
-      } else {
-        theta = std::atan(tau1 / (-ce * zeta * r1)) - std::atan(tau2 / (-ce * zeta * r2));
-      }
-    }
-    if (lam > kLambdaLimit) lam = 0.0;
-
-    u1 -= ce * lam;
-    u2 -= theta;
-    u3 += se * lam;
-    u4 += theta * zeta - w * lam;
-  }
-}
-
 void SUMFACE(const Model& m, int b, int skip, double x, double y, double z, double& bx, double& by, double& bz,
              double& gz) noexcept {
-  bx = by = bz = gz = 0.0;
-  const double o[3] = {y, x, -z};
-  const int nf = m.body(b).nf;
-  for (int f = 1; f <= nf; ++f) {
+  const BodyRecord& body = m.body(b);
+  // Internal point, and the size of its caller coordinates.
+  const double ox = y, oy = x, oz = -z;
+  const double reach_point = larger(std::fabs(x + m.origin[0]), larger(std::fabs(y + m.origin[1]), std::fabs(z + m.origin[2])));
+
+  // Every vertex relative to the point, and its distance.
+  double* pt = m.point;
+  for (std::int32_t v = 0; v < body.nv; ++v) {
+    const double* c = m.verts + 3 * static_cast<std::ptrdiff_t>(v);
+    double* q = pt + 4 * static_cast<std::ptrdiff_t>(v);
+    q[0] = c[1] - ox;
+    q[1] = c[0] - oy;
+    q[2] = -c[2] - oz;
+    q[3] = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+  }
+
+  double sx = 0.0, sy = 0.0, sz = 0.0, sg = 0.0;
+  // The edges' line integrals with their weights.
+  for (std::int32_t i = 0; i < m.nedges; ++i) {
+    const Edge& e = m.edges[i];
+    const double* ra = pt + 4 * static_cast<std::ptrdiff_t>(e.a);
+    const double* rb = pt + 4 * static_cast<std::ptrdiff_t>(e.b);
+    const double ta = ra[0] * e.ux + ra[1] * e.uy + ra[2] * e.uz;
+    double in = facet::line_integral(ra[3], rb[3], ta, ta + e.len, [&] {
+      const double cx = ra[1] * e.uz - ra[2] * e.uy, cy = ra[2] * e.ux - ra[0] * e.uz, cz = ra[0] * e.uy - ra[1] * e.ux;
+      return cx * cx + cy * cy + cz * cz;
+    });
+    if (in > kIntegralLimit) in = 0.0;
+    m.integral[i] = in;
+    sx += in * e.fx;
+    sy += in * e.fy;
+    sz += in * e.fz;
+    sg -= in * (ra[0] * e.gx + ra[1] * e.gy + ra[2] * e.gz);
+  }
+
+  // The facets' solid angles.
+  for (int f = 1; f <= body.nf; ++f) {
     const FacetRecord& r = m.facet(f);
     if (f == skip || !(r.area2 > 0.0)) continue;
-    double s0, nu0, d0, zeta;
-    facet_frame(r, o, s0, nu0, d0, zeta);
-    double u1, u2, u3, u4;
-    FACETFIELD(m, f, s0, nu0, d0, zeta, u1, u2, u3, u4);
-    const double pole = r.sigma / kFourPi;
-    u1 *= pole;
-    u2 *= pole;
-    u3 *= pole;
-    u4 *= r.rho * kGravity;
-    bx += r.b * u1 + r.a * r.h * u2 - r.a * r.nz * u3;
-    by += -r.a * u1 + r.b * r.h * u2 - r.b * r.nz * u3;
-    bz += r.nz * u2 + r.h * u3;
-    gz += r.nz * u4;
+    const double* r1 = pt + 4 * static_cast<std::ptrdiff_t>(r.v[0] - 1);
+    const double* r2 = pt + 4 * static_cast<std::ptrdiff_t>(r.v[1] - 1);
+    const double* r3 = pt + 4 * static_cast<std::ptrdiff_t>(r.v[2] - 1);
+    const double zeta = r.nx * r1[0] + r.ny * r1[1] + r.nz * r1[2];
+    const double reach = larger(r.reach, reach_point);
+    double omega;
+    if (std::fabs(zeta) > kInPlane * reach) {
+      const double d12 = r1[0] * r2[0] + r1[1] * r2[1] + r1[2] * r2[2];
+      const double d13 = r1[0] * r3[0] + r1[1] * r3[1] + r1[2] * r3[2];
+      const double d23 = r2[0] * r3[0] + r2[1] * r3[1] + r2[2] * r3[2];
+      const double den = r1[3] * r2[3] * r3[3] + d12 * r3[3] + d13 * r2[3] + d23 * r1[3];
+      // -2 atan2(num, den), by the one-argument arctangent, which costs less.
+      const double num = r.area2 * zeta;
+      if (den > 0.0) {
+        omega = -2.0 * std::atan(num / den);
+      } else if (den < 0.0) {
+        omega = -2.0 * std::atan(num / den) + (num < 0.0 ? 2.0 * kPi : -2.0 * kPi);
+      } else {
+        omega = num < 0.0 ? kPi : -kPi;
+      }
+      if (zeta > 0.0 && zeta <= kSide * reach) omega = -omega;  // behind by rounding: the mirror image
+    } else {
+      const double* rs[4] = {r1, r2, r3, r1};
+      const double n[3] = {r.nx, r.ny, r.nz};
+      omega = facet::in_plane_solid_angle(
+          3,
+          [&](int k, double a[3], double c[3]) {
+            for (int i = 0; i < 3; ++i) {
+              a[i] = rs[k - 1][i];
+              c[i] = rs[k][i];
+            }
+          },
+          n);
+    }
+    const double pw = r.pole * omega;
+    sx += pw * r.nx;
+    sy += pw * r.ny;
+    sz += pw * r.nz;
+    sg -= r.lamina * zeta * omega;
   }
+
+  // Facet skip is left out: its solid angle above, and here its sides' shares of the
+  // edges' weights.
+  if (skip >= 1 && skip <= body.nf && m.facet(skip).area2 > 0.0) {
+    const FacetRecord& r = m.facet(skip);
+    for (int k = 0; k < 3; ++k) {
+      const Edge& e = m.edges[r.edge[k]];
+      const double in = m.integral[r.edge[k]];
+      double c[3];
+      side_normal(e, r, k, c);
+      const double* ra = pt + 4 * static_cast<std::ptrdiff_t>(e.a);
+      sx -= in * r.pole * c[0];
+      sy -= in * r.pole * c[1];
+      sz -= in * r.pole * c[2];
+      sg += in * r.lamina * (ra[0] * c[0] + ra[1] * c[1] + ra[2] * c[2]);
+    }
+  }
+  bx = sx;
+  by = sy;
+  bz = sz;
+  gz = sg;
 }
 
 }  // namespace zarnu::magnet

@@ -3,10 +3,12 @@
 // Each body's magnetisation J = Jr r + k F Fhat becomes a pole density sigma = n . J on
 // every facet (MAGNETISE), optionally corrected for the body's own field (DEMAG); the
 // facets' fields and attractions are then summed at every station (SUMFACE) and the
-// bodies' sums added. All positions enter relative to station 1.
+// bodies' sums added. All positions enter relative to station 1. The body's edges are
+// listed once each (EDGES), so that every edge's line integral is formed once per
+// point however many facets share it, and weighted by their pole densities (WEIGH).
 //
-// Work tables: the body table for every body, and the vertex, facet and edge tables of
-// one body at a time (sized for the largest body), since bodies are processed one after
+// Work tables: the body table for every body, and the vertex, facet, edge and point
+// tables of one body at a time (sized for the largest body), since bodies are processed one after
 // another and never act on one another. The field of each body is added into one
 // per-station sum in body order, which is the order in which a table of the bodies'
 // fields would be summed. Tables that cannot be obtained give status -2.
@@ -65,9 +67,12 @@ extern "C" ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* 
   auto bodies = obtain<BodyRecord>(nb);
   auto verts = obtain<double>(3 * static_cast<std::int64_t>(maxv));
   auto facets = obtain<FacetRecord>(maxf);
-  auto edges = obtain<EdgeSlot>(static_cast<std::int64_t>(kSlots) * maxf);
+  auto edges = obtain<Edge>(3 * static_cast<std::int64_t>(maxf));
+  auto sides = obtain<Side>(3 * static_cast<std::int64_t>(maxf));
+  auto point = obtain<double>(4 * static_cast<std::int64_t>(maxv));
+  auto integral = obtain<double>(3 * static_cast<std::int64_t>(maxf));
   auto field = obtain<double>(4 * static_cast<std::int64_t>(nobs));
-  if (!bodies || !verts || !facets || !edges || !field) {
+  if (!bodies || !verts || !facets || !edges || !sides || !point || !integral || !field) {
     *STATUS = -2;
     return;
   }
@@ -76,6 +81,9 @@ extern "C" ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* 
   m.verts = verts.get();
   m.facets = facets.get();
   m.edges = edges.get();
+  m.sides = sides.get();
+  m.point = point.get();
+  m.integral = integral.get();
 
   // 3. Body table; the bodies' vertices and facets follow one another in the lists.
   zarnu::Mat1<const float> props(PROPS, nb);
@@ -106,6 +114,7 @@ extern "C" ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* 
   m.fhat[2] = std::sin(inc);
 
   const double s1[3] = {SX[0], SY[0], SZ[0]};
+  for (int k = 0; k < 3; ++k) m.origin[k] = s1[k];
   // 5. Body by body: vertices relative to station 1, facet records, demagnetisation,
   // then the body's field at every station.
   for (int b = 1; b <= nb; ++b) {
@@ -119,6 +128,8 @@ extern "C" ZARNU_API void ZARNU_CALL TESKMAGNET(const int32_t* NB, const float* 
       for (int k = 0; k < 3; ++k) m.facets[f].v[k] = c[k];
     }
     MAGNETISE(m, b);
+    EDGES(m, b);
+    WEIGH(m, b);
     DEMAG(m, b);
     for (int s = 0; s < nobs; ++s) {
       double bx, by, bz, gz;

@@ -15,6 +15,15 @@
 // whole curve into NaN. Where that happens the same quantities are formed from ratios
 // of exponentials of negative arguments (coth, csch and sinh ratios through exp(-a)),
 // which cannot overflow; elsewhere the classic formulas run unchanged.
+//
+// Departure: at the other end, a tension so small that s times an interval is below
+// about 1e-153 made sinh(a)/a - 1 and cosh(a) - 1 underflow (and their quotients 0/0),
+// so tensions below about 1e-160 gave NaN, and a little above that results wrong in
+// their leading digits. There the cubic-spline terms, which the hyperbolic ones equal
+// to far below rounding, are used; where only a denominator s^2 h underflows (tiny
+// tensions over abscissae far apart) the same quotients are formed with the tension
+// divided out. Elsewhere, again, the classic formulas run unchanged.
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -82,6 +91,17 @@ double sinh_ratio(double b, double a) {
   return b < 0.0 ? -r : r;
 }
 
+// Below this, s times an interval is a tension too small to show: its square, and with
+// it sinh(a)/a - 1 and cosh(a) - 1 (about a^2/6 and a^2/2), would be below the normal
+// range of doubles, while the hyperbolic terms differ from the cubic ones by a relative
+// a^2/15 or less, far below rounding.
+constexpr double kTinyArg = 0x1p-508;
+
+// sinh(a)/a - 1 over a^2 and cosh(a) - 1 over a^2, for a >= kTinyArg (so that a^2 is a
+// normal double), from SNHCSH's values at a; their limits 1/6 and 1/2 below it.
+double sinhm_over_square(double sinhm, double a) { return a < kTinyArg ? 1.0 / 6.0 : sinhm / (a * a); }
+double coshm_over_square(double coshm, double a) { return a < kTinyArg ? 0.5 : coshm / (a * a); }
+
 constinit thread_local std::int64_t intrvl_last ZARNU_FAST_TLS = 1;
 constinit thread_local GuessRecord intrvl_guesses ZARNU_FAST_TLS;
 
@@ -130,17 +150,24 @@ void terms_large(double& diag, double& sdiag, double sigmap, double del) noexcep
 }
 
 void TERMS(double& diag, double& sdiag, double sigmap, double del) noexcept {
-  if (sigmap == 0.0) {
+  const double sigdel = sigmap * del;
+  if (sigmap == 0.0 || sigdel < kTinyArg) {
     diag = del / 3.0;
     sdiag = del / 6.0;
     return;
   }
-  const double sigdel = sigmap * del;
   double sinhm = 0.0, coshm = 0.0;
   SNHCSH(sinhm, coshm, sigdel, 0);
   const double denom = sigmap * sigdel * (1.0 + sinhm);
   if (!std::isfinite(sinhm) || !std::isfinite(coshm) || !std::isfinite(denom)) {
     terms_large(diag, sdiag, sigmap, del);
+    return;
+  }
+  if (denom < DBL_MIN) {
+    // sigmap = sigdel/del: denom = sigdel^2 (1 + sinhm)/del, whose numerator is normal.
+    const double scaled = sigdel * sigdel * (1.0 + sinhm);
+    diag = (coshm - sinhm) / scaled * del;
+    sdiag = sinhm / scaled * del;
     return;
   }
   diag = (coshm - sinhm) / denom;
@@ -166,7 +193,9 @@ void CEEZ(double del1, double del2, double sigmap, double& c1, double& c2, doubl
     c2 = -c1;
     return;
   }
-  if (sigmap == 0.0) {
+  // del1 and del2 have one sign, |del1| < |del2|.
+  const double a1 = std::fabs(sigmap * del1), a2 = std::fabs(sigmap * del2);
+  if (sigmap == 0.0 || a2 < kTinyArg) {
     const double del = del2 - del1;
     c1 = -(del1 + del2) / (del1 * del2);
     c2 = del2 / (del * del1);
@@ -184,6 +213,19 @@ void CEEZ(double del1, double del2, double sigmap, double& c1, double& c2, doubl
   const double num1 = 2.0 * delp * delm * (1.0 + sinhmp) * (1.0 + sinhmm);
   if (!std::isfinite(coshm1) || !std::isfinite(coshm2) || !std::isfinite(num1) || !std::isfinite(denom)) {
     ceez_large(del1, del2, sigmap, c1, c2, c3);
+    return;
+  }
+  if (a1 < kTinyArg || std::fabs(num1) < DBL_MIN || std::fabs(denom) < DBL_MIN) {
+    // Every term is sigmap^2 times a quantity free of it: with q = coshm/a^2 and
+    // r = del2/del1 > 1, denom = sigmap^2 del1^3 e, e = q1 (r - 1) - (r^2 - 1) p/2.
+    const double q1 = coshm_over_square(coshm1, a1), q2 = coshm_over_square(coshm2, a2);
+    const double p = (1.0 + sinhmp) * (1.0 + sinhmm);
+    const double r = del2 / del1;
+    const double r2m1 = (r - 1.0) * (r + 1.0);
+    const double e = del1 * (q1 * (r - 1.0) - r2m1 * p / 2.0);
+    c1 = r2m1 * p / 2.0 / e;
+    c2 = -q2 * r * r / e;
+    c3 = q1 / e;
     return;
   }
   c1 = num1 / denom;
@@ -319,17 +361,29 @@ extern "C" ZARNU_API double ZARNU_CALL TCUBVAL(const int32_t* N, const double* X
   const double dels = x(i2) - x(i1);
   const double sum = (c(1, i2) * del1 + c(1, i1) * del2) / dels;
   const double u1 = c(2, i1), u2 = c(2, i2);
-  if (sigmap == 0.0) return sum - del1 * del2 * (u2 * (del1 + dels) + u1 * (del2 + dels)) / (6.0 * dels);
-
   const double sigdel = sigmap * dels;
+  if (sigdel < kTinyArg) {  // tension 0, or too small to show
+    return sum - del1 * del2 * (u2 * (del1 + dels) + u1 * (del2 + dels)) / (6.0 * dels);
+  }
+
   double ss = 0.0, s1 = 0.0, s2 = 0.0, unused = 0.0;
   SNHCSH(ss, unused, sigdel, -1);
   SNHCSH(s1, unused, sigmap * del1, -1);
   SNHCSH(s2, unused, sigmap * del2, -1);
   const double num = u2 * del1 * (s1 - ss) + u1 * del2 * (s2 - ss);
   const double den = sigdel * sigmap * (1.0 + ss);
-  if (!std::isfinite(ss) || !std::isfinite(num) || !std::isfinite(den)) {
-    return sum + tension_term_large(u1, u2, del1, del2, dels, sigmap);
+  if (!std::isfinite(ss) || !std::isfinite(num) || !(den >= DBL_MIN && den <= DBL_MAX)) {
+    if (!(den < DBL_MIN) || !std::isfinite(ss) || !std::isfinite(num)) {
+      return sum + tension_term_large(u1, u2, del1, del2, dels, sigmap);
+    }
+    // num and den are sigmap^2 times quantities free of it: with sinhm(a) = a^2 r(a)
+    // and w = del/h, num/den = h^2 (u2 w1 (w1^2 r1 - rh) + u1 w2 (w2^2 r2 - rh))/(1 + ss).
+    const double rh = sinhm_over_square(ss, sigdel);
+    const double r1 = sinhm_over_square(s1, std::fabs(sigmap * del1));
+    const double r2 = sinhm_over_square(s2, std::fabs(sigmap * del2));
+    const double w1 = del1 / dels, w2 = del2 / dels;
+    const double term = u2 * w1 * (w1 * w1 * r1 - rh) + u1 * w2 * (w2 * w2 * r2 - rh);
+    return sum + term * dels * dels / (1.0 + ss);
   }
   return sum + num / den;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "zarnutil32.h"
+#include "Facet_response/polyhedron.h"
 #include "Facet_response/prism.h"
 #include "Facet_response/runners.h"
 
@@ -182,39 +183,45 @@ TEST(FacetResponse, ClosedPrismSumsToTheClosedFormAttraction) {
   }
 }
 
-TEST(FacetResponse, StationOnAnEdgesLineIsEvaluatedDisplaced) {
-  // A vertical rectangle in the internal plane y = 0; station 2 lies on the line of its
-  // horizontal top edge, station 3 where the first routine moves it: a tenth of the
-  // edge sideways (the edge's dx into y) and one unit up.
+TEST(FacetResponse, StationsOnAnEdgesLineAreEvaluatedInPlace) {
+  // A vertical rectangle in the internal plane y = 0; stations on the line of its
+  // horizontal top edge beyond the end, 1 mm off it, on the edge itself and at a vertex
+  // (these two in its plane: no gravity, solid angle pi and pi / 2 from outside, the
+  // edge through them left out), each against the facet term formed independently.
   const Polygon face = {{-1, 0, 1}, {1, 0, 1}, {1, 0, 3}, {-1, 0, 3}};
-  const std::vector<Vec3> stations = {{0, 0, 0}, swap_frame({5, 0, 1}), swap_frame({5, 0.2, 0})};
+  const std::vector<Vec3> internal = {{0, 0, 0}, {5, 0, 1}, {5, 0.001, 1}, {1.5, 0, 1.001}, {0.25, 0, 1}, {1, 0, 3}};
+  std::vector<Vec3> stations;
+  for (const auto& s : internal) stations.push_back(swap_frame(s));
   First a;
-  a.m[1] = 1.0f;
-  a.m[2] = 0.0f;
-  std::vector<double> res;
-  a.run(face, stations, res);
-  for (int c = 0; c < 5; ++c) {
-    EXPECT_NEAR(res[c * 3 + 1], res[c * 3 + 2], 1e-12 * (1 + std::fabs(res[c * 3 + 2]))) << "column " << c + 1;
-  }
-  EXPECT_NE(res[1 * 3 + 1], 0.0);  // not the in-plane value
-
-  // The second routine moves the station along N by the pass number and extrapolates:
-  // f = 2 f(d) - f(2d), d the first move that clears the test (one unit along N).
+  a.m[0] = 0.25f;
+  a.m[1] = -0.5f;
+  a.m[2] = 0.75f;
+  std::vector<double> res1;
+  a.run(face, stations, res1);
   Second b;
-  b.u[0] = 0.0f;
-  b.u[1] = 1.0f;
-  b.u[2] = 0.0f;
-  const Polygon caller = to_caller(face);
-  std::vector<float> on, d1, d2;
-  // N of this vertex order: (V2 - V1) x (V3 - V1) = (2, 0, 0) x (2, 0, 2) = (0, -4, 0).
-  EXPECT_EQ(b.run(caller, {swap_frame({5, 0, 1})}, on), 0);
-  EXPECT_EQ(b.run(caller, {swap_frame({5, -1, 1})}, d1), 0);
-  EXPECT_EQ(b.run(caller, {swap_frame({5, -2, 1})}, d2), 0);
-  for (int c = 0; c < 5; ++c) {
-    const double expect = 2.0 * d1[c] - d2[c];
-    EXPECT_NEAR(on[c], expect, 4e-7 * (std::fabs(d1[c]) + std::fabs(d2[c])) + 1e-12) << "column " << c + 1;
+  for (int c = 0; c < 3; ++c) b.u[c] = a.m[c];
+  std::vector<float> res2;
+  EXPECT_EQ(b.run(to_caller(face), stations, res2), 0);
+  const std::size_t nobs = stations.size();
+  const zarnu_test::Vec3 m = {a.m[0], a.m[1], a.m[2]}, f = {a.f[0], a.f[1], a.f[2]};
+  for (std::size_t i = 1; i < nobs; ++i) {
+    const auto want = zarnu_test::body_columns({face}, internal[i], m, f, 1e-12);
+    for (int c = 0; c < 5; ++c) {
+      // The reference's limit at the vertex is extrapolated: good to about 1e-11.
+      const double w = want.col[c], tol = 1e-9 * (1.0 + want.scale[c]);
+      EXPECT_NEAR(res1[c * nobs + i], w, tol) << "first routine, station " << i + 1 << ", column " << c + 1;
+      EXPECT_NEAR(res2[c * nobs + i], (c == 1 ? kGravity : 1.0) * w, 1e-6 * (1.0 + want.scale[c]))
+          << "second routine, station " << i + 1 << ", column " << c + 1;
+    }
   }
-  EXPECT_NE(on[4], 0.0f);
+  // With m = 0 (sigma = 1) the second routine's column 4 shows Omega N_y: N = (0, -1, 0),
+  // and N x P has no y component.
+  b.mag = 0.0f;
+  std::vector<float> t;
+  EXPECT_EQ(b.run(to_caller(face), stations, t), 0);
+  EXPECT_NEAR(t[3 * nobs + 4], -kPi, 1e-6);      // on the side: Omega N = pi (0, -1, 0)
+  EXPECT_NEAR(t[3 * nobs + 5], -kPi / 2, 1e-6);  // at the vertex: the right angle
+  EXPECT_EQ(res1[1 * nobs + 4], 0.0);            // no gravity in the plane
 }
 
 // An L-shaped hexagon (the union of [0, 2] x [0, 1] and [0, 1] x [1, 2]) one unit

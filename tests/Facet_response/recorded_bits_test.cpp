@@ -3,6 +3,12 @@
 // straight corners, stations in a facet's plane and stations on a steep edge's line
 // beyond its ends must leave every other result exactly as it was.
 //
+// Stations 6 and 7 stand 2 cm from the vertical rectangle's steep edge and 1 cm from the
+// line of its horizontal top edge. The first routine once moved them up by a unit
+// before evaluating; its rows for them now hold their values in place, which agree
+// with the independent polyhedron sum to 1e-15 (surface_stations_test.cpp covers such
+// stations on every body). The second routine's rows are unchanged.
+//
 // The table was made with the GNU C library's logarithm, square root, arccosine and
 // arctangent; under another C library the comparison allows a small tolerance.
 #include <bit>
@@ -74,17 +80,17 @@ const double kFirst[][50] = {
     },
     {
      -0x1.fb55b8560da3fp-2, 0x1.b4b8748248914p-10, -0x1.2f8a5ac77f63fp-12, 0x1.1cc9dfc9e75f3p-11,
-     0x1.09a85360366eep-11, -0x1.f01f061df88d6p-3, 0x1.b8342d685be8p-9, 0x1.5baebec1ee527p-1,
+     0x1.09a85360366eep-11, 0x1.b28218de04eadp+0, 0x1.17c2d253d95fep-6, 0x1.5baebec1ee527p-1,
      -0x1.29ffa8a1be2d6p-5, 0x1.99f330ac2217dp-10, 0x0p+0, 0x1.66b6bd102a0ep-6,
-     -0x1.714017947a9fp-7, -0x1.eaf47ce3e69a8p-8, 0x1.80d7fdb69933cp-6, 0x1.3937b916a2a4cp-2,
-     0x1.65421320be048p-7, -0x1.999999999999ap-54, 0x0p+0, -0x1.83738c29d6b3p-9,
+     -0x1.714017947a9fp-7, -0x1.eaf47ce3e69a8p-8, 0x1.80d7fdb69933cp-6, 0x1.47ae147ae147bp-59,
+     0x1.416e072eb2decp-12, -0x1.999999999999ap-54, 0x0p+0, -0x1.83738c29d6b3p-9,
      -0x1.4p-52, 0x1.66bc6add1526p-7, -0x1.48394557f5aap-9, 0x1.0edf27a1686p-13,
-     0x1.84e509ed584p-12, 0x1.7257b9c4a7774p-3, 0x1.0a5a20ffc1af4p-4, 0x1.af4c151b67628p-2,
+     0x1.84e509ed584p-12, 0x1.0115b23d379fdp+2, 0x1.3ae6e605e2338p-4, 0x1.af4c151b67628p-2,
      -0x1.01a5dadd01d15p-3, 0x1.3143ae3e2176p-11, 0x0p+0, 0x1.68de87423d8p-9,
-     0x1.ed1ccff7cp-10, 0x1.0ef262421p-14, -0x1.4430284e14p-12, 0x1.865a9e1e50e6p-4,
-     0x1.72be02f8eb8p-9, 0x1.46c7692b900e4p+1, 0x0p+0, 0x1.780251b58p-15,
+     0x1.ed1ccff7cp-10, 0x1.0ef262421p-14, -0x1.4430284e14p-12, 0x1.cf73a9b16e5dp-2,
+     0x1.4f3c31819p-13, 0x1.46c7692b900e4p+1, 0x0p+0, 0x1.780251b58p-15,
      -0x1.1b9bda4aef88p-1, -0x1.de48fc158d68p-9, 0x1.89ddf704c71p-12, 0x1.188bb51483c6p-11,
-     0x1.ec9996ac4938p-12, -0x1.7df9072e55f4ap-2, -0x1.a94ea90e99118p-6, 0x1p-52,
+     0x1.ec9996ac4938p-12, -0x1p-53, -0x1.f63beb38f77cp-7, 0x1p-52,
      0x1.fee335b7b1bfp-7, 0x1.83738c29d6b3p-10,
     },};
 const float kSecond[][50] = {

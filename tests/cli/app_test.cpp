@@ -107,7 +107,7 @@ TEST(ReadPlotvecText, PacksRecordsInEitherByteOrder) {
   const Case cases[] = {
       {"1 2\n", "p.txt line 1: expected 'x y pen'"},
       {"1 2 3 4\n", "expected 'x y pen'"},
-      {"1 1e39 3\n", "coordinate out of float range"},
+      {"1 1e39 3\n", "p.txt line 1: y: 1e+39 is out of range"},
       {"1 2 3.5\n", "pen"},
       {"1 2 99999999999\n", "pen"},
       {"nan 2 3\n", "x"},

@@ -41,7 +41,7 @@ class Cli : public testing::Test {
     std::string huge;
     for (int i = 0; i < 40; ++i) huge += "1\n";
     dir_->write("huge.csv", huge + "1e300\n");
-    dir_->write("huge_xy.csv", "0,1\n1,1e300\n2,0\n");
+    dir_->write("huge_xy.csv", "0,1\n1e-3,1e307\n2e-3,0\n");
     dir_->write("bad.csv", "1,2\n3,abc\n");
     dir_->write("tri.txt", "# triangle\n0 0 3\n0 0 3\n10 0 2\n10 10 2\n0,0,2\n5 5 9\n");
     dir_->write("odd.bin", "abcde");
@@ -117,12 +117,12 @@ TEST_F(Cli, BadInputExitsTwoWithAMessageNamingIt) {
       {"datum 1 2", 2, "groups of 3 numbers"},
       // spline
       {"spline {d}/xy.csv --tension nan", 2, "--tension: 'nan' is not a number", "", "nan\n"},
-      {"spline {d}/xy.csv --tension -1", 2, "--tension: -1 is out of range"},
+      {"spline {d}/xy.csv --tension inf", 2, "--tension: 'inf' is not a number"},
       {"spline {d}/xy.csv --ends 7,7", 2, "--ends: 7 is not an end-condition code"},
       {"spline {d}/xy.csv --ends 1", 2, "--ends: two codes"},
       {"spline {d}/xy.csv --points 1", 2, "--points: 1 is out of range"},
       {"spline {d}/xy.csv --at 1,x", 2, "--at"},
-      {"spline {d}/huge_xy.csv", 2, "huge_xy.csv row 2: y: 1e\\+300 is out of range"},
+      {"spline {d}/huge_xy.csv", 2, "huge_xy.csv: the spline's derivatives exceed the range of doubles"},
       // fit
       {"fit exp {d}/no-such-file.csv", 2, "no such file"},
       {"fit cubic {d}/decay.csv", 2, "model 'cubic': use exp, gauss or poly"},

@@ -9,7 +9,6 @@
 
 #include "Facet_response/facet.h"
 #include "zarnutil32.h"
-#include "magnet/magnet.h"
 #include "mesh.h"
 
 namespace {
@@ -331,42 +330,26 @@ TEST(Teskmagnet, FacetsOutsideTheirBodyAreSkippedAsDegenerate) {
   EXPECT_EQ(res, good);
 }
 
-// FACETFIELD's u2 is the solid angle, signed by the side, for the triangle (0, 0, -1),
-// (2, 0, -1), (0, 2, -1) in caller coordinates: one unit above and below (0.5, 0.5, -1),
-// 2 pi inside it in the plane and 0 outside it.
-TEST(Facetfield, AngleTermIsTheSignedSolidAngle) {
-  using namespace zarnu::magnet;
-  double verts[9] = {0, 0, -1, 2, 0, -1, 0, 2, -1};
-  BodyRecord body{0, 3, 1, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0};
-  FacetRecord facet{};
-  facet.v[0] = 1;
-  facet.v[1] = 2;
-  facet.v[2] = 3;
-  EdgeSlot slots[kSlots];
-  zarnu::magnet::Model m;
-  m.bodies = &body;
-  m.verts = verts;
-  m.facets = &facet;
-  m.edges = slots;
-  MAGNETISE(m, 1);
-  ASSERT_GT(facet.area2, 0.0);
-
-  // Solid angle at one unit from the plane, from the Van Oosterom-Strackee formula.
+// The field of one horizontal triangle, (0, 0, -1), (2, 0, -1), (0, 2, -1) in caller
+// coordinates (normal up), magnetised vertically with sigma = -1: Bz = Omega / (4 pi),
+// the solid angle it subtends, positive from above (outside), negative from below, and
+// in its plane the value seen from just above: 2 pi inside it, pi on a side, the right
+// angle at its first vertex, 0 outside it.
+TEST(Teskmagnet, FieldOfATriangleCarriesItsSignedSolidAngle) {
+  Mesh tri;
+  tri.verts = {{0, 0, -1}, {2, 0, -1}, {0, 2, -1}};
+  tri.tris = {{1, 2, 3}};
+  Model m;
+  m.f = 1.0f;
+  m.bodies = {tri};
+  m.props = {{1, 0, 0, 0, 0}};
   const double p1[3] = {-0.5, -0.5, 1}, p2[3] = {1.5, -0.5, 1}, p3[3] = {-0.5, 1.5, 1};
   const double omega = zarnu::facet::SOLID_ANGLE_OS(p1, p2, p3, 1);
-  struct Row {
-    Vec3 point;
-    double u2;
-  };
-  const Row rows[] = {
-      {{0.5, 0.5, 0}, omega}, {{0.5, 0.5, -2}, -omega}, {{0.5, 0.5, -1}, 2 * kPi}, {{3, 3, -1}, 0.0}};
-  for (const auto& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.point[0] << "," << r.point[1] << "," << r.point[2]);
-    const double o[3] = {r.point[1], r.point[0], -r.point[2]};
-    double s0, nu0, d0, zeta, u1, u2, u3, u4;
-    facet_frame(facet, o, s0, nu0, d0, zeta);
-    FACETFIELD(m, 1, s0, nu0, d0, zeta, u1, u2, u3, u4);
-    EXPECT_NEAR(u2, r.u2, 1e-12);
+  const std::vector<Vec3> stations = {{0.5, 0.5, 0}, {0.5, 0.5, -2}, {0.5, 0.5, -1}, {1, 0, -1}, {0, 0, -1}, {3, 3, -1}};
+  const double want[] = {omega, -omega, 2 * kPi, kPi, kPi / 2, 0.0};
+  const auto res = m.run(stations);
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    EXPECT_NEAR(4 * kPi * col(res, stations.size(), 5, i), want[i], 1e-6) << "station " << i + 1;
   }
 }
 

@@ -9,7 +9,8 @@
 # The lines run one after another in one scratch folder, as a reader would type them in
 # the repository root: the folder has its own copy of examples/, so that the README's
 # inputs are found by the same relative paths and nothing a line writes lands in the
-# source tree. ZARNU_DIR comes first on PATH.
+# source tree. ZARNU_DIR comes first on PATH. Every file the lines write must be listed
+# in .gitignore (for the repository root, where a reader runs them).
 set -u
 src=$1
 zarnu_dir=$2
@@ -67,4 +68,17 @@ for line in "${lines[@]}"; do
   fi
 done
 echo "${#lines[@]} README lines run, $failed failed"
-[ $failed -eq 0 ]
+
+# What the lines wrote must be ignored by git in the repository root, where a reader runs
+# them (checked when the sources are a git checkout).
+unlisted=0
+if git -C "$src" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+  while IFS= read -r -d '' f; do
+    f=${f#./}
+    if ! git -C "$src" check-ignore -q --no-index "$f"; then
+      echo "not in .gitignore: $f (written by a README line)"
+      unlisted=$((unlisted + 1))
+    fi
+  done < <(find . -path ./examples -prune -o -type f -print0)
+fi
+[ $failed -eq 0 ] && [ $unlisted -eq 0 ]

@@ -123,6 +123,61 @@ TEST(Cubspl, NaturalSplineMatchesTheHandSolvedSystem) {
   EXPECT_NEAR(c[13], slope[3], 1e-14);
 }
 
+// Regression: finite data whose working values overflow (values near 1e307, breaks
+// 1e180 apart) gave NaN coefficients, and CUBVAL NaN at the spline's own breaks. The
+// algorithm is homogeneous in the values and the breaks, so the spline of data scaled
+// by powers of two is the ordinary spline with each coefficient scaled by its power,
+// bit for bit: value by 2^a, slope by 2^(a-b), second and third derivatives by 2^(a-2b)
+// and 2^(a-3b), for values scaled by 2^a and breaks by 2^b.
+TEST(Cubspl, DataWhoseWorkingValuesOverflowGiveTheScaledCoefficients) {
+  const std::vector<double> tau{0.0, 0.6, 1.5, 1.75, 3.0, 4.5};
+  const Poly p{0.5, -1.0, 0.75, -0.3};
+  struct Row {
+    const char* what;
+    int a, b;  // values scaled by 2^a, breaks by 2^b
+  };
+  const Row rows[] = {
+      {"values near 1e307", 1018, 0},
+      {"values near 1e90, breaks near 1e180", 300, 600},
+      {"values near 1e271, breaks near 1e120", 900, 400},
+  };
+  for (const Row& r : rows) {
+    for (auto [beg, end] : {std::pair{0, 0}, {2, 2}, {1, 1}, {1, 0}, {0, 2}}) {
+      SCOPED_TRACE(testing::Message() << r.what << ", codes " << beg << "," << end);
+      const std::vector<double> ref = build(tau, p, beg, end);
+      const int32_t n = static_cast<int32_t>(tau.size());
+      std::vector<double> st(tau.size()), c(4 * tau.size(), -999.0);
+      for (int32_t i = 0; i < n; ++i) {
+        st[i] = std::ldexp(tau[i], r.b);
+        c[4 * i] = std::ldexp(p.f(tau[i]), r.a);
+      }
+      c[1] = std::ldexp(beg == 1 ? p.d1(tau[0]) : p.d2(tau[0]), beg == 1 ? r.a - r.b : r.a - 2 * r.b);
+      c[4 * (n - 1) + 1] =
+          std::ldexp(end == 1 ? p.d1(tau[n - 1]) : p.d2(tau[n - 1]), end == 1 ? r.a - r.b : r.a - 2 * r.b);
+      int32_t b = beg, e = end;
+      CUBSPL(&n, st.data(), c.data(), &b, &e);
+      for (int32_t i = 0; i + 1 < n; ++i) {
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(c[4 * i + k], std::ldexp(ref[4 * i + k], r.a - k * r.b)) << i << "," << k;
+      }
+      EXPECT_EQ(c[4 * (n - 1) + 1], std::ldexp(ref[4 * (n - 1) + 1], r.a - r.b));
+      EXPECT_EQ(c[4 * (n - 1) + 2], std::ldexp(ref[4 * (n - 1) + 2], r.b));  // the last interval's length
+      for (int32_t i = 0; i < n; ++i) EXPECT_EQ(CUBVAL(&n, st.data(), c.data(), &st[i]), c[4 * i]) << i;
+    }
+  }
+}
+
+// Where a derivative itself is beyond the range of doubles (a step of 3e308 over a unit
+// interval), the coefficients say so by not being finite; the values stay as given.
+TEST(Cubspl, DerivativesBeyondTheRangeOfDoublesAreNotFinite) {
+  const int32_t n = 4, code = 0;
+  const double tau[] = {0, 1, 2, 3};
+  double c[16] = {1.7e308, 0, 0, 0, -1.7e308, 0, 0, 0, 1.7e308, 0, 0, 0, 0, 0, 0, 0};
+  CUBSPL(&n, tau, c, &code, &code);
+  EXPECT_FALSE(std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[3]));
+  EXPECT_EQ(c[0], 1.7e308);
+  EXPECT_EQ(c[4], -1.7e308);
+}
+
 TEST(Cubval, HoldsTheEndValuesOutsideAndUsesTheLastPieceInside) {
   const std::vector<double> tau{0.0, 1.0, 3.0, 4.0};
   const Poly p{1, 0.5, -1, 0.25};

@@ -311,6 +311,49 @@ TEST(Tcubspl, OverflowingTensionStaysFiniteAndNearTheBrokenLine) {
   }
 }
 
+// Regression: below a tension of about 1e-160 (s times an interval below about 1e-154)
+// sinh(a)/a - 1 and cosh(a) - 1 underflowed and the curve came back NaN with IERR = 0;
+// somewhat above, denominators s^2 h underflowed and results were wrong in their leading
+// digits. A tension that small is the cubic spline to far below rounding. Rows: unit
+// abscissae (the cubic terms replace the hyperbolic ones), abscissae 1e10 apart (only the
+// denominators underflow) and a short last step before a long one at the left end (the
+// end-slope estimate's products underflow).
+TEST(Tcubspl, TinyTensionIsTheCubicSpline) {
+  struct Row {
+    const char* what;
+    std::vector<double> x;
+    std::vector<double> sigmas;
+  };
+  std::vector<double> wide(kX);
+  for (double& v : wide) v *= 1e10;
+  const Row rows[] = {
+      {"unit abscissae", kX, {1e-150, 1e-155, 1e-160, 1e-170, 1e-300, 5e-324}},
+      {"abscissae 1e10 apart", wide, {1e-148, 1e-150, 1e-153}},
+      {"a step of 1e-10 after a step of 1", {0.0, 1.0, 1.0 + 1e-10, 2.0, 3.5, 5.0}, {1e-150, 3e-152}},
+  };
+  for (const Row& r : rows) {
+    for (int32_t sw : {0, 3}) {
+      const Curve cubic = fit(r.x, kY, 0.0, sw, 0.3, -1.0);
+      double scale = 0.0;
+      for (double t : r.x) scale = std::fmax(scale, std::fabs(cubic.at(t)));
+      for (double sigma : r.sigmas) {
+        SCOPED_TRACE(testing::Message() << r.what << ", sigma " << sigma << ", switch " << sw);
+        const Curve k = fit(r.x, kY, sigma, sw, 0.3, -1.0);
+        ASSERT_EQ(k.ierr, 0);
+        for (std::size_t i = 0; i < r.x.size(); ++i) {
+          EXPECT_NEAR(k.c[3 * i + 1], cubic.c[3 * i + 1], 1e-12 * std::fabs(cubic.c[3 * i + 1]) + 1e-300) << i;
+        }
+        const double span = r.x.back() - r.x.front();
+        for (double w = -0.1; w <= 1.1; w += 1.0 / 64) {
+          const double t = r.x.front() + w * span;
+          EXPECT_NEAR(k.at(t), cubic.at(t), 1e-12 * std::fmax(scale, std::fabs(cubic.at(t)))) << t;
+        }
+        for (std::size_t i = 0; i < r.x.size(); ++i) EXPECT_NEAR(k.at(r.x[i]), kY[i], 1e-12 * scale) << i;
+      }
+    }
+  }
+}
+
 // A NaN abscissa gives NaN and reads nothing outside X and C (run under
 // AddressSanitizer, with exact-size arrays): with N = 2 the search once read X(3).
 TEST(Tcubval, NaNAbscissaGivesNaNWithinTheArrays) {

@@ -2,7 +2,8 @@
 # Usage: run.sh BUILD_DIR SOURCE_DIR CMAKE CC [CXX]
 # Installs the build into a scratch prefix and builds a small C host against it as the
 # README says: find_package(Zarnutil32) with the shared and the static library,
-# pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static. Every program must
+# pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static, and the README's
+# examples/lmdif_fit.c through pkg-config with -lm. Every program must
 # run without LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so. With
 # CXX, a C++ host also reads the status words (zarnutil32/status_text.h, header-only)
 # with nothing but the shared library.
@@ -57,6 +58,11 @@ run host_pc shared
 # shellcheck disable=SC2046
 "$cc" "$src/host.c" -o "$prefix/host_pc_static" $(pkg-config --cflags --libs zarnutil32-static)
 run host_pc_static static
+# The README's complete host program, compiled as the README has it: it calls expf, so
+# it links the C maths library itself.
+# shellcheck disable=SC2046
+"$cc" "$src/../../../examples/lmdif_fit.c" -o "$prefix/lmdif_fit" $(pkg-config --cflags --libs zarnutil32) -lm
+run lmdif_fit shared
 
 if [ -n "$cxx" ]; then
   cat > "$prefix/words.cpp" << 'EOF'
