@@ -48,15 +48,6 @@ bool sure_block(const double* pb) {
          std::fabs(pb[14]) <= kFalseOriginM.hi && std::fabs(pb[15]) <= kFalseOriginM.hi;
 }
 
-// The zone LL2EN is to use for a point: as given, except that a longitude on the eastern
-// edge of zone 60, for which LL2EN's choice trunc((lon - CM1) / ZW + 1.5) is 61 (UTM:
-// longitude 180), goes into zone 60, the last zone west of it.
-std::int32_t zone_for(const double* pb, double lon, std::int32_t zone) {
-  if (zone > 0 || !(pb[5] > 0.0)) return zone;
-  return (lon - pb[4]) / pb[5] + 1.5 == static_cast<double>(kLastZone + 1) ? static_cast<std::int32_t>(kLastZone)
-                                                                           : zone;
-}
-
 // A value in single precision, or NaN where it has none (beyond the float range).
 bool fits_float(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
 
@@ -119,36 +110,74 @@ std::string zone_needed_problem(const double* pb, std::string_view what) {
 }
 
 CheckedProjection::CheckedProjection(const double* pb) noexcept
-    : conic_(conic_block(pb)), sure_block_(sure_block(pb)) {
+    : edge_(pb[5] > 0.0 ? 58.0 * pb[5] : std::numeric_limits<double>::infinity()),
+      conic_(conic_block(pb)),
+      sure_block_(sure_block(pb)) {
   std::copy_n(pb, 20, pb_);
 }
 
-bool CheckedProjection::round_trip_sure(double lon, std::int32_t zone) const noexcept {
-  return sure_block_ && std::fabs(lon - (pb_[4] + (zone - 1) * pb_[5])) <= kSureDegrees;
+// The per-point path of every forward, inlined into the loops over points (LL2EN writes
+// into the caller's outputs); the conics and the round trip are out of line. Returns the
+// status; a rejected point gets NaN and the zone as given.
+[[gnu::always_inline]] inline std::int32_t CheckedProjection::forward_into(const double& lon, const double& lat,
+                                                                            std::int32_t zone, double& east,
+                                                                            double& north,
+                                                                            std::int32_t& zone_out) const noexcept {
+  std::int32_t status = ZARNU_LL2EN_DONE, z = zone;
+  if (conic_) {
+    const ForwardPoint p = forward_conic(lon, lat, zone);
+    east = p.east;
+    north = p.north;
+    zone_out = zone;
+    return p.status;
+  }
+  // The zone LL2EN is to use: as given, except that a longitude on the eastern edge of
+  // zone 60, for which LL2EN's choice trunc((lon - CM1) / ZW + 1.5) is 61 (UTM: longitude
+  // 180), goes into zone 60, the last zone west of it. Short of edge_ that choice is 59 at
+  // most.
+  if (z <= 0 && lon - pb_[4] >= edge_ && (lon - pb_[4]) / pb_[5] + 1.5 == static_cast<double>(kLastZone + 1)) {
+    z = static_cast<std::int32_t>(kLastZone);
+  }
+  LL2EN(&lon, &lat, &z, &east, &north, pb_, &status);
+  // LL2EN rejects a result that is not finite itself. Where the round trip is sure to
+  // close, it is not computed (see kSureDegrees).
+  if (status == ZARNU_LL2EN_DONE && !(sure_block_ && std::fabs(lon - (pb_[4] + (z - 1) * pb_[5])) <= kSureDegrees) &&
+      !round_trip_closes(lon, lat, z, east, north)) {
+    status = status_of(Check::out_of_reach);
+  }
+  if (status != ZARNU_LL2EN_DONE) {
+    east = north = kNaN;
+    z = zone;
+  }
+  zone_out = z;
+  return status;
+}
+
+[[gnu::noinline]] ForwardPoint CheckedProjection::forward_conic(double lon, double lat,
+                                                                 std::int32_t zone) const noexcept {
+  double east = kNaN, north = kNaN;
+  const std::int32_t ierr = conic_forward(pb_, lon, lat, east, north);
+  if (ierr != ZARNU_LL2EN_DONE) return {kNaN, kNaN, zone, ierr};
+  if (!all_finite({east, north})) return {kNaN, kNaN, zone, status_of(Check::not_finite)};
+  return {east, north, zone, ZARNU_LL2EN_DONE};
+}
+
+// The transverse Mercator forward's result maps back onto its point within
+// kRoundTripMetres.
+[[gnu::noinline]] bool CheckedProjection::round_trip_closes(double lon, double lat, std::int32_t zone, double east,
+                                                            double north) const noexcept {
+  double back_lon = kNaN, back_lat = kNaN;
+  std::int32_t back_err = ZARNU_EN2LL_DONE;
+  EN2LL(&east, &north, &zone, &back_lon, &back_lat, pb_, &back_err);
+  const double miss =
+      kMetresPerDegree * std::hypot((back_lon - lon) * std::cos(lat * (std::numbers::pi / 180.0)), back_lat - lat);
+  return back_err == ZARNU_EN2LL_DONE && miss <= kRoundTripMetres;
 }
 
 ForwardPoint CheckedProjection::forward(double lon, double lat, std::int32_t zone) const noexcept {
-  const auto reject = [zone](std::int32_t status) { return ForwardPoint{kNaN, kNaN, zone, status}; };
-  double east = kNaN, north = kNaN;
-  if (conic_) {
-    const std::int32_t ierr = conic_forward(pb_, lon, lat, east, north);
-    if (ierr != ZARNU_LL2EN_DONE) return reject(ierr);
-    if (!all_finite({east, north})) return reject(status_of(Check::not_finite));
-    return {east, north, zone, ZARNU_LL2EN_DONE};
-  }
-  std::int32_t z = zone_for(pb_, lon, zone), ierr = ZARNU_LL2EN_DONE;
-  LL2EN(&lon, &lat, &z, &east, &north, pb_, &ierr);
-  if (ierr != ZARNU_LL2EN_DONE) return reject(ierr);
-  if (!all_finite({east, north})) return reject(status_of(Check::not_finite));
-  if (!round_trip_sure(lon, z)) {
-    double back_lon = kNaN, back_lat = kNaN;
-    std::int32_t back_zone = z, back_err = ZARNU_EN2LL_DONE;
-    EN2LL(&east, &north, &back_zone, &back_lon, &back_lat, pb_, &back_err);
-    const double miss =
-        kMetresPerDegree * std::hypot((back_lon - lon) * std::cos(lat * (std::numbers::pi / 180.0)), back_lat - lat);
-    if (back_err != ZARNU_EN2LL_DONE || !(miss <= kRoundTripMetres)) return reject(status_of(Check::out_of_reach));
-  }
-  return {east, north, z, ZARNU_LL2EN_DONE};
+  ForwardPoint p{kNaN, kNaN, zone, ZARNU_LL2EN_DONE};
+  p.status = forward_into(lon, lat, zone, p.east, p.north, p.zone);
+  return p;
 }
 
 InversePoint CheckedProjection::inverse(double east, double north, std::int32_t zone) const noexcept {
@@ -181,11 +210,7 @@ void CheckedProjection::forward(std::size_t n, const double* lon, const double* 
                                 std::size_t zone_step, double* east, double* north, std::int32_t* zone_out,
                                 std::int32_t* status) const noexcept {
   for (std::size_t i = 0; i < n; ++i) {
-    const ForwardPoint p = forward(lon[i], lat[i], zone[i * zone_step]);
-    if (east) east[i] = p.east;
-    if (north) north[i] = p.north;
-    if (zone_out) zone_out[i] = p.zone;
-    if (status) status[i] = p.status;
+    status[i] = forward_into(lon[i], lat[i], zone[i * zone_step], east[i], north[i], zone_out[i]);
   }
 }
 
@@ -193,9 +218,9 @@ void CheckedProjection::inverse(std::size_t n, const double* east, const double*
                                 std::size_t zone_step, double* lon, double* lat, std::int32_t* status) const noexcept {
   for (std::size_t i = 0; i < n; ++i) {
     const InversePoint p = inverse(east[i], north[i], zone[i * zone_step]);
-    if (lon) lon[i] = p.lon;
-    if (lat) lat[i] = p.lat;
-    if (status) status[i] = p.status;
+    lon[i] = p.lon;
+    lat[i] = p.lat;
+    status[i] = p.status;
   }
 }
 

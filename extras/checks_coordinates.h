@@ -130,7 +130,7 @@ class CheckedProjection {
   InversePoint inverse(double east, double north, std::int32_t zone) const noexcept;
 
   // The points i = 0 .. n-1, with the zone zone[i * zone_step] (a zone_step of 0 gives
-  // every point the same zone). Any output pointer may be null.
+  // every point the same zone), into n elements of each output.
   void forward(std::size_t n, const double* lon, const double* lat, const std::int32_t* zone,
                std::size_t zone_step, double* east, double* north, std::int32_t* zone_out,
                std::int32_t* status) const noexcept;
@@ -148,9 +148,13 @@ class CheckedProjection {
   void inverse_line(std::size_t n, float* x, float* y, std::int32_t zone, std::int32_t* status) const noexcept;
 
  private:
-  bool round_trip_sure(double lon, std::int32_t zone) const noexcept;
+  std::int32_t forward_into(const double& lon, const double& lat, std::int32_t zone, double& east, double& north,
+                            std::int32_t& zone_out) const noexcept;
+  ForwardPoint forward_conic(double lon, double lat, std::int32_t zone) const noexcept;
+  bool round_trip_closes(double lon, double lat, std::int32_t zone, double east, double north) const noexcept;
 
   double pb_[20];
+  double edge_;      // lon - CM1 from which LL2EN's choice of zone may be 61
   bool conic_;
   bool sure_block_;  // a block of the kind the round trip's shortcut was measured on
 };
