@@ -258,6 +258,18 @@ void CheckedProjection::inverse_line(std::size_t n, float* x, float* y, std::int
   }
 }
 
+std::string clip_vertices_problem(const CheckedProjection& proj, std::size_t n, const float* x, const float* y,
+                                  std::int32_t zone) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const InversePoint p = proj.inverse(x[i], y[i], zone);
+    if (p.status != kAccepted) {
+      return "vertex " + std::to_string(i + 1) + " (" + number_text(x[i]) + ", " + number_text(y[i]) +
+             ") has no longitude and latitude to clip by: " + status_text("EN2LL", p.status);
+    }
+  }
+  return {};
+}
+
 ForwardPoint project_forward(const double* pb, double lon, double lat, std::int32_t zone) noexcept {
   return CheckedProjection(pb).forward(lon, lat, zone);
 }
@@ -270,6 +282,15 @@ const char* forward_rejection(double lon, double lat) noexcept {
   if (!(std::fabs(lat) <= 89.0)) return "latitude beyond +-89 degrees";
   if (!(std::fabs(lon) <= 180.0)) return "longitude beyond +-180 degrees";
   return "the longitude falls in no zone from 0 to 60 (see the central meridian and the zone width)";
+}
+
+std::string grid_problem(double v1, double v2, double scale, double interval, const GridNames& n) {
+  return first_of({
+      range_problem(v1, n.v1, kGridEnd),
+      range_problem(v2, n.v2, kGridEnd),
+      range_problem(scale, n.scale, kGridScale),
+      range_problem(interval, n.interval, kGridInterval),
+  });
 }
 
 std::string datum_problem(const DatumParams& p, const DatumNames& n) {

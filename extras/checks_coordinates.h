@@ -159,6 +159,13 @@ class CheckedProjection {
   bool sure_block_;  // a block of the kind the round trip's shortcut was measured on
 };
 
+// The problem with a line of map coordinates to clip against a window of longitudes and
+// latitudes (WINDOW_LINE tests each vertex after EN2LL, and tests what EN2LL leaves in
+// its outputs where it rejects one): the first of the n vertices that proj's checked
+// inverse rejects, or "".
+std::string clip_vertices_problem(const CheckedProjection& proj, std::size_t n, const float* x, const float* y,
+                                  std::int32_t zone);
+
 // One point with a CheckedProjection made for it (for a face that projects a few).
 ForwardPoint project_forward(const double* pb, double lon, double lat, std::int32_t zone) noexcept;
 InversePoint project_inverse(const double* pb, double east, double north, std::int32_t zone) noexcept;
@@ -167,6 +174,35 @@ InversePoint project_inverse(const double* pb, double east, double north, std::i
 // forward): "latitude beyond +-89 degrees", "longitude beyond +-180 degrees", or the
 // longitude falls in no zone.
 const char* forward_rejection(double lon, double lat) noexcept;
+
+// --- Grid intervals and lines --------------------------------------------------------------
+
+// SETGRT's range ends within 1e300 keep their difference finite; its scale (line units
+// per map unit) is a positive single-precision value, and below 0.001 no grid is drawn
+// at all; the interval is given or chosen (0) or a length on the map (negative).
+inline constexpr Interval kGridEnd = closed(-1.0e300, 1.0e300);
+inline constexpr Interval kGridScale = closed(0.001, 3.4e38);
+inline constexpr Interval kGridInterval = closed(-1.0e300, 1.0e300);
+
+struct GridNames {
+  std::string_view v1, v2, scale, interval;
+};
+// The first problem with SETGRT's arguments, or "".
+std::string grid_problem(double v1, double v2, double scale, double interval, const GridNames& names);
+
+// The problem with a line that INTERP_LINE or INTERP_LINE8 resampled (n points, their
+// coordinates and distances along the line), or "": every value must be finite; a line
+// whose length overflows at its scale has no points.
+template <typename T>
+std::string densified_problem(std::size_t n, const T* x, const T* y, const T* z, const T* distance) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!all_finite({static_cast<double>(x[i]), static_cast<double>(y[i]), static_cast<double>(z[i]),
+                     static_cast<double>(distance[i])})) {
+      return "the line's points are not finite at this scale and spacing (its length overflows)";
+    }
+  }
+  return {};
+}
 
 // --- Datum shifts -------------------------------------------------------------------------
 

@@ -225,6 +225,8 @@ pyb::tuple interp_line(const Array<T>& x, const Array<T>& y, const Array<T>& z, 
   std::copy_n(vy.begin(), m, oy.mutable_data());
   std::copy_n(vz.begin(), m, oz.mutable_data());
   std::copy_n(zo.begin(), m, od.mutable_data());
+  const std::string problem = extras::densified_problem(m, ox.data(), oy.data(), oz.data(), od.data());
+  if (!problem.empty()) throw pyb::value_error(problem);
   return pyb::make_tuple(ox, oy, oz, od);
 }
 
@@ -274,6 +276,11 @@ pyb::tuple window_line(const Array<float>& x, const Array<float>& y, int mode, c
   Array<float> ox(static_cast<pyb::ssize_t>(n)), oy(static_cast<pyb::ssize_t>(n));
   std::copy_n(x.data(), n, ox.mutable_data());
   std::copy_n(y.data(), n, oy.mutable_data());
+  if (mode != 1) {
+    const std::string problem = extras::clip_vertices_problem(extras::CheckedProjection(b.data()), n, ox.data(),
+                                                              oy.data(), zone);
+    if (!problem.empty()) throw pyb::value_error(problem);
+  }
   std::vector<std::int32_t> is(std::max<std::size_t>(n, 1)), ie(std::max<std::size_t>(n, 1));
   const std::int32_t nn = static_cast<std::int32_t>(n), md = mode;
   std::int32_t nseg = 0, z = zone;
@@ -323,6 +330,9 @@ void init_coordinates(pyb::module_& m) {
   });
   m.def("ellipsoid_code_problem", [](long long code) { return extras::ellipsoid_code_problem(code, "ellipsoid"); });
   m.def("datum_problem", &datum_problem);
+  m.def("grid_problem", [](double v1, double v2, double scale, double interval) {
+    return extras::grid_problem(v1, v2, scale, interval, {"v1", "v2", "scale", "interval"});
+  });
   m.def("setgrt", &setgrt);
   m.def("grid_search", &grid_search);
   m.def("interp_line8", &interp_line<double, INTERP_LINE8>);

@@ -173,3 +173,19 @@ def test_meridian_distance_is_the_central_meridian_northing():
     ref = pyproj.Transformer.from_pipeline("+proj=tmerc +lon_0=0 +k=1 +ellps=GRS80").transform(0 * lat, lat)[1]
     np.testing.assert_allclose(z.coordinates.meridian_distance(lat, "grs80"), ref, atol=1e-3)
     assert z.meridian_distance(45.0).shape == ()
+
+
+def test_line_functions_refuse_what_has_no_position():
+    # WINDOW_LINE would test what EN2LL leaves for a vertex it rejects; INWIN calls NaN
+    # inside; INTERP_LINE8's distances overflow for a scale of 5e-324.
+    w = [0.0, 1e6, 0.0, 1e7, 0.0, 6.0, 0.0, 60.0]
+    with pytest.raises(ValueError, match=r"vertex 2 \(1e\+07, 0\) has no longitude and latitude"):
+        z.clip_line([500000.0, 1e7], [0.0, 0.0], w, z.Projection.utm(), 31, geographic=True)
+    with pytest.raises(ValueError, match="the inverse projection needs the zone"):
+        z.clip_line([500000.0], [0.0], w, z.Projection.utm(), geographic=True)
+    with pytest.raises(ValueError, match="NaN"):
+        z.outcode([0.5, np.nan], 0.5, (0, 1, 0, 1))
+    with pytest.raises(ValueError, match="single-precision range"):
+        z.outcode(1e39, 0.5, (0, 1, 0, 1))
+    with pytest.raises(ValueError, match="overflows"):
+        z.densify([0.0, 1.0], [0.0, 0.0], spacing=1.0, scale=5e-324)

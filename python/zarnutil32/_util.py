@@ -34,8 +34,9 @@ def is_dask(*arrays):
 
 def number(value, name, *, positive=False, integer=False):
     """A finite scalar argument, or ValueError naming it."""
-    if isinstance(value, (bool, np.bool_)):
-        raise TypeError(f"{name} must be a number, not {value!r}")
+    # Not bools, text or complex numbers, which float() would take (or cut to their real part).
+    if isinstance(value, (bool, np.bool_, str, bytes, complex, np.complexfloating)):
+        raise TypeError(f"{name} must be a real number, not {value!r}")
     try:
         v = float(value)
     except OverflowError:
@@ -56,6 +57,8 @@ def number(value, name, *, positive=False, integer=False):
 
 
 def as_array(a, dtype, name, *, finite=False, ndim=None):
+    if isinstance(a, (np.ndarray, np.generic, complex)) and np.iscomplexobj(a):
+        raise TypeError(f"{name} must be real numbers, not complex")
     try:
         arr = np.asarray(a, dtype=dtype)
     except OverflowError:  # integers beyond the range of dtype

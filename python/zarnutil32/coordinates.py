@@ -287,9 +287,42 @@ def _rebuild_projection(args):
     return Projection(**args)
 
 
-def _line_pair(x, y):
-    x = as_array(x, np.float32, "x", ndim=1)
-    y = as_array(y, np.float32, "y", ndim=1)
+_FLOAT32_MAX = float(np.finfo(np.float32).max)
+
+
+def _single(a, name, *, ndim=None, reject=None):
+    """An argument of the single-precision routines as float32. ValueError for finite
+    values beyond the float range, which the cast would make infinite, and for the values
+    ``reject`` names: "nan" (a point with no position) or "nonfinite"."""
+    if isinstance(a, np.ndarray) and a.dtype == np.float32:
+        d = a
+    else:
+        d = as_array(a, np.float64, name)
+        finite = d[np.isfinite(d)]
+        big = np.abs(finite) > _FLOAT32_MAX
+        if big.any():
+            raise ValueError(f"{name} holds a value beyond the single-precision range (3.4e38): {finite[big][0]!r}")
+        d = d.astype(np.float32)
+    if ndim is not None and d.ndim != ndim:
+        raise ValueError(f"{name} must be {ndim}-D, not of shape {d.shape}")
+    if reject == "nan" and np.isnan(d).any():
+        raise ValueError(f"{name} holds NaN, which has no position")
+    if reject == "nonfinite" and not np.isfinite(d).all():
+        raise ValueError(f"{name} holds values that are not finite")
+    return d
+
+
+def _single_number(value, name, *, positive=False):
+    """A scalar argument that a routine takes in single precision."""
+    v = number(value, name, positive=positive)
+    if abs(v) > _FLOAT32_MAX:
+        raise ValueError(f"{name} must lie within the single-precision range (3.4e38), not {value!r}")
+    return v
+
+
+def _line_pair(x, y, reject=None):
+    x = _single(x, "x", ndim=1, reject=reject)
+    y = _single(y, "y", ndim=1, reject=reject)
     if x.shape != y.shape:
         raise ValueError("the two coordinate arrays of a line differ in length")
     return x, y
@@ -394,17 +427,18 @@ def grid_interval(v1, v2, scale, interval=0.0):
     """Grid interval for the range v1..v2 and the first and last grid values in it.
 
     scale : line units per map unit (for metres, the map scale denominator), used in
-        single precision.
+        single precision: 0.001 to 3.4e38. v1, v2 and interval lie within +-1e300.
     interval : 0 chooses one (1, 2, 5 times a power of ten, at most about one line per 5
         hundredths of a map unit); a negative value is a length in hundredths of a map
         unit; a positive one is used as given.
 
     Returns ``GridInterval(interval, first, last)``; first and last are NaN when the
-    range is shorter than a hundredth of a map unit (or scale below 0.001), where no grid
-    value is placed.
+    range is shorter than a hundredth of a map unit, where no grid value is placed.
     """
-    return GridInterval(*_core.setgrt(number(interval, "interval"), number(v1, "v1"), number(v2, "v2"),
-                                      number(scale, "scale")))
+    interval, v1, v2, scale = (number(a, n) for a, n in ((interval, "interval"), (v1, "v1"), (v2, "v2"),
+                                                         (scale, "scale")))
+    check(_core.grid_problem(v1, v2, scale, interval))
+    return GridInterval(*_core.setgrt(interval, v1, v2, scale))
 
 
 _SEARCH = {"easting": 0, "northing": 1, "latitude": 2, "longitude": 3}
@@ -422,7 +456,7 @@ def grid_crossings(projection, window, kind, fixed, v1, v2, scale, zone=None, *,
         longitude at the easting limits).
     fixed, v1, v2 : per grid line (broadcast): the line's constant coordinate and first
         estimates of the two crossings. scale : line units per map unit (the tolerance is a
-        ten-thousandth of a map unit).
+        ten-thousandth of a map unit), 0.001 to 3.4e38 as for ``grid_interval``.
     zone : as for ``Projection.forward`` ("latitude", "longitude") or ``inverse``
         ("easting", "northing"), per grid line.
 
@@ -439,7 +473,9 @@ def grid_crossings(projection, window, kind, fixed, v1, v2, scale, zone=None, *,
         projection._checked(_zone_values(zone))
     shape, (f, a, b, z) = broadcast(("fixed", "v1", "v2", "zone"), (fixed, v1, v2, zone),
                                     (np.float64, np.float64, np.float64, np.int32))
-    o1, o2, oz = _core.grid_search(_SEARCH[kind], w, number(scale, "scale"), z, projection.block, f, a, b,
+    scale = number(scale, "scale")
+    check(_core.grid_problem(0.0, 0.0, scale, 0.0))
+    o1, o2, oz = _core.grid_search(_SEARCH[kind], w, scale, z, projection.block, f, a, b,
                                    threads_arg(threads))
     return GridCrossings(*scalars(shape, o1, o2, oz))
 
@@ -455,32 +491,41 @@ def densify(x, y, spacing, scale, z=None, offset=None, precision="double"):
 
     Returns ``Densified(x, y, z, distance)``: the points (at most 4095; a closed line ends
     on its first vertex) and the distance of each along the line in hundredths of a map
-    unit. Fewer than 4 points come back as empty arrays.
+    unit. Fewer than 4 points come back as empty arrays; a line whose points overflow
+    (its length at this scale and spacing beyond the doubles) raises ValueError.
     """
     dt = {"double": np.float64, "single": np.float32}.get(precision)
     if dt is None:
         raise ValueError('precision is "double" or "single"')
-    x = as_array(x, dt, "x", finite=True, ndim=1)
-    y = as_array(y, dt, "y", finite=True, ndim=1)
-    z = np.zeros_like(x) if z is None else as_array(z, dt, "z", finite=True, ndim=1)
+    if dt is np.float64:
+        x = as_array(x, dt, "x", finite=True, ndim=1)
+        y = as_array(y, dt, "y", finite=True, ndim=1)
+        z = np.zeros_like(x) if z is None else as_array(z, dt, "z", finite=True, ndim=1)
+    else:
+        x = _single(x, "x", ndim=1, reject="nonfinite")
+        y = _single(y, "y", ndim=1, reject="nonfinite")
+        z = np.zeros_like(x) if z is None else _single(z, "z", ndim=1, reject="nonfinite")
     if not (x.shape == y.shape == z.shape):
         raise ValueError("x, y and z differ in length")
-    spacing = number(spacing, "spacing", positive=True)
-    scale = number(scale, "scale", positive=True)
+    num = number if dt is np.float64 else _single_number
+    spacing = num(spacing, "spacing", positive=True)
+    scale = num(scale, "scale", positive=True)
     if offset is not None:
-        offset = number(offset, "offset")
+        offset = num(offset, "offset")
     fn = _core.interp_line8 if dt is np.float64 else _core.interp_line4
-    return Densified(*fn(x, y, z, spacing, scale, offset))
+    return Densified(*fn(x, y, z, spacing, scale, offset))  # ValueError where the points overflow
 
 
 def outcode(x, y, window, *, threads=1):
     """Outcode of points against a window (xmin, xmax, ymin, ymax), single precision:
     0 inside (edges included), else 1 (left) or 2 (right) plus 4 (below) or 8 (above).
-    x and y broadcast; returns int32 (a scalar for scalars)."""
-    w = as_array(window, np.float32, "window").reshape(-1)
+    x and y broadcast; returns int32 (a scalar for scalars). NaN, which has no position
+    and so no outcode, and values beyond the single-precision range raise ValueError."""
+    w = _single(window, "window", reject="nan").reshape(-1)
     if w.size != 4:
         raise ValueError("a window has 4 values: xmin, xmax, ymin, ymax")
-    shape, (a, b) = broadcast(("x", "y"), (x, y), (np.float32, np.float32))
+    shape, (a, b) = broadcast(("x", "y"), (_single(x, "x", reject="nan"), _single(y, "y", reject="nan")),
+                              (np.float32, np.float32))
     return scalars(shape, _core.inwin(a, b, w, threads_arg(threads)))[0]
 
 
@@ -494,9 +539,10 @@ def clip_line(x, y, window, projection=None, zone=None, geographic=False):
 
     Returns a list of ``Piece(x, y)`` float32 arrays, one per piece, with the crossing
     vertices moved onto the window's edge. A segment whose two ends both lie outside is
-    dropped.
+    dropped. Vertices must be finite, and in geographic clipping each must have a
+    longitude and latitude (``Projection.inverse`` accepts it): ValueError otherwise.
     """
-    x, y = _line_pair(x, y)
+    x, y = _line_pair(x, y, reject="nonfinite")
     w = as_array(window, np.float64, "window", finite=True).reshape(-1)
     if w.size != 8:
         raise ValueError("a map window has 8 values")
