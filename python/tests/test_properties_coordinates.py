@@ -277,13 +277,19 @@ def test_clip_line(x, seed, window, proj, zone, geographic):
         assert np.isfinite(p.x).all() and np.isfinite(p.y).all()
 
 
-@pytest.mark.parametrize("args", [
-    dict(kind=2**70), dict(kind=3.5), dict(ellipsoid=2**70), dict(ellipsoid=True), dict(ellipsoid=1j),
-    dict(central_meridian=10**400), dict(scale=np.complex128(1.0)), dict(standard_parallels=5.0),
-    dict(zone_width="6"), dict(false_easting=[1.0]),
-])
-def test_projection_arguments_are_type_or_value_errors(args):
+@pytest.mark.parametrize("call", [
+    lambda: z.Projection(kind=2**70), lambda: z.Projection(kind=3.5), lambda: z.Projection(ellipsoid=2**70),
+    lambda: z.Projection(ellipsoid=True), lambda: z.Projection(ellipsoid=1j),
+    lambda: z.Projection(central_meridian=10**400), lambda: z.Projection(scale=np.complex128(1.0)),
+    lambda: z.Projection(standard_parallels=5.0), lambda: z.Projection(zone_width="6"),
+    lambda: z.Projection(false_easting=[1.0]), lambda: z.Projection.utm().forward(np.array([1j]), 0.0),
+    lambda: z.Datum(z.Projection.utm, 20), lambda: z.grid_crossings("utm", [0] * 8, "latitude", 1, 2, 3, 1e3),
+    lambda: z.grid_crossings(PROJECTIONS[0], [0] * 8, ["latitude"], 1, 2, 3, 1e3),
+    lambda: z.clip_line([0, 1], [0, 1], [0] * 8, projection="utm", geographic=True),
+    lambda: z.densify([0, 1], [0, 1], 1, 1, precision=["single"]),
+], ids=range(16))
+def test_arguments_are_type_or_value_errors(call):
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         with pytest.raises((TypeError, ValueError)):
-            z.Projection(**args)
+            call()

@@ -279,6 +279,11 @@ class Projection:
         return LineInverse(lo, la, st)
 
 
+def _require_projection(projection):
+    if not isinstance(projection, Projection):
+        raise TypeError(f"projection must be a Projection, not {type(projection).__name__}")
+
+
 def _one_zone():
     raise ValueError("a line is converted in one zone: give a single zone or None")
 
@@ -463,8 +468,9 @@ def grid_crossings(projection, window, kind, fixed, v1, v2, scale, zone=None, *,
     Returns ``GridCrossings(v1, v2, zone)``: the crossings found (an estimate stays where
     a projection rejects it) and the zone used. Double precision.
     """
-    if kind not in _SEARCH:
-        raise ValueError(f"kind is one of {', '.join(_SEARCH)}")
+    _require_projection(projection)
+    if not isinstance(kind, str) or kind not in _SEARCH:
+        raise ValueError(f"kind is one of {', '.join(_SEARCH)}, not {kind!r}")
     w = as_array(window, np.float64, "window", finite=True).reshape(-1)
     if w.size != 8:
         raise ValueError("a map window has 8 values")
@@ -494,7 +500,7 @@ def densify(x, y, spacing, scale, z=None, offset=None, precision="double"):
     unit. Fewer than 4 points come back as empty arrays; a line whose points overflow
     (its length at this scale and spacing beyond the doubles) raises ValueError.
     """
-    dt = {"double": np.float64, "single": np.float32}.get(precision)
+    dt = {"double": np.float64, "single": np.float32}.get(precision) if isinstance(precision, str) else None
     if dt is None:
         raise ValueError('precision is "double" or "single"')
     if dt is np.float64:
@@ -548,6 +554,8 @@ def clip_line(x, y, window, projection=None, zone=None, geographic=False):
         raise ValueError("a map window has 8 values")
     if geographic and projection is None:
         raise ValueError("geographic clipping needs the projection")
+    if projection is not None:
+        _require_projection(projection)
     block = projection.block if projection is not None else np.zeros(20)
     z = 0
     if projection is not None and (geographic or zone is not None):
