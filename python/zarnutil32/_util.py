@@ -57,11 +57,12 @@ def number(value, name, *, positive=False, integer=False):
 
 
 def as_array(a, dtype, name, *, finite=False, ndim=None):
-    if isinstance(a, (np.ndarray, np.generic, complex)) and np.iscomplexobj(a):
-        raise TypeError(f"{name} must be real numbers, not complex")
+    if isinstance(a, (np.ndarray, np.generic)) and a.dtype.kind in ("c", "m", "M", "V"):
+        # numpy would drop an imaginary part with a warning only
+        raise TypeError(f"{name} must be an array of real numbers, not of {a.dtype}")
     try:
         arr = np.asarray(a, dtype=dtype)
-    except OverflowError:  # integers beyond the range of dtype
+    except OverflowError:
         raise ValueError(f"{name} holds a value beyond the range of {np.dtype(dtype).name}") from None
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be an array of numbers") from None

@@ -1,18 +1,20 @@
 #!/bin/sh
-# Usage: run.sh BUILD_DIR SOURCE_DIR CMAKE CC [CXX]
-# Installs the build into a scratch prefix and builds a small C host against it as the
-# README says: find_package(Zarnutil32) with the shared and the static library,
-# pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static, and the README's
-# examples/lmdif_fit.c through pkg-config with -lm. Every program must
-# run without LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so. With
-# CXX, a C++ host also reads the status words (zarnutil32/status_text.h, header-only)
-# with nothing but the shared library.
+# Usage: run.sh BUILD_DIR SOURCE_DIR CMAKE CC CXX
+# Installs the build into a scratch prefix and builds small hosts against it as the
+# README says: a C host through find_package(Zarnutil32) with the shared and the static
+# library, pkg-config zarnutil32 (shared) and pkg-config zarnutil32-static, and the
+# README's examples/lmdif_fit.c through pkg-config with -lm; a C++ host of the C++ face
+# through find_package (Zarnutil32::zarnutil32) and pkg-config, one of the extras library
+# (Zarnutil32::extras), and one that reads the status words (zarnutil32/status_text.h,
+# header-only) with nothing but the shared library. Every program must run without
+# LD_LIBRARY_PATH, and the static ones must not load libzarnutil32.so. Where the tool was
+# installed, `man zarnu` must show its manual page from the prefix.
 set -eu
 build=$1
 src=$2
 cmake=$3
 cc=$4
-cxx=${5:-}
+cxx=$5
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 unset LD_LIBRARY_PATH
@@ -41,12 +43,17 @@ $libs"
 }
 
 "$cmake" -S "$src" -B "$prefix/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+  -DCMAKE_CXX_COMPILER="$cxx" \
   > "$prefix/configure.log" || { cat "$prefix/configure.log"; fail "configuring against the CMake package"; }
 "$cmake" --build "$prefix/cmake-host" > "$prefix/build.log" || { cat "$prefix/build.log"; fail "building against the CMake package"; }
 cp "$prefix/cmake-host/host" "$prefix/host_cmake"
 cp "$prefix/cmake-host/host_static" "$prefix/host_cmake_static"
+cp "$prefix/cmake-host/host_cpp" "$prefix/host_cmake_cpp"
+cp "$prefix/cmake-host/host_extras" "$prefix/host_cmake_extras"
 run host_cmake shared
 run host_cmake_static static
+run host_cmake_cpp shared
+run host_cmake_extras shared
 
 # pkg-config as the README has it.
 pcdir=$(ls -d "$prefix"/lib*/pkgconfig "$prefix"/lib/*/pkgconfig 2> /dev/null | head -n 1)
@@ -63,9 +70,11 @@ run host_pc_static static
 # shellcheck disable=SC2046
 "$cc" "$src/../../../examples/lmdif_fit.c" -o "$prefix/lmdif_fit" $(pkg-config --cflags --libs zarnutil32) -lm
 run lmdif_fit shared
+# shellcheck disable=SC2046
+"$cxx" -std=c++20 "$src/host.cpp" -o "$prefix/host_pc_cpp" $(pkg-config --cflags --libs zarnutil32)
+run host_pc_cpp shared
 
-if [ -n "$cxx" ]; then
-  cat > "$prefix/words.cpp" << 'EOF'
+cat > "$prefix/words.cpp" << 'EOF'
 #include <cstdio>
 #include <cstring>
 
@@ -81,8 +90,14 @@ int main() {
   return ierr == ZARNU_LL2EN_REJECTED && std::strncmp(words, "rejected", 8) == 0 ? 0 : 1;
 }
 EOF
-  # shellcheck disable=SC2046
-  "$cxx" -std=c++20 "$prefix/words.cpp" -o "$prefix/host_words" $(pkg-config --cflags --libs zarnutil32) ||
-    fail "building a C++ host with the installed status words"
-  run host_words shared
+# shellcheck disable=SC2046
+"$cxx" -std=c++20 "$prefix/words.cpp" -o "$prefix/host_words" $(pkg-config --cflags --libs zarnutil32) ||
+  fail "building a C++ host with the installed status words"
+run host_words shared
+
+# The manual page, as `man zarnu` finds it under the prefix.
+if [ -f "$prefix/bin/zarnu" ]; then
+  page=$(MANPATH="$prefix/share/man" man -P cat zarnu 2> /dev/null) || fail "man zarnu found no page under $prefix/share/man"
+  echo "$page" | grep -q "zarnu project" || fail "man zarnu does not show the subcommands"
+  echo "ok: man zarnu"
 fi

@@ -1,0 +1,20 @@
+# cmake -DREADME=README.md -DEXAMPLE=examples/cpp/coordinates.cpp -P readme_example.cmake
+# The README shows the example program as it stands: the cpp block that follows the
+# line naming the file must be the file.
+file(READ ${README} readme)
+file(READ ${EXAMPLE} example)
+get_filename_component(name ${EXAMPLE} NAME)
+string(FIND "${readme}" "/${name}`:\n\n```cpp\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "README.md shows no cpp block after a line naming ${name}")
+endif()
+string(SUBSTRING "${readme}" ${at} -1 rest)
+string(FIND "${rest}" "```cpp\n" open)
+math(EXPR open "${open} + 7")
+string(SUBSTRING "${rest}" ${open} -1 rest)
+string(FIND "${rest}" "```\n" close)
+string(SUBSTRING "${rest}" 0 ${close} shown)
+if(NOT shown STREQUAL example)
+  message(FATAL_ERROR "README.md shows a ${name} that differs from ${EXAMPLE}")
+endif()
+message(STATUS "README.md shows ${EXAMPLE} as it stands")
