@@ -111,14 +111,23 @@ def check_points(result, shape, floats):
         assert np.isnan(v[st_ != 0]).all(), f"{name}: a rejected point carries a number"
 
 
+def checked_call(method, a, b, zone, fields):
+    """A projection's method on points (a, b) in zone through call(), its result checked
+    by check_points: (result or None, the points' shape)."""
+    result = call(method, a, b, zone)
+    if result is None:
+        return None, None
+    shape = shape_of(a, b, zone if zone is not None else 0)
+    check_points(result, shape, fields)
+    return result, shape
+
+
 @SETTINGS
 @given(PROJECTION, points(-200.0, 200.0), points(-95.0, 95.0), ZONES)
 def test_forward(proj, lon, lat, zone):
-    f = call(proj.forward, lon, lat, zone)
+    f, shape = checked_call(proj.forward, lon, lat, zone, ("east", "north"))
     if f is None:
         return
-    shape = shape_of(lon, lat, zone if zone is not None else 0)
-    check_points(f, shape, ("east", "north"))
     if isinstance(lon, np.ndarray) and not lon.flags.c_contiguous:
         again = proj.forward(np.ascontiguousarray(lon), lat, zone)
         assert all(np.array_equal(a, b, equal_nan=True) for a, b in zip(f, again))
@@ -146,11 +155,9 @@ def test_forward(proj, lon, lat, zone):
 @SETTINGS
 @given(PROJECTION, points(-3e7, 3e7), points(-3e7, 3e7), ZONES)
 def test_inverse(proj, east, north, zone):
-    inv = call(proj.inverse, east, north, zone)
+    inv, shape = checked_call(proj.inverse, east, north, zone, ("lon", "lat"))
     if inv is None:
         return
-    shape = shape_of(east, north, zone if zone is not None else 0)
-    check_points(inv, shape, ("lon", "lat"))
     ok = np.asarray(inv.status) == 0
     event(f"inverse: {'some' if ok.any() else 'no'} point accepted")
     lon, lat = np.asarray(inv.lon)[ok], np.asarray(inv.lat)[ok]

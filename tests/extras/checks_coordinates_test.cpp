@@ -10,20 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "coordinate_blocks.h"
 #include "zarnutil32.h"
 
 namespace {
 
 using namespace zarnu::extras;
 
-std::vector<double> block(int32_t ell, int32_t type, double cm, double lat0, double sp1, double sp2, double fe,
-                          double k0, double zw) {
-  std::vector<double> pb(20, 0.0);
-  const int32_t host = 0;
-  const double fn = 0.0;
-  CRDPRM(&ell, &type, &host, &cm, &lat0, &sp1, &sp2, &fe, &fn, &k0, &zw, pb.data());
-  return pb;
-}
+using zarnu_test::block;
 
 const std::vector<double> kUtm = block(20, 1, -177.0, 0.0, 0.0, 0.0, 500000.0, 0.9996, 6.0);
 const std::vector<double> kLambert = block(3, 3, -96.0, 23.0, 33.0, 45.0, 0.0, 1.0, 0.0);

@@ -11,20 +11,14 @@
 #include <vector>
 
 #include "checks_coordinates.h"
+#include "coordinate_blocks.h"
 #include "zarnutil32.h"
 
 namespace {
 
 using namespace zarnu::extras;
 
-std::vector<double> conic(int32_t ell, int32_t type, double cm, double lat0, double sp1, double sp2, double fe,
-                          double fn) {
-  std::vector<double> pb(20, 0.0);
-  const int32_t host = 0;
-  const double k0 = 1.0, zw = 0.0;
-  CRDPRM(&ell, &type, &host, &cm, &lat0, &sp1, &sp2, &fe, &fn, &k0, &zw, pb.data());
-  return pb;
-}
+using zarnu_test::conic;
 
 // Metres between two geographic points (a sphere of the Earth's size: for misses of
 // nanometres to metres).
