@@ -38,19 +38,29 @@ pyb::tuple crdprm(int ell, int proj, int hostcode, double cm, double lat0, doubl
 }
 
 // The zone argument as int32, every value checked (a ValueError with the words of the
-// first that extras refuses).
+// first that extras refuses). With east and north (the inverse's points, of the zones'
+// size), a point whose easting or northing is NaN, which EN2LL rejects whatever its
+// zone, may carry any zone (the forward's result for a point it rejected): it gets 1.
 template <typename T>
-Array<std::int32_t> zones(const Array<T>& zone, const Array<double>& pb) {
+Array<std::int32_t> zones(const Array<T>& zone, const Array<double>& pb, const Array<double>& east,
+                          const Array<double>& north) {
   const Block b = block_of(pb);
   const bool conic = extras::conic_block(b.data());
   const std::size_t n = size_of(zone);
+  const bool exempt = size_of(east) == n && size_of(north) == n;
   auto out = like<std::int32_t>(zone);
   const T* z = zone.data();
+  const double *e = east.data(), *no = north.data();
   std::int32_t* o = out.mutable_data();
   for (std::size_t i = 0; i < n; ++i) {
     const double v = static_cast<double>(z[i]);
-    if (!extras::zone_ok(v, conic)) throw pyb::value_error(extras::zone_problem(v, b.data(), "zone"));
-    o[i] = static_cast<std::int32_t>(z[i]);
+    if (extras::zone_ok(v, conic)) {
+      o[i] = static_cast<std::int32_t>(z[i]);
+    } else if (exempt && (std::isnan(e[i]) || std::isnan(no[i]))) {
+      o[i] = 1;
+    } else {
+      throw pyb::value_error(extras::zone_problem(v, b.data(), "zone"));
+    }
   }
   return out;
 }
@@ -307,7 +317,8 @@ void init_coordinates(pyb::module_& m) {
   m.def("projection_problem", &projection_problem);
   m.def("is_conic", [](long long type) { return extras::is_conic(type); });
   m.def("block_problem", &block_problem);
-  m.def("zones_int", &zones<std::int64_t>);
+  m.def("zones_int32", &zones<std::int32_t>);
+  m.def("zones_int64", &zones<std::int64_t>);
   m.def("zones_float", &zones<double>);
   m.def("zone_problem", [](double zone, const Array<double>& pb) {
     return extras::zone_problem(zone, block_of(pb).data(), "zone");

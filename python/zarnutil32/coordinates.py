@@ -36,6 +36,7 @@ ELLIPSOIDS = {key: code for code, _, key, _ in _NAMES}
 ELLIPSOID_NAMES = {code: name for code, name, _, _ in _NAMES}
 
 _KINDS = {"tm": 1, "lambert": 3, "albers": 4, "equidistant": 5}
+_NONE = np.empty(0)  # no points: the zone checks without the inverse's exemption
 # Integer arguments beyond this are out of every range; they reach the checks as this.
 _BIG = 2**62
 
@@ -179,12 +180,13 @@ class Projection:
             return np.int32(_core.default_zone(self.block))
         return self._checked(_zone_values(zone))[()]
 
-    def _checked(self, zones):
-        """Zones (int64 or float64 values) as int32, each checked by extras/ (ValueError
-        with the words of the first that fails)."""
-        if zones.dtype.kind == "i":
-            return _core.zones_int(zones, self.block)
-        return _core.zones_float(zones, self.block)
+    def _checked(self, zones, east=_NONE, north=_NONE):
+        """Zones (int32, int64 or float64 values) as int32, each checked by extras/
+        (ValueError with the words of the first that fails); with east and north, of the
+        zones' size, a point whose easting or northing is NaN may carry any zone."""
+        check_zones = {np.dtype(np.int32): _core.zones_int32, np.dtype(np.int64): _core.zones_int64}.get(
+            zones.dtype, _core.zones_float)
+        return check_zones(zones, self.block, east, north)
 
     def _points(self, names, a, b, zone, inverse):
         """Broadcasts two per-point arrays and the zones: (shape, a, b, zones), flat and
@@ -196,9 +198,7 @@ class Projection:
             return shape, x, y, np.asarray(self._zones(zone, inverse), np.int32).reshape(1)
         v = _zone_values(zone)
         shape, (x, y, z) = broadcast(names, (a, b, v), (np.float64, np.float64, v.dtype))
-        if inverse:
-            z = np.where(np.isnan(x) | np.isnan(y), 1, z)
-        return shape, x, y, self._checked(z)
+        return shape, x, y, self._checked(z, x, y) if inverse else self._checked(z)
 
     def forward(self, lon, lat, zone=None, *, threads=1):
         """Geographic to map coordinates.
@@ -343,7 +343,7 @@ def _zone_values(zone):
     except (TypeError, ValueError):
         raise TypeError(f"zone must be whole numbers 1 to 60 or None, not {zone!r}") from None
     if a.dtype.kind == "i":
-        return a.astype(np.int64, copy=False)
+        return a.astype(np.int32 if a.dtype.itemsize <= 4 else np.int64, copy=False)
     if a.dtype.kind not in "ufO":
         raise TypeError(f"zone must be whole numbers 1 to 60 or None, not an array of {a.dtype}")
     try:
