@@ -57,8 +57,8 @@ std::string block_problem(const double* pb, const ProjectionNames& names);
 // kFirstZone..kLastZone, or none: the forward then chooses each point's zone (kChooseZone
 // to the checked projections below), a single transverse Mercator (zone width 0, where
 // every zone is the same) takes zone 1, and the inverse of a zoned projection is a
-// rejected call. The conics have no zones: they take none, or 0 (what their forward
-// returns), or any zone, which they do not read.
+// rejected call. The conics have no zones: they take none, 0 (what their forward
+// returns) or a zone 1..60, which they do not read.
 inline constexpr long long kFirstZone = 1, kLastZone = 60;
 inline constexpr std::int32_t kChooseZone = 0;
 

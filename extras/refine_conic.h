@@ -7,7 +7,11 @@
 // (a few millionths of a degree) and Albers up to a few centimetres, and the equidistant
 // conic's closed-form series leaves millimetres; the forwards are exact to rounding.
 // refine_conic_inverse takes EN2LL's point and makes Newton steps on the forward until
-// the point maps back within kRefinedMetres, to the rounding of the forward itself.
+// the point maps back within kRefinedMetres or the miss stops falling: at a few
+// nanometres the last bits of the forward and of the longitude in degrees decide (a bit
+// of a longitude beyond 128 degrees is 3e-9 m). Over the maps of refine_conic_test the
+// round trip closes exactly at the median and within 8e-9 m everywhere, with two or
+// three forwards per point.
 //
 // Newton's step. The conic forward is E = rho(phi) sin(theta) + FE and N = rho0 -
 // rho(phi) cos(theta) + FN with theta = n (lambda - lambda0). With x = E - FE and
