@@ -66,6 +66,7 @@ struct Model {
 
 struct Data {
   std::vector<float> x, y;
+  std::vector<std::string> header;  // the column names of the file's header line, if it has one
 };
 
 // A residual standing in for a model value that is not finite.
@@ -85,7 +86,7 @@ void residuals(const Model& model, const Data& data, const float* p, float* f, b
 
 Data read_csv(const std::string& path) {
   Data d;
-  for (const auto& row : read_table(path, 2)) {
+  for (const auto& row : read_table(path, 2, &d.header)) {
     if (std::fabs(row[0]) > 1e30 || std::fabs(row[1]) > 1e30) {
       throw UsageError(path + " row " + std::to_string(d.x.size() + 1) +
                        ": value out of single-precision range (|v| <= 1e30)");
@@ -318,7 +319,9 @@ void run(const Options& o) {
   const Result r = fit(model, data, p0, typ, svd, static_cast<float>(tol), budget);
   print_result(std::cout, model, data, r, svd);
   if (!o.svg.empty()) {
-    write_svg(o.svg, model, data, r, o.x_title, o.y_title);
+    // Titles not given are the data's column names where its header line has them.
+    write_svg(o.svg, model, data, r, axis_title(o.x_title, Options{}.x_title, data.header, 0),
+              axis_title(o.y_title, Options{}.y_title, data.header, 1));
     std::cerr << "zarnu: wrote " << o.svg << "\n";
   }
   if (!r.verdict.success) throw std::runtime_error("the fit did not converge: " + r.verdict.message);  // exit 1
@@ -334,18 +337,18 @@ void setup(CLI::App& app) {
       ->required();
   sub->add_option("--solver", o->solver, "lm (Levenberg-Marquardt, LMDIF1) or svd (damped SVD, NLSQ)")
       ->capture_default_str();
-  sub->add_option("--start", o->start, "Start values, comma separated, in the order of the model's parameters "
-                                       "(default: estimated from the data)");
-  sub->add_option("--typical", o->typical,
-                  "Typical magnitudes of the parameters, comma separated, 0 to 1e30: the scale that sizes the "
-                  "difference steps of the Jacobian and the first steps (default: those of the start values, "
-                  "1 for a start value of 0)");
-  sub->add_option("--degree", o->degree, "Degree of the poly model, 0 to 10")->capture_default_str();
-  sub->add_option("--tol", o->tol, "Tolerance of the lm solver (relative reduction and step), 0 to 1")
-      ->capture_default_str();
-  sub->add_option("--max-calls", o->max_calls,
-                  "Residual evaluations either solver may make before it is stopped, 100 to 2e9")
-      ->capture_default_str();
+  add_number(sub, "--start", o->start,
+             "Start values, comma separated, in the order of the model's parameters (default: estimated from the data)",
+             NumberType::reals);
+  add_number(sub, "--typical", o->typical,
+             "Typical magnitudes of the parameters, comma separated, 0 to 1e30: the scale that sizes the "
+             "difference steps of the Jacobian and the first steps (default: those of the start values, "
+             "1 for a start value of 0)",
+             NumberType::reals);
+  add_number(sub, "--degree", o->degree, "Degree of the poly model, 0 to 10", NumberType::integer);
+  add_number(sub, "--tol", o->tol, "Tolerance of the lm solver (relative reduction and step), 0 to 1");
+  add_number(sub, "--max-calls", o->max_calls,
+             "Residual evaluations either solver may make before it is stopped, 100 to 2e9", NumberType::integer);
   sub->add_option("--svg", o->svg, "Plot the data and the fitted curve to this SVG file");
   sub->add_option("--x-title", o->x_title, "Title of the plot's x axis, with its unit")->capture_default_str();
   sub->add_option("--y-title", o->y_title, "Title of the plot's y axis, with its unit")->capture_default_str();
