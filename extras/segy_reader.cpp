@@ -235,6 +235,14 @@ std::unique_ptr<unsigned char[]> buffer(std::int64_t bytes) {
 
 std::string shrank(const std::string& path) { return "'" + path + "' became shorter while it was read"; }
 
+// Trace-header fields are read from the standard 240-byte trace header: a layout with a
+// shorter one (a file header of 0, or a trace header length given) has none to read.
+bool has_trace_headers(const SegyLayout& l) { return l.trace_header_bytes >= 240; }
+SegyResult without_trace_headers(const std::string& path, const SegyLayout& l) {
+  return failure(SegyStatus::bad_field, "'" + path + "' is read without trace headers (" +
+                                            std::to_string(l.trace_header_bytes) + " bytes per trace)");
+}
+
 }  // namespace
 
 SegySampleType segy_native_type(int format) {
@@ -314,6 +322,7 @@ SegyResult SegyReader::read(std::int64_t first, std::int64_t count, std::span<T>
                        ") are read as float32 or as " + segy_type_name(segy_native_type(l.format)) + ", not as " +
                        segy_type_name(type));
   }
+  if (!options.header_fields.empty() && !has_trace_headers(l)) return without_trace_headers(path_, l);
   const std::int64_t n = std::clamp<std::int64_t>(l.traces - first, 0, count);
   const auto ns = static_cast<std::uint64_t>(l.samples);
   if (samples.size() / ns < static_cast<std::uint64_t>(n) || (!ranges.empty() && ranges.size() / 2 < static_cast<std::uint64_t>(n)) ||
@@ -369,10 +378,7 @@ SegyResult SegyReader::read_headers(std::int64_t first, std::int64_t count, std:
   const SegyLayout& l = layout_;
   if (!ok()) return failure(l.status, l.message);
   if (first < 0 || count < 0) return failure(SegyStatus::bad_request, "a trace span cannot start or run below 0");
-  if (l.trace_header_bytes < 240) {
-    return failure(SegyStatus::bad_field, "'" + path_ + "' is read without trace headers (" +
-                                              std::to_string(l.trace_header_bytes) + " bytes per trace)");
-  }
+  if (!has_trace_headers(l)) return without_trace_headers(path_, l);
   const std::int64_t n = std::clamp<std::int64_t>(l.traces - first, 0, count);
   const std::size_t nf = fields.size();
   if (nf == 0 || n == 0) return SegyResult{n < count ? SegyStatus::past_end : SegyStatus::ok, "", n};
@@ -462,9 +468,9 @@ SegyResult segy_binary_header(const std::string& path, std::vector<SegyValue>& v
   o.header_bytes.reset();  // the binary header is where it is, whatever the traces' layout
   const SegyLayout l = segy_layout(path, o);
   if (!l.binary_header) {
-    return failure(l.status == SegyStatus::cannot_open ? l.status : SegyStatus::no_binary_header,
-                   l.status == SegyStatus::cannot_open ? l.message : "'" + path + "' has no binary header (" +
-                                                                         std::to_string(l.file_bytes) + " bytes)");
+    if (l.status == SegyStatus::cannot_open || l.status == SegyStatus::bad_override) return failure(l.status, l.message);
+    return failure(SegyStatus::no_binary_header,
+                   "'" + path + "' has no binary header (" + std::to_string(l.file_bytes) + " bytes)");
   }
   PositionedFile file;
   std::string why;
@@ -484,7 +490,9 @@ SegyResult segy_text(const std::string& path, std::vector<SegyText>& records, co
   SegyOverrides o = overrides;
   o.header_bytes.reset();
   const SegyLayout l = segy_layout(path, o);
-  if (l.status == SegyStatus::cannot_open) return failure(l.status, l.message);
+  // An override that cannot be right leaves the byte order, and so the count of extended
+  // headers, unknown.
+  if (l.status == SegyStatus::cannot_open || l.status == SegyStatus::bad_override) return failure(l.status, l.message);
   PositionedFile file;
   std::string why;
   if (!file.open(path, &why)) return failure(SegyStatus::cannot_open, "'" + path + "' " + why);
