@@ -17,6 +17,8 @@ namespace zarnu::cli {
 
 // Runs the tool on a command line as main() receives it; returns the exit status.
 int run(int argc, char** argv);
+// Adds every family's subcommands, and demo, to `app` (as run() does).
+void add_subcommands(CLI::App& app);
 
 // Bad input from the user: the tool prints "zarnu: <what>" and exits with status 2.
 // Any other exception a callback throws (a fit that did not converge, rejected points)
@@ -51,10 +53,18 @@ std::vector<std::string> split_fields(const std::string& line);
 // lines and '#' comments skipped; a first line that is too short or not numeric is a
 // header and skipped too. Each row holds the first `columns` fields of its line.
 // UsageError, naming the file and line, for a file that cannot be read, a short row or a
-// field that is not a number.
-std::vector<std::vector<double>> read_table(const std::string& path, int columns);
+// field that is not a number. With `header`, the fields of the header line that was
+// skipped (none when the table has none), for naming the columns.
+std::vector<std::vector<double>> read_table(const std::string& path, int columns,
+                                            std::vector<std::string>* header = nullptr);
 // The same over a stream already open; `name` is the file name used in messages.
-std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns);
+std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns,
+                                            std::vector<std::string>* header = nullptr);
+// A plot's axis title: `given` when it was set (it differs from the option's default
+// `fallback`), else the name of the input's column `column` (0-based) where the table's
+// header line has one, else `fallback`.
+std::string axis_title(const std::string& given, const std::string& fallback,
+                       const std::vector<std::string>& header, std::size_t column);
 // The records of a plot-vector text file ("x y pen" per line, blanks or commas between
 // the fields, '#' starting a comment) packed as 12-byte records: x and y as floats, the
 // pen code as a 32-bit integer, in the host's byte order or, with `swap`, the other one.
@@ -93,6 +103,26 @@ std::string printf_string(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// --- Numeric options -----------------------------------------------------------------------
+// A subcommand keeps each number as the text given and parses and checks it itself (the
+// helpers above, the checks of extras/), so that a message names the option, the value
+// as given and its range. Declared with add_number, such an option shows in --help as the
+// number it is, with its initial text as the default: "--field FLOAT=50000",
+// "--k FLOAT,...=0", "values FLOAT ...". Parsing is left as it is.
+enum class NumberType {
+  real,      // FLOAT
+  integer,   // INT
+  reals,     // FLOAT,... (a comma-separated list)
+  integers,  // INT,...
+};
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::string& text, const std::string& description,
+                        NumberType type = NumberType::real);
+// The same for an option or positional argument that takes several words.
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::vector<std::string>& texts,
+                        const std::string& description, NumberType type = NumberType::real);
+// The type name add_number gives ("FLOAT", "INT", "FLOAT,...", "INT,...").
+const char* number_type_name(NumberType type);
 
 // --- Paths ----------------------------------------------------------------------------------
 // Checks, before any work starts, that an output file (an SVG or CSV to write) can be

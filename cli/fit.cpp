@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "checks_fitting.h"
 #include "cli.h"
+#include "fit_run.h"
+#include "fit_verdict.h"
 #include "plot.h"
 #include "progress.h"
 #include "status_text.h"
@@ -65,43 +66,19 @@ struct Model {
 
 struct Data {
   std::vector<float> x, y;
+  std::vector<std::string> header;  // the column names of the file's header line, if it has one
 };
-
-// What the residual callback fits; one per thread, so fits in different threads do
-// not meet.
-struct Problem {
-  const Model* model = nullptr;
-  const Data* data = nullptr;
-  // The call budget: once `calls` reaches `budget` (0: none), the next call at a trial
-  // point asks the solver to stop. NLSQ returns from a trial point with the state of
-  // its last accepted iteration, whereas a stop during the Jacobian would leave one
-  // parameter displaced, so calls on the solver's own parameter array (`own`: the
-  // start and the Jacobian columns) are let through.
-  long long calls = 0, budget = 0;
-  const float* own = nullptr;
-  bool stopped = false;
-  Progress* progress = nullptr;  // shown for long runs of the svd solver
-};
-thread_local Problem current;
 
 // A residual standing in for a model value that is not finite.
 constexpr float kNotFinite = 1.0e12f;
 
 // Residuals model(x_i) - y_i. A parameter set at which the model is not finite (b or s
 // at 0, overflowing exponentials) gets large residuals, so that the solvers step away
-// from it instead of stopping.
-void ZARNU_CALL residuals(const int32_t* m, const int32_t*, const float* p, float* f, int32_t* iflag) {
-  if (current.budget > 0 && current.calls >= current.budget && p != current.own) {
-    current.stopped = true;
-    *iflag = ZARNU_IFLAG_STOP;
-    return;
-  }
-  ++current.calls;
-  if (current.progress != nullptr) current.progress->update(static_cast<std::uint64_t>(current.calls));
-  for (int32_t i = 0; i < *m; ++i) {
-    const float v = current.model->eval(p, current.data->x[static_cast<std::size_t>(i)]) -
-                    current.data->y[static_cast<std::size_t>(i)];
-    f[i] = std::isfinite(v) ? v : kNotFinite;
+// from it instead of stopping; `raw` keeps the values as they are (for the verdict).
+void residuals(const Model& model, const Data& data, const float* p, float* f, bool raw = false) {
+  for (std::size_t i = 0; i < data.x.size(); ++i) {
+    const float v = model.eval(p, data.x[i]) - data.y[i];
+    f[i] = raw || std::isfinite(v) ? v : kNotFinite;
   }
 }
 
@@ -109,7 +86,7 @@ void ZARNU_CALL residuals(const int32_t* m, const int32_t*, const float* p, floa
 
 Data read_csv(const std::string& path) {
   Data d;
-  for (const auto& row : read_table(path, 2)) {
+  for (const auto& row : read_table(path, 2, &d.header)) {
     if (std::fabs(row[0]) > 1e30 || std::fabs(row[1]) > 1e30) {
       throw UsageError(path + " row " + std::to_string(d.x.size() + 1) +
                        ": value out of single-precision range (|v| <= 1e30)");
@@ -155,86 +132,57 @@ std::vector<float> guess(const Model& model, const Data& d) {
 // --- Fitting -----------------------------------------------------------------------------
 
 struct Result {
-  std::vector<float> p;
-  std::vector<float> fvec;
-  float fnorm = 0.0f;
-  int32_t info = ZARNU_LMDIF1_PAUSED, iter = 0;
-  float lambda = 0.0f;
-  long long calls = 0;
-  bool ok = false;
-  std::string status;
+  extras::FitRun run;
+  extras::FitVerdict verdict;
+  std::vector<float> p;  // the parameters as reported (a Gaussian's width made positive)
 };
 
-// The bounded parameter array for unbounded parameters, typical magnitudes from the
-// start values (1 where a start value is 0).
-std::vector<float> bounded(const std::vector<float>& p0) {
+// The bounded parameter array for unbounded parameters with the given typical magnitudes.
+std::vector<float> bounded(const std::vector<float>& p0, const std::vector<float>& typical) {
   const std::size_t n = p0.size();
   std::vector<float> x(4 * n);
   for (std::size_t j = 0; j < n; ++j) {
     x[j] = p0[j];
-    x[n + j] = -1.0e30f;
-    x[2 * n + j] = 1.0e30f;
-    x[3 * n + j] = p0[j] != 0.0f ? std::fabs(p0[j]) : 1.0f;
+    x[n + j] = -extras::kNoBound;
+    x[2 * n + j] = extras::kNoBound;
+    x[3 * n + j] = typical[j];
   }
   return x;
 }
 
-// The default call budget of the svd solver: some thousands of iterations, a few
-// seconds at most on small data sets.
-constexpr long long kDefaultBudget = 100000;
+// The default typical magnitudes: those of the start values, 1 where a start value is 0.
+std::vector<float> default_typical(const std::vector<float>& p0) {
+  std::vector<float> t;
+  for (float v : p0) t.push_back(v != 0.0f ? std::fabs(v) : 1.0f);
+  return t;
+}
 
-Result fit(const Model& model, const Data& data, const std::vector<float>& p0, bool svd, float tol,
-           long long budget = kDefaultBudget) {
-  current = Problem{};
-  current.model = &model;
-  current.data = &data;
-  int32_t m = static_cast<int32_t>(data.x.size()), n = model.params();
-  std::vector<float> x = bounded(p0);
+Result fit(const Model& model, const Data& data, const std::vector<float>& p0, const std::vector<float>& typical,
+           bool svd, float tol, long long budget = extras::kDefaultMaxNfev) {
+  const int32_t m = static_cast<int32_t>(data.x.size()), n = model.params();
+  const extras::FitResiduals f = [&](const float* p, float* r) { residuals(model, data, p, r); };
+  std::vector<float> f0(static_cast<std::size_t>(m));
+  f(p0.data(), f0.data());
+  Progress progress("fit", "residual evaluations of the budget", static_cast<std::uint64_t>(budget));
+  extras::FitSettings settings;
+  settings.method = svd ? extras::FitMethod::svd : extras::FitMethod::lm;
+  settings.tol = tol;
+  settings.max_nfev = budget;
+  settings.progress = [&progress](long long calls) { progress.update(static_cast<std::uint64_t>(calls)); };
   Result r;
-  r.fvec.assign(static_cast<std::size_t>(m), 0.0f);
-  if (svd) {
-    int32_t info = ZARNU_NLSQ_DONE;
-    current.budget = budget;
-    current.own = x.data();
-    Progress progress("fit", "residual evaluations of the budget", static_cast<std::uint64_t>(budget));
-    current.progress = &progress;
-    NLSQ(residuals, &m, &n, x.data(), r.fvec.data(), &tol, &r.iter, nullptr, &r.lambda, &r.fnorm, nullptr, &info);
-    current.progress = nullptr;
-    progress.finish();
-    r.info = info;
-    r.ok = info == ZARNU_NLSQ_DONE && !current.stopped;
-    r.status = current.stopped ? "call budget of " + std::to_string(budget) +
-                                     " residual evaluations reached: not converged (raise it with --max-calls)"
-                               : extras::status_text("NLSQ", info);
-  } else {
-    int32_t iflag = ZARNU_IFLAG_POINT;
-    residuals(&m, &n, x.data(), r.fvec.data(), &iflag);
-    const int32_t nret = 1000;
-    float par = 0.0f, xnorm = 0.0f, gnorm = 0.0f, delta = 0.0f;
-    int calls = 0;
-    do {
-      LMDIF1(residuals, &m, &n, x.data(), r.fvec.data(), &tol, &r.info, &r.iter, &nret, &par, &xnorm, &r.fnorm,
-             &gnorm, &delta, nullptr);
-    } while (r.info == ZARNU_LMDIF1_PAUSED && ++calls < 20);
-    r.ok = extras::lmdif1_converged(r.info);
-    r.status =
-        r.info == ZARNU_LMDIF1_PAUSED ? "iteration limit of the tool reached" : extras::status_text("LMDIF1", r.info);
-  }
-  r.p.assign(x.begin(), x.begin() + n);
+  r.run = extras::run_fit(f, m, n, bounded(p0, typical), f0, settings);
+  progress.finish();
+  r.p.assign(r.run.x.begin(), r.run.x.begin() + n);
+  // The verdict judges the model's own values at the result, not the stand-ins.
+  std::vector<float> raw(static_cast<std::size_t>(m));
+  residuals(model, data, r.p.data(), raw.data(), true);
+  extras::FitWords words;
+  words.typical = "--typical";
+  words.max_nfev = "--max-calls";
+  words.start = "--start";
+  words.parameter = [&model](int32_t j) { return model.name(j); };
+  r.verdict = extras::judge_fit(r.run, raw.data(), words);
   if (model.kind == Kind::Gauss) r.p[2] = std::fabs(r.p[2]);  // the width enters squared
-  // A fit is only as good as its numbers: non-finite parameters, a residual norm that is
-  // not finite, or a model that is not finite at the result is a failure, whatever the
-  // solver's status says.
-  bool finite = extras::fit_result(r.p.data(), r.p.size(), r.fvec.data(), r.fvec.size(), r.fnorm) ==
-                extras::Check::pass;
-  for (std::size_t i = 0; i < data.x.size() && finite; ++i) {
-    finite = std::isfinite(model.eval(r.p.data(), data.x[i]));
-  }
-  if (!finite) {
-    r.ok = false;
-    r.status = "the result is not finite (" + r.status + "): try other --start values";
-  }
-  r.calls = current.calls;
   return r;
 }
 
@@ -250,19 +198,23 @@ std::string fmt(const char* f, double v) {
 std::string shown(const char* f, double v) { return std::isfinite(v) ? fmt(f, v) : std::string("not finite"); }
 
 void print_result(std::ostream& out, const Model& model, const Data& data, const Result& r, bool svd) {
+  const extras::FitRun& run = r.run;
   out << "model     " << model.formula() << "\n";
-  out << "solver    " << (svd ? "svd (NLSQ)" : "lm (LMDIF1)") << ", " << r.status;
-  if (!svd) out << " (INFO " << r.info << ")";
+  out << "solver    " << (svd ? "svd (NLSQ)" : "lm (LMDIF1)") << ", "
+      << (run.budget_reached ? "stopped by the call budget" : extras::status_text(svd ? "NLSQ" : "LMDIF1", run.info));
+  if (!svd) out << " (INFO " << run.info << ")";
   out << "\n";
+  out << "verdict   " << (r.verdict.success ? extras::fit_end_name(r.verdict.end) : "failed: " + r.verdict.head)
+      << "\n";
   out << "points    " << data.x.size() << "\n";
   for (int j = 0; j < model.params(); ++j) {
     out << "  " << model.name(j) << " = " << shown("%.7g", r.p[static_cast<std::size_t>(j)]) << "\n";
   }
-  out << "residual norm " << shown("%.6g", r.fnorm) << ", rms "
-      << shown("%.6g", r.fnorm / std::sqrt(static_cast<double>(data.x.size()))) << "\n";
-  out << (svd ? "iterations " : "successful iterations ") << (svd ? r.iter - 1 : r.iter);
-  if (svd) out << ", last damping factor " << shown("%.4g", r.lambda) << ", residual evaluations " << r.calls;
-  out << "\n";
+  out << "residual norm " << shown("%.6g", run.fnorm) << ", rms "
+      << shown("%.6g", run.fnorm / std::sqrt(static_cast<double>(data.x.size()))) << "\n";
+  out << (svd ? "iterations " : "successful iterations ") << (svd ? run.iter - 1 : run.iter);
+  if (svd) out << ", last damping factor " << shown("%.4g", run.lambda);
+  out << ", residual evaluations " << run.nfev + 1 << "\n";
 }
 
 void write_svg(const std::string& path, const Model& model, const Data& data, const Result& r,
@@ -301,7 +253,8 @@ void write_svg(const std::string& path, const Model& model, const Data& data, co
 // --- Subcommand ---------------------------------------------------------------------------
 
 struct Options {
-  std::string model, csv, solver = "lm", start, svg, degree = "2", tol = "1e-5", max_calls = "100000";
+  std::string model, csv, solver = "lm", start, typical, svg, degree = "2", tol = "1e-5",
+      max_calls = std::to_string(extras::kDefaultMaxNfev);
   std::string x_title = "x (units of the data)", y_title = "y (units of the data)";
 };
 
@@ -326,10 +279,21 @@ void run(const Options& o) {
   const double tol = parse_range(o.tol, "--tol", 0.0, 1.0);
   const long long budget = parse_int_range(o.max_calls, "--max-calls", 100, 2000000000);
   if (!o.svg.empty()) check_output_path(o.svg, "--svg");
-  std::vector<double> start;
+  std::vector<double> start, typical;
   if (!o.start.empty()) {
     start = parse_list(o.start, "--start");
-    for (double v : start) check_range(v, "--start", -1.0e30, 1.0e30);
+    for (double v : start) {
+      if (auto p = extras::fit_start_problem(v, "--start"); !p.empty()) throw UsageError(p);
+    }
+  }
+  if (!o.typical.empty()) {
+    typical = parse_list(o.typical, "--typical");
+    for (double v : typical) {
+      if (auto p = extras::fit_typical_problem(v, "--typical"); !p.empty()) throw UsageError(p);
+    }
+    if (static_cast<int>(typical.size()) != model.params()) {
+      throw UsageError("--typical: " + std::to_string(model.params()) + " values are needed for " + model.formula());
+    }
   }
   const Data data = read_csv(o.csv);
   if (static_cast<int>(data.x.size()) < model.params()) {
@@ -349,14 +313,18 @@ void run(const Options& o) {
   } else {
     p0 = guess(model, data);
   }
+  std::vector<float> typ = default_typical(p0);
+  if (!typical.empty()) typ.assign(typical.begin(), typical.end());
   const bool svd = o.solver == "svd";
-  const Result r = fit(model, data, p0, svd, static_cast<float>(tol), budget);
+  const Result r = fit(model, data, p0, typ, svd, static_cast<float>(tol), budget);
   print_result(std::cout, model, data, r, svd);
   if (!o.svg.empty()) {
-    write_svg(o.svg, model, data, r, o.x_title, o.y_title);
+    // Titles not given are the data's column names where its header line has them.
+    write_svg(o.svg, model, data, r, axis_title(o.x_title, Options{}.x_title, data.header, 0),
+              axis_title(o.y_title, Options{}.y_title, data.header, 1));
     std::cerr << "zarnu: wrote " << o.svg << "\n";
   }
-  if (!r.ok) throw std::runtime_error("the fit did not converge: " + r.status);  // exit status 1
+  if (!r.verdict.success) throw std::runtime_error("the fit did not converge: " + r.verdict.message);  // exit 1
 }
 
 void setup(CLI::App& app) {
@@ -369,25 +337,31 @@ void setup(CLI::App& app) {
       ->required();
   sub->add_option("--solver", o->solver, "lm (Levenberg-Marquardt, LMDIF1) or svd (damped SVD, NLSQ)")
       ->capture_default_str();
-  sub->add_option("--start", o->start, "Start values, comma separated, in the order of the model's parameters "
-                                       "(default: estimated from the data)");
-  sub->add_option("--degree", o->degree, "Degree of the poly model, 0 to 10")->capture_default_str();
-  sub->add_option("--tol", o->tol, "Tolerance of the lm solver (relative reduction and step), 0 to 1")
-      ->capture_default_str();
-  sub->add_option("--max-calls", o->max_calls,
-                  "Residual evaluations the svd solver may make before it is stopped (it has no iteration "
-                  "limit of its own), 100 to 2e9")
-      ->capture_default_str();
+  add_number(sub, "--start", o->start,
+             "Start values, comma separated, in the order of the model's parameters (default: estimated from the data)",
+             NumberType::reals);
+  add_number(sub, "--typical", o->typical,
+             "Typical magnitudes of the parameters, comma separated, 0 to 1e30: the scale that sizes the "
+             "difference steps of the Jacobian and the first steps (default: those of the start values, "
+             "1 for a start value of 0)",
+             NumberType::reals);
+  add_number(sub, "--degree", o->degree, "Degree of the poly model, 0 to 10", NumberType::integer);
+  add_number(sub, "--tol", o->tol, "Tolerance of the lm solver (relative reduction and step), 0 to 1");
+  add_number(sub, "--max-calls", o->max_calls,
+             "Residual evaluations either solver may make before it is stopped, 100 to 2e9", NumberType::integer);
   sub->add_option("--svg", o->svg, "Plot the data and the fitted curve to this SVG file");
   sub->add_option("--x-title", o->x_title, "Title of the plot's x axis, with its unit")->capture_default_str();
   sub->add_option("--y-title", o->y_title, "Title of the plot's y axis, with its unit")->capture_default_str();
-  sub->footer("Prints the parameters, the residual norm and the solver's status; exit status 1 when the fit\n"
-              "does not converge, when the svd solver reaches its call budget (--max-calls), or when the\n"
-              "result is not finite. Both solvers work in single precision.\n"
+  sub->footer("Prints the parameters, the residual norm and the solver's status. Exit status 1 when the fit\n"
+              "fails: the call budget (--max-calls) runs out, the result is not finite, the Jacobian has a\n"
+              "zero column at the result (a parameter whose difference step changes no residual), or the\n"
+              "residual norm did not fall from the start; the message says which. Both solvers work in\n"
+              "single precision: give --typical when the parameters' scale is far from the start values.\n"
               "Examples:\n"
               "  zarnu fit exp decay.csv\n"
               "  zarnu fit gauss peak.csv --solver svd --svg peak.svg\n"
-              "  zarnu fit poly line.csv --degree 1 --start 0,1");
+              "  zarnu fit poly line.csv --degree 1 --start 0,1\n"
+              "  zarnu fit poly gain.csv --degree 1 --start 0,1 --typical 1,1e7");
   sub->callback([o] { run(*o); });
 }
 
@@ -403,9 +377,11 @@ void demo(std::ostream& out) {
   const Model model;  // exp
   out << "25 samples of 4*exp(-x/2) + 0.5 with a small wobble, fitted as " << model.formula() << "\n";
   for (bool svd : {false, true}) {
-    const Result r = fit(model, d, guess(model, d), svd, 1.0e-5f);
+    const std::vector<float> p0 = guess(model, d);
+    const Result r = fit(model, d, p0, default_typical(p0), svd, 1.0e-5f);
     out << (svd ? "  NLSQ  " : "  LMDIF1") << ": a = " << fmt("%.5f", r.p[0]) << ", b = " << fmt("%.5f", r.p[1])
-        << ", c = " << fmt("%.5f", r.p[2]) << ", |F| = " << fmt("%.5f", r.fnorm) << " (" << r.status << ")\n";
+        << ", c = " << fmt("%.5f", r.p[2]) << ", |F| = " << fmt("%.5f", r.run.fnorm) << " (" << r.verdict.message
+        << ")\n";
   }
 }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "dates.h"
+
 namespace zarnu::cli::plot {
 
 void Extent::add(double v) {
@@ -91,12 +93,136 @@ Axis::Axis(double lo, double hi, std::string title, bool round, int intervals) :
 Axis::Axis(const Extent& e, std::string title, bool round, int intervals)
     : Axis(e.any ? e.lo : 0.0, e.any ? e.hi : 0.0, std::move(title), round, intervals) {}
 
+Axis::Axis(double lo, double hi, std::string title, std::vector<double> ticks, std::vector<std::string> labels)
+    : lo_(lo), hi_(hi > lo ? hi : lo + 1.0), title_(std::move(title)), ticks_(std::move(ticks)),
+      labels_(std::move(labels)) {
+  labels_.resize(ticks_.size());
+  step_ = ticks_.size() > 1 ? ticks_[1] - ticks_[0] : hi_ - lo_;
+}
+
 std::vector<double> Axis::ticks() const {
+  if (!ticks_.empty()) return ticks_;
   std::vector<double> out;
   const double first = std::ceil(lo_ / step_ - 1e-9), last = std::floor(hi_ / step_ + 1e-9);
   if (!std::isfinite(first) || !std::isfinite(last) || last - first > 100) return {lo_, hi_};
   for (double k = first; k <= last; k += 1.0) out.push_back(k * step_);
   return out;
+}
+
+std::vector<std::string> Axis::labels() const {
+  if (!ticks_.empty()) return labels_;
+  std::vector<std::string> out;
+  for (double t : ticks()) out.push_back(tick_label(t, step_));
+  return out;
+}
+
+namespace {
+
+using extras::CivilDate;
+using extras::civil_from_days;
+using extras::days_from_civil;
+
+constexpr double kDay = extras::kSecondsPerDay;
+constexpr std::size_t kMostCalendarTicks = 8;
+
+struct CalendarTicks {
+  std::vector<double> at;
+  std::vector<std::string> labels;
+};
+
+std::string two_digits(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+// Ticks every `step` seconds (a divisor of a day), or none when there would be too many.
+bool clock_ticks(double lo, double hi, double step, CalendarTicks& out) {
+  const double first = std::ceil(lo / step), last = std::floor(hi / step);
+  if (last - first + 1 > kMostCalendarTicks) return false;
+  for (double k = first; k <= last; k += 1.0) {
+    const double t = k * step;
+    const double day = std::floor(t / kDay);
+    const long long s = static_cast<long long>(t - day * kDay);
+    out.at.push_back(t);
+    out.labels.push_back(s == 0 ? extras::date_text(static_cast<long long>(day))
+                                : two_digits(s / 3600) + ":" + two_digits(s / 60 % 60));
+  }
+  return true;
+}
+
+// Midnights of the days of the month in `days` (1, 8, 15, 22 for weekly ticks).
+bool day_ticks(double lo, double hi, const std::vector<int>& days, CalendarTicks& out) {
+  const double first = std::ceil(lo / kDay), last = std::floor(hi / kDay);
+  if (last - first > 500) return false;
+  for (double d = first; d <= last; d += 1.0) {
+    const long long day = static_cast<long long>(d);
+    const CivilDate c = civil_from_days(day);
+    if (std::find(days.begin(), days.end(), c.day) == days.end()) continue;
+    if (out.at.size() == kMostCalendarTicks) return false;
+    out.at.push_back(d * kDay);
+    out.labels.push_back(extras::date_text(day));
+  }
+  return true;
+}
+
+// The first of every `months`-th month (counted from January), or of every `years`-th
+// year when `years` is not 0.
+bool month_ticks(double lo, double hi, long long months, long long years, CalendarTicks& out) {
+  const CivilDate a = civil_from_days(static_cast<long long>(std::floor(lo / kDay)));
+  const CivilDate b = civil_from_days(static_cast<long long>(std::floor(hi / kDay)));
+  const long long first = a.year * 12 + (a.month - 1), last = b.year * 12 + (b.month - 1);
+  const long long step = years > 0 ? 12LL * years : months;
+  for (long long m = first - first % step + (first % step < 0 ? -step : 0); m <= last; m += step) {
+    const long long year = m >= 0 ? m / 12 : -((-m + 11) / 12);
+    const int month = static_cast<int>(m - 12 * year) + 1;
+    const double t = static_cast<double>(days_from_civil(year, month, 1)) * kDay;
+    if (t < lo || t > hi) continue;
+    if (out.at.size() == kMostCalendarTicks) return false;
+    out.at.push_back(t);
+    out.labels.push_back(years > 0 ? std::to_string(year) : std::to_string(year) + "-" + two_digits(month));
+  }
+  return true;
+}
+
+}  // namespace
+
+Axis calendar_axis(double first, double last, const std::string& clock) {
+  double lo = std::min(first, last), hi = std::max(first, last);
+  if (!(hi - lo >= 60.0)) {  // a single instant (or a minute): an hour around it
+    lo -= 1800.0;
+    hi += 1800.0;
+  }
+  CalendarTicks t;
+  for (double step : {60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0, 10800.0, 21600.0, 43200.0}) {
+    t = {};
+    if (!clock_ticks(lo, hi, step, t)) continue;
+    const double day = std::floor(lo / kDay);
+    const std::string what = std::floor(hi / kDay) == day
+                                 ? "time on " + extras::date_text(static_cast<long long>(day))
+                                 : std::string("date and time");
+    return Axis(lo, hi, what + " " + clock, t.at, t.labels);
+  }
+  const std::string title = "date " + clock;
+  // Every day, every other day of the month, weekly from the 1st, twice a month.
+  std::vector<std::vector<int>> day_sets(2);
+  for (int d = 1; d <= 31; ++d) {
+    day_sets[0].push_back(d);
+    if (d % 2 == 1) day_sets[1].push_back(d);
+  }
+  day_sets.push_back({1, 8, 15, 22});
+  day_sets.push_back({1, 15});
+  for (const std::vector<int>& days : day_sets) {
+    t = {};
+    if (day_ticks(lo, hi, days, t)) return Axis(lo, hi, title, t.at, t.labels);
+  }
+  for (int months : {1, 2, 3, 6}) {
+    t = {};
+    if (month_ticks(lo, hi, months, 0, t)) return Axis(lo, hi, title, t.at, t.labels);
+  }
+  for (long long mag = 1; mag <= 1000000000; mag *= 10) {
+    for (long long m : {1, 2, 5}) {
+      t = {};
+      if (month_ticks(lo, hi, 0, m * mag, t)) return Axis(lo, hi, title, t.at, t.labels);
+    }
+  }
+  return Axis(lo, hi, title, {}, {});  // beyond any calendar: the values themselves
 }
 
 Frame::Frame(double left, double top, double width, double height, Axis x, Axis y)
@@ -134,20 +260,21 @@ std::vector<std::vector<double>> Frame::paths(const std::vector<double>& x, cons
 
 void Frame::draw(Svg& svg, const std::string& title, bool grid) const {
   const double bottom = top_ + height_, right = left_ + width_;
-  for (double t : x_.ticks()) {
-    const double p = px(t);
+  const std::vector<double> xt = x_.ticks(), yt = y_.ticks();
+  const std::vector<std::string> xl = x_.labels(), yl = y_.labels();
+  for (std::size_t k = 0; k < xt.size(); ++k) {
+    const double p = px(xt[k]);
     if (grid) svg.line(p, top_, p, bottom, "#e4e4e4", 1);
     svg.line(p, bottom, p, bottom + 5, "black", 1);
-    svg.text(p, bottom + 18, tick_label(t, x_.step()), 11, "middle");
+    svg.text(p, bottom + 18, xl[k], 11, "middle");
   }
   double widest = 0;
-  for (double t : y_.ticks()) {
-    const double p = py(t);
+  for (std::size_t k = 0; k < yt.size(); ++k) {
+    const double p = py(yt[k]);
     if (grid) svg.line(left_, p, right, p, "#e4e4e4", 1);
     svg.line(left_ - 5, p, left_, p, "black", 1);
-    const std::string label = tick_label(t, y_.step());
-    widest = std::max(widest, static_cast<double>(label.size()));
-    svg.text(left_ - 8, p + 4, label, 11, "end");
+    widest = std::max(widest, static_cast<double>(yl[k].size()));
+    svg.text(left_ - 8, p + 4, yl[k], 11, "end");
   }
   svg.rect(left_, top_, width_, height_, "black", "none");
   svg.text(left_ + width_ / 2, bottom + 38, x_.title(), 12, "middle");

@@ -45,6 +45,8 @@ class Axis {
   // "time (s)" or "sample (number)".
   Axis(double lo, double hi, std::string title, bool round = true, int intervals = 3);
   Axis(const Extent& e, std::string title, bool round = true, int intervals = 3);
+  // An axis over [lo, hi] with ticks of its own and their labels (calendar_axis).
+  Axis(double lo, double hi, std::string title, std::vector<double> ticks, std::vector<std::string> labels);
 
   double lo() const { return lo_; }
   double hi() const { return hi_; }
@@ -52,11 +54,24 @@ class Axis {
   const std::string& title() const { return title_; }
   // Tick values, from lo to hi.
   std::vector<double> ticks() const;
+  // The label of each tick: its value with the decimals the step needs, or the axis's
+  // own labels.
+  std::vector<std::string> labels() const;
 
  private:
   double lo_ = 0.0, hi_ = 1.0, step_ = 0.2;
   std::string title_;
+  std::vector<double> ticks_;  // an axis's own ticks, with their labels
+  std::vector<std::string> labels_;
 };
+
+// A time axis from `first` to `last` (seconds from 1970-01-01T00:00 on one clock) with
+// ticks on calendar steps (minutes, hours, days, months or years, at most 8 ticks) and
+// labels in calendar terms: "06:00" between midnights, the date "2024-03-02" at
+// midnight or for steps of days, "2024-03" for months, "2024" for years. The title says
+// which, followed by `clock` (e.g. "(UTC+11)"): "date and time (UTC+11)", or "time on
+// 2024-03-02 (UTC+11)" for a span within one day. A single instant gets an hour around it.
+Axis calendar_axis(double first, double last, const std::string& clock);
 
 class Frame {
  public:

@@ -27,9 +27,9 @@ struct Options {
 };
 
 // The samples of one column, each passing the time-series faces' shared check.
-std::vector<double> read_column(const std::string& path, int column) {
+std::vector<double> read_column(const std::string& path, int column, std::vector<std::string>& header) {
   std::vector<double> v;
-  for (const auto& row : read_table(path, column)) {
+  for (const auto& row : read_table(path, column, &header)) {
     const std::string problem = extras::sample_problem(row.back(), path + " sample " + std::to_string(v.size() + 1));
     if (!problem.empty()) throw UsageError(problem);
     v.push_back(row.back());
@@ -81,7 +81,8 @@ void run(const Options& o) {
   }
   if (!o.output.empty()) check_output_path(o.output, "--output");
   if (!o.svg.empty()) check_output_path(o.svg, "--svg");
-  const std::vector<double> raw = read_column(o.file, column);
+  std::vector<std::string> header;
+  const std::vector<double> raw = read_column(o.file, column, header);
   if (raw.size() > static_cast<std::size_t>(INT32_MAX)) throw UsageError(o.file + ": too many samples");
   const int32_t ns = static_cast<int32_t>(raw.size());
   const int32_t len = ns / blocks;
@@ -170,9 +171,12 @@ void run(const Options& o) {
     if (!out) throw UsageError("cannot write '" + o.output + "'");
   }
   if (!o.svg.empty()) {
+    // A title not given is the channel's column name where the header line has one.
+    const std::string y_title =
+        axis_title(o.y_title, Options{}.y_title, header, static_cast<std::size_t>(column - 1));
     Svg svg(800, 600);
-    panel(svg, 40, 200, {before, trend}, {"#777", "#d62728"}, "before: input (grey) and trend (red)", o.y_title);
-    panel(svg, 340, 200, {data}, {"#1f5fbf"}, "after: detrended", o.y_title);
+    panel(svg, 40, 200, {before, trend}, {"#777", "#d62728"}, "before: input (grey) and trend (red)", y_title);
+    panel(svg, 340, 200, {data}, {"#1f5fbf"}, "after: detrended", y_title);
     svg.save(o.svg);
   }
 }
@@ -181,15 +185,16 @@ void setup(CLI::App& app) {
   auto* sub = app.add_subcommand("detrend", "Smooth and detrend one channel of a CSV time series, print statistics");
   auto o = std::make_shared<Options>();
   sub->add_option("CHANNEL", o->file, "CSV/whitespace file, one sample per row")->required();
-  sub->add_option("--column", o->column, "Column holding the samples (from 1, default 1)");
-  sub->add_option("--blocks", o->blocks, "Number of equal blocks, 1 to 256 (default 4)");
+  add_number(sub, "--column", o->column, "Column holding the samples (from 1)", NumberType::integer);
+  add_number(sub, "--blocks", o->blocks, "Number of equal blocks, 1 to 256", NumberType::integer);
   sub->add_option("--trend", o->trend, "spline (default), constant or block");
-  sub->add_option("--period", o->period, "Period P in samples for the windows P/8, P/4 (default: block length)");
-  sub->add_option("--divisor", o->divisor, "Time divisor of the drift fit (default 1)");
-  sub->add_option("--smooth", o->smooth,
-                  "Running-mean frequency A > 0: a window of one period, rate/A samples (16-bit counts only; a "
-                  "window below 2 samples leaves the channel unsmoothed)");
-  sub->add_option("--rate", o->rate, "Samples per unit of time, for --smooth");
+  add_number(sub, "--period", o->period, "Period P in samples for the windows P/8, P/4 (0: the block length)",
+             NumberType::integer);
+  add_number(sub, "--divisor", o->divisor, "Time divisor of the drift fit", NumberType::integer);
+  add_number(sub, "--smooth", o->smooth,
+             "Running-mean frequency A > 0: a window of one period, rate/A samples (16-bit counts only; a "
+             "window below 2 samples leaves the channel unsmoothed)");
+  add_number(sub, "--rate", o->rate, "Samples per unit of time, which --smooth needs", NumberType::integer);
   sub->add_option("--output", o->output, "Write sample,input,trend,detrended rows to this CSV file");
   sub->add_option("--svg", o->svg, "Plot the channel before and after to this SVG file");
   sub->add_option("--y-title", o->y_title, "Title of the plot's value axis, with its unit")->capture_default_str();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "checks.h"
+#include "dates.h"
 #include "igrf14.h"
 
 namespace zarnu::extras {
@@ -30,6 +31,11 @@ std::string tide_place_problem(double lon, double lat, double height_m, std::str
                                std::string_view lat_name, std::string_view height_name);
 // "what: dates from 1901 to 2099 are supported", or "".
 std::string tide_year_problem(long long year, std::string_view what);
+// The same for an instant (a universal time, or a clock time), and "what: ... is not a
+// time" for one whose seconds are not in a day (NaN: NaT or NaN where a face read none).
+std::string tide_time_problem(const DayTime& t, std::string_view what);
+// True when tide_time_problem has nothing to say.
+bool tide_time_supported(const DayTime& t) noexcept;
 
 // --- Spherical cap (GSCAP) ------------------------------------------------------------------
 
@@ -38,11 +44,17 @@ std::string tide_year_problem(long long year, std::string_view what);
 inline constexpr Interval kCapHeightKm = closed(-20.0, 100.0);
 // GSCAP puts its defaults in place of radii outside these; the faces refuse them instead,
 // so that the value used is the value given. The cap radius lies below a quarter of the
-// circumference of the earth radius used.
+// circumference of the earth radius used, computed as the routine computes it (with its
+// 2 pi, 6.28318530717958), and, for a negative height, below a quarter of the
+// circumference of the sphere through the station: beyond that the cap's angular radius
+// seen from the station passes a quarter turn and the closed form gives NaN or nonsense
+// (a height of -R or less has no such sphere and is refused with it).
 inline constexpr Interval kCapEarthRadiusKm = between(0.001, 1000000.0);
 inline constexpr double kCapMinRadiusKm = 0.001;
+inline constexpr double kCapTwoPi = 6.28318530717958;
 
-// A quarter of the circumference of a sphere of radius r, km (the cap radius limit).
+// A quarter of the circumference of a sphere of radius r, km, as GSCAP computes its
+// limit.
 double cap_radius_limit_km(double earth_radius_km) noexcept;
 
 // The first problem with the height and the two radii, or "".

@@ -372,9 +372,10 @@ void solvers(FuzzedDataProvider& in) {
         break;
       }
       FUZZ_CHECK(valid && nret >= 1);
-      // The call limit is tested after each trial point, so the last Jacobian and trial
-      // may pass it by up to N calls; INFO = 5 means the limit was reached.
-      FUZZ_CHECK(p.calls <= 200 * (n + 1) + n);
+      // The call limit is tested after each trial point, so the last Jacobian (N calls,
+      // up to 2N with its second differences) and trial may pass it by up to 2N calls;
+      // INFO = 5 means the limit was reached.
+      FUZZ_CHECK(p.calls <= 200 * (n + 1) + 2 * n);
       if (info == 5) FUZZ_CHECK(p.calls >= 200 * (n + 1));
       if (info != 0) break;
     }

@@ -195,10 +195,11 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
  *   PB     in      coordinate parameter block (20 doubles)
  *   IERR   out     always written: 0 = done, 1 = rejected
  *
- * Checks, in this order, each giving IERR = 1: |LAT| > 89; |LON| > 180; ZONE > 60;
- * PB(4) = 0 (block never set up); type 0 (no projection); zone width <= 0 with
- * type <= 2; a conic block whose cone constant is 0 or whose constants are not finite;
- * a chosen zone outside 0..60. On rejection EAST, NORTH and ZONE keep the caller's values.
+ * Checks, each giving IERR = 1: |LAT| > 89; |LON| > 180; PB(4) = 0 (block never set
+ * up); type 0 (no projection); zone width <= 0 with type <= 2; ZONE > 60 (transverse
+ * Mercator family only); a conic block whose cone constant is 0 or whose constants are
+ * not finite; a chosen zone outside 0..60. On rejection EAST, NORTH and ZONE keep the
+ * caller's values.
  * Longitudes are not reduced: a conic takes theta = n (lambda - lambda0) as it stands.
  * Transverse Mercator: the classical (Redfearn) series in the longitude difference w from
  * the zone's central meridian CM1 + (ZONE - 1) ZW: the easting to the 7th power of w
@@ -206,7 +207,8 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
  * false origin.
  *
  * Departures from the classic routine: a latitude or longitude that is NaN fails the
- * range checks (it was accepted before); a zone to be chosen with a zone width of 0
+ * range checks (it was accepted before); ZONE > 60 rejects a transverse Mercator point
+ * only (it rejected a conic point too, whose projection does not read ZONE); a zone to be chosen with a zone width of 0
  * (types from 6 on, ZONE <= 0), which divided by zero, is rejected like any other zone
  * outside 0..60, and so is a computed zone too large for an integer; a conic block with
  * cone constant n = 0 (standard parallels symmetric about the equator) or non-finite
@@ -1582,7 +1584,7 @@ enum ZarnuCodes_IFLAG {
  *                    5  ZARNU_LMDIF1_CALL_LIMIT: the callback has been called at least
  *                       200 x (N + 1) times in this call (counted after each trial
  *                       point, so a Jacobian just before the limit can take the count up
- *                       to N past it); the state is written, and a further call may
+ *                       to 2N past it); the state is written, and a further call may
  *                       continue the fit
  *                    6  ZARNU_LMDIF1_TOL_TOO_SMALL_SUM: TOL is too small: no further
  *                       reduction of the sum of squares is possible
@@ -1602,8 +1604,9 @@ enum ZarnuCodes_IFLAG {
  *   UNUSED in      ignored
  *
  * To resume, pass back X, FVEC, ITER, PAR, XNORM and DELTA as returned. Each call may
- * make up to 200 x (N + 1) + N callback calls: N per Jacobian (IFLAG = 2) and one per
- * trial point (IFLAG = 1). No callback call is made at the end.
+ * make up to 200 x (N + 1) + 2N callback calls: N per Jacobian (IFLAG = 2), one more for
+ * each column differenced a second time (below), and one per trial point (IFLAG = 1).
+ * No callback call is made at the end.
  *
  * On every exit X(.,1) and FVEC belong together (the best point so far), except after a
  * stop by the callback during a Jacobian, when the parameter being differenced keeps
@@ -1611,7 +1614,14 @@ enum ZarnuCodes_IFLAG {
  *
  * Jacobian steps: h = 0.001 x max(|X(j,1)|, |X(j,4)|), or 0.001 when both are 0;
  * reversed when X(j,1) + h would pass the upper bound X(j,3), and replaced by +0.001
- * when the reversed step would then pass the lower bound X(j,2).
+ * when the reversed step would then pass the lower bound X(j,2). A column from a step
+ * shorter than 0.001 that changes no residual by more than 1.0e-6 times the largest
+ * residual (a column of zeros, or of rounding noise) is differenced once more with the
+ * step 0.001 (turned by the bounds in the same way). A zero column that remains (a
+ * parameter whose step changes no residual in single precision, for instance a value of
+ * 1 whose step of 0.001 is lost in residuals near 1e7) counts as orthogonal to FVEC, so a
+ * Jacobian of zeros ends the fit with INFO = 4 where it was taken: give such a parameter
+ * its typical magnitude X(j,4).
  *
  * Departures from the classic driver: improper input is INFO = -1 (not 0); the
  * orthogonality test reports 4 whether it comes from the gradient tolerance or from the
@@ -1621,16 +1631,34 @@ enum ZarnuCodes_IFLAG {
  * starts them again from the column norms of its first Jacobian, so a fit resumed every
  * NRET iterations can take a slightly different path from one long call (it converges
  * to the same minimum within TOL). NRET < 1 and a null FCN are rejected as improper
- * input instead of failing.
+ * input instead of failing. Three departures mend fits that stopped short of the
+ * minimum and were reported as finished; a fit that meets none of their cases takes
+ * the classic path to the bit:
+ *   - the second differencing of a column of zeros or noise from a step shorter than
+ *     0.001 (above). A step in proportion to a value near 0 (1.2e-10 at -1.2e-7) is lost
+ *     in residuals of ordinary size: f = (x + 5, 2 (x + 5)) from x = 1 first steps to
+ *     -1.2e-7, where the zero Jacobian ended the fit as INFO = 4 at a residual norm of
+ *     11.2 instead of the minimum 0 at x = -5; f = (7 x + 1, x) from 0.5 ended at
+ *     x = 3e-8, its first column 0 where it is 7. Of the classic problems only Helical
+ *     Valley (without typical magnitudes) meets the case near its minimum: one call more,
+ *     the same minimum;
+ *   - the first step bound of a new fit: DELTA = 1.0 x |DIAG * X(.,1)| (1.0 when that
+ *     is 0), as in MINPACK with a factor of 1.0 (its default is 100), but at least the
+ *     length |DIAG * h| of the first difference steps. This lengthens it only where a
+ *     typical magnitude exceeds its value about a thousandfold: f = (x - 12345678.9) t
+ *     from x = 1 with X(.,4) = 1e7 was held to steps of about 1 and ended at x = 2;
+ *   - the reduction tests (INFO 1, 3 and 6) do not hold after a step that the bound
+ *     held short (LMPAR's parameter above 0) and that did not fall short of its
+ *     prediction (ratio above 0.25, so the bound is not cut back) while the Gauss-Newton
+ *     step promises a relative reduction of more than the test's tolerance beyond it:
+ *     such a step says how short the bound is, not how close the minimum is. With
+ *     X(.,4) = 1e4 the fit above took steps of 14 and ended at x = 11; f = 6 x - 1 from
+ *     1.5e-8 ended at 4.5e-8.
  *
- * A limit of LMDIF1's fixed settings: the first step bound is DELTA = 1.0 x |DIAG * X|
- * (factor 1.0, where MINPACK's default is 100), so the first step can be no longer than
- * the start vector itself. On a problem whose first Gauss-Newton step is exactly -X that
- * step lands on the origin and the fit can stop there: on the linear full-rank test
- * problem started from x = (1, ..., 1) it ends at a residual norm of 3.0 instead of the
- * minimum sqrt(5) (the same happens with MINPACK's own code at factor 1.0; with 100 it
- * converges). That run has typical magnitudes X(.,4) = 0; with magnitudes of 1 the same
- * start converges to sqrt(5), because the start's difference steps differ.
+ * Even so the first bound is only as long as the start vector (or the difference steps):
+ * a start far below the parameters' scale without typical magnitudes that say so takes
+ * many short steps, and where its difference steps are lost in the residuals' rounding
+ * it ends with INFO = 4 and a zero column at the start.
  */
 ZARNU_API void ZARNU_CALL LMDIF1(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                  const float* TOL, int32_t* INFO, int32_t* ITER, const int32_t* NRET, float* PAR,
@@ -1779,7 +1807,8 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  *                   by the callback's own record, ITER and FNORM.
  *
  * Iteration: with FNORM at the current point, the Jacobian (difference precision
- * 1.0e-6) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
+ * 1.0e-6, so the steps of LMDIF1 with its second differencing of a column of zeros or
+ * noise; N to 2N callback calls) is decomposed, U^T FVEC formed, and trial steps DXT = V diag(1/(W + 100 L))
  * U^T FVEC are tried at damping factors L: first L3, L3/2, L3/4 with L3 = 100 |X(.,1)|
  * (100 when that is 0) on the first iteration and 1.2 x the last accepted factor later,
  * then as a three-point bracket control moves or narrows them, at most 11 trials in all:
@@ -1799,7 +1828,15 @@ ZARNU_API float ZARNU_CALL ENORM(const int32_t* N, const float* X) ZARNU_NOEXCEP
  * Departures from the classic solver: the sign of the trial step is the descent
  * direction X - DXT (the other sign raises the linearised sum of squares). M < N and a
  * null FCN are rejected as improper input. A trial whose residual norm is not a number
- * is never accepted. INFO = -2 is new.
+ * is never accepted. INFO = -2 is new. The Jacobian differences a column of zeros or
+ * noise a second time as LMDIF1 does (a step in proportion to a value near 0 can vanish
+ * in the residuals); fits without such a column take the classic path to the bit.
+ *
+ * The run ends without reduction as readily at a point where a step of the Jacobian was
+ * lost in the residuals' rounding (a zero column) as at a minimum, and it has no
+ * evaluation limit: a caller that needs to tell these apart, or to bound the work, keeps
+ * its own count in the callback and stops the run at a trial point (the state of the
+ * last accepted iteration is kept).
  */
 ZARNU_API void ZARNU_CALL NLSQ(ZarnuResidualFcn FCN, const int32_t* M, const int32_t* N, float* X, float* FVEC,
                                const float* TOL, int32_t* ITER, const void* UNUSED1, float* LAMBDA,

@@ -1,106 +1,122 @@
-// Fitting: LMDIF1 (resumable) and NLSQ with a Python residual function. The solvers call
-// a C callback; the callback finds the Python function through a per-thread pointer
-// (the callback type carries no user data), calls it with the interpreter lock held and
-// stops the fit when it raises, so that the exception reaches the caller afterwards.
+// Fitting: LMDIF1 (resumable) and NLSQ with a Python residual function, run and judged by
+// the faces' shared fit (extras/fit_run.h, extras/fit_verdict.h). The residual function
+// is called with the interpreter lock held; an exception it raises stops the fit and
+// reaches the caller afterwards.
+#include <cmath>
+#include <limits>
 #include <string>
 
-#include "checks_fitting.h"
 #include "common.h"
+#include "fit_run.h"
+#include "fit_verdict.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
 namespace {
 
-// The callback stops a fit (IFLAG = ZARNU_IFLAG_STOP) only when the Python function
-// raised or returned a wrong shape; the exception then reaches the caller.
+// A float64 residual as the solvers take it: rounded to float32, and infinite (with its
+// sign) beyond float32's range rather than undefined.
+float to_float(double v) noexcept {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kRoundsToMax = 0x1.ffffffp127;  // halfway to 2^128: from here on, infinity
+  if (std::fabs(v) > kMax) {                       // false for NaN, which converts as it is
+    const float big = std::fabs(v) < kRoundsToMax ? std::numeric_limits<float>::max()
+                                                  : std::numeric_limits<float>::infinity();
+    return std::signbit(v) ? -big : big;
+  }
+  return static_cast<float>(v);
+}
 
-struct Fit {
-  pyb::function fun;
-  long nfev = 0;
-  std::exception_ptr error;
-};
-
-thread_local Fit* current = nullptr;
-
-void ZARNU_CALL residuals(const std::int32_t* m, const std::int32_t* n, const float* x, float* fvec,
-                          std::int32_t* iflag) {
-  Fit* fit = current;
-  try {
-    Array<double> xv(*n);
-    for (std::int32_t j = 0; j < *n; ++j) xv.mutable_data()[j] = x[j];
-    ++fit->nfev;
-    pyb::object r = fit->fun(xv);
-    auto f = pyb::cast<Array<double>>(r);
-    if (f.size() != *m) {
-      throw pyb::value_error("the residual function returned " + std::to_string(f.size()) + " values, expected " +
-                             std::to_string(*m));
+// The Python residual function as the fit calls it: float64 copies of the n float32
+// parameters in, m residuals out.
+extras::FitResiduals residuals(pyb::function fun, std::int32_t m, std::int32_t n) {
+  return [fun = std::move(fun), m, n](const float* x, float* f) {
+    Array<double> xv(n);
+    for (std::int32_t j = 0; j < n; ++j) xv.mutable_data()[j] = x[j];
+    auto r = pyb::cast<Array<double>>(fun(xv));
+    if (r.size() != m) {
+      throw pyb::value_error("the residual function returned " + std::to_string(r.size()) + " values, expected " +
+                             std::to_string(m));
     }
-    for (std::int32_t i = 0; i < *m; ++i) fvec[i] = static_cast<float>(f.data()[i]);
-  } catch (...) {
-    fit->error = std::current_exception();
-    *iflag = ZARNU_IFLAG_STOP;
-  }
+    for (std::int32_t i = 0; i < m; ++i) f[i] = to_float(r.data()[i]);
+  };
 }
 
-struct Scope {
-  Fit* saved;
-  explicit Scope(Fit* f) : saved(current) { current = f; }
-  ~Scope() { current = saved; }
-};
-
-// One call of LMDIF1 from the state given; returns the state after it.
-pyb::tuple lmdif1(pyb::function fun, const Array<float>& xin, const Array<float>& fin, float tol, int iter, int nret,
-                  float par, float xnorm, float delta) {
-  if (xin.ndim() != 2 || xin.shape(0) != 4) throw pyb::value_error("the parameter array is (4, n)");
-  const std::int32_t n = static_cast<std::int32_t>(xin.shape(1)), m = static_cast<std::int32_t>(fin.size());
-  Array<float> x({pyb::ssize_t{4}, static_cast<pyb::ssize_t>(n)});
-  std::copy_n(xin.data(), 4 * static_cast<std::size_t>(n), x.mutable_data());
-  Array<float> fvec(static_cast<pyb::ssize_t>(m));
-  std::copy_n(fin.data(), static_cast<std::size_t>(m), fvec.mutable_data());
-  Fit fit;
-  fit.fun = std::move(fun);
-  std::int32_t info = ZARNU_LMDIF1_PAUSED, it = iter;
-  const std::int32_t nr = nret;
-  float fnorm = 0, gnorm = 0;
-  const float unused = 0;
-  {
-    Scope scope(&fit);
-    LMDIF1(residuals, &m, &n, x.mutable_data(), fvec.mutable_data(), &tol, &info, &it, &nr, &par, &xnorm, &fnorm,
-           &gnorm, &delta, &unused);
-  }
-  if (fit.error) std::rethrow_exception(fit.error);
-  return pyb::make_tuple(x, fvec, info, it, par, xnorm, fnorm, gnorm, delta, fit.nfev);
+pyb::array_t<float> copy_of(const std::vector<float>& v) {
+  pyb::array_t<float> a(static_cast<pyb::ssize_t>(v.size()));
+  std::copy(v.begin(), v.end(), a.mutable_data());
+  return a;
 }
 
-pyb::tuple nlsq(pyb::function fun, const Array<float>& xin, int m, float tol) {
+// One run: from the parameter array xin (4 x n: values, lower and upper bounds, typical
+// magnitudes) with the residuals f0 there. `state` is None for a new fit, or the
+// (iter, par, xnorm, delta, fnorm0) of a paused lm fit to resume. Returns a dict of the
+// run and its verdict.
+pyb::dict fit(pyb::function fun, const Array<float>& xin, const Array<float>& f0, const std::string& method,
+              float tol, long long max_nfev, int iterations, pyb::object state) {
   if (xin.ndim() != 2 || xin.shape(0) != 4) throw pyb::value_error("the parameter array is (4, n)");
-  const std::int32_t n = static_cast<std::int32_t>(xin.shape(1)), mm = m;
-  Array<float> x({pyb::ssize_t{4}, static_cast<pyb::ssize_t>(n)});
-  std::copy_n(xin.data(), 4 * static_cast<std::size_t>(n), x.mutable_data());
-  Array<float> fvec(static_cast<pyb::ssize_t>(std::max(m, 0)));
-  Fit fit;
-  fit.fun = std::move(fun);
-  std::int32_t iter = 0, info = ZARNU_NLSQ_DONE;
-  float lambda = std::numeric_limits<float>::quiet_NaN(), fnorm = 0;
-  {
-    Scope scope(&fit);
-    NLSQ(residuals, &mm, &n, x.mutable_data(), fvec.mutable_data(), &tol, &iter, nullptr, &lambda, &fnorm, nullptr,
-         &info);
+  if (method != "lm" && method != "svd") throw pyb::value_error("method is \"lm\" or \"svd\"");
+  const std::int32_t n = static_cast<std::int32_t>(xin.shape(1)), m = static_cast<std::int32_t>(f0.size());
+  extras::FitSettings s;
+  s.method = method == "lm" ? extras::FitMethod::lm : extras::FitMethod::svd;
+  s.tol = tol;
+  s.max_nfev = max_nfev;
+  s.iterations = iterations;
+  extras::LmState resume;
+  float fnorm0 = 0.0f;
+  const bool resuming = !state.is_none();
+  if (resuming) {
+    const auto t = state.cast<pyb::tuple>();
+    resume = extras::LmState{t[0].cast<std::int32_t>(), t[1].cast<float>(), t[2].cast<float>(), t[3].cast<float>()};
+    fnorm0 = t[4].cast<float>();
   }
-  if (fit.error) std::rethrow_exception(fit.error);
-  return pyb::make_tuple(x, fvec, iter, lambda, fnorm, info, fit.nfev);
+  const extras::FitRun r =
+      extras::run_fit(residuals(std::move(fun), m, n), m, n, std::vector<float>(xin.data(), xin.data() + 4 * n),
+                      std::vector<float>(f0.data(), f0.data() + m), s, resuming ? &resume : nullptr, fnorm0);
+  const extras::FitVerdict v = extras::judge_fit(r, r.fvec.data());
+  pyb::dict out;
+  pyb::array_t<float> x = copy_of(r.x);
+  x.resize({pyb::ssize_t{4}, static_cast<pyb::ssize_t>(n)});
+  out["x"] = x;
+  out["fvec"] = copy_of(r.fvec);
+  out["info"] = r.info;
+  out["iter"] = r.iter;
+  out["fnorm"] = r.fnorm;
+  out["gnorm"] = r.gnorm;
+  out["damping"] = r.lambda;
+  out["nfev"] = r.nfev;
+  out["rejected"] = r.rejected;
+  out["no_memory"] = r.no_memory;
+  out["state"] = pyb::make_tuple(r.state.iter, r.state.par, r.state.xnorm, r.state.delta, r.fnorm0);
+  out["success"] = v.success;
+  out["verdict"] = extras::fit_end_name(v.end);
+  out["message"] = v.message;
+  return out;
+}
+
+// The start values and typical magnitudes of a fit: ValueError for the first that no fit
+// takes.
+void check_fit_arguments(const Array<double>& x0, const Array<double>& typical) {
+  require_no_problem(size_of(x0), [&](std::size_t i) { return extras::fit_start_problem(x0.data()[i], "x0"); });
+  require_no_problem(size_of(typical),
+                     [&](std::size_t i) { return extras::fit_typical_problem(typical.data()[i], "typical"); });
+}
+
+// Residuals (float64) as the solvers take them.
+pyb::array_t<float> float32_residuals(const Array<double>& f) {
+  pyb::array_t<float> out(f.size());
+  for (pyb::ssize_t i = 0; i < f.size(); ++i) out.mutable_data()[i] = to_float(f.data()[i]);
+  return out;
 }
 
 }  // namespace
 
 void init_fitting(pyb::module_& m) {
-  m.def("lmdif1", &lmdif1);
-  m.def("nlsq", &nlsq);
-  m.def("lmdif1_converged", [](std::int32_t info) { return extras::lmdif1_converged(info); });
-  // Whether a fit's numbers are all finite (extras/checks_fitting.h).
-  m.def("fit_finite", [](const Array<float>& x, const Array<float>& fvec, float fnorm) {
-    return extras::fit_result(x.data(), size_of(x), fvec.data(), size_of(fvec), fnorm) == extras::Check::pass;
-  });
+  m.def("fit", &fit);
+  m.def("float32_residuals", &float32_residuals);
+  m.def("check_fit_arguments", &check_fit_arguments);
+  m.attr("NO_BOUND") = extras::kNoBound;
+  m.attr("DEFAULT_MAX_NFEV") = extras::kDefaultMaxNfev;
 }
 
 }  // namespace zarnu::py

@@ -22,7 +22,7 @@ CASES = [
     (lambda: z.igrf(2000.0, 0.0, 0.0, model="wmm"), ValueError, "igrf14"),
     (lambda: z.igrf(2000.0, np.zeros(2), np.zeros(3)), ValueError, "do not broadcast"),
     (lambda: z.tide(np.datetime64("NaT"), 0.0, 0.0), ValueError, "NaT"),
-    (lambda: z.tide("not a date", 0.0, 0.0), ValueError, "datetime64"),
+    (lambda: z.tide("not a date", 0.0, 0.0), ValueError, "is not a decimal year or a date"),
     (lambda: z.tide(np.datetime64("2150-01-01"), 0.0, 0.0), ValueError, "1901 to 2099"),
     (lambda: z.cap(np.nan), ValueError, "finite"),
     (lambda: z.filter_channels(np.zeros((2, 3), np.float32), 1.0, 10), ValueError, "16-bit"),

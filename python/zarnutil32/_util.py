@@ -56,8 +56,13 @@ def number(value, name, *, positive=False, integer=False):
 
 
 def as_array(a, dtype, name, *, finite=False, ndim=None):
+    if isinstance(a, (np.ndarray, np.generic)) and a.dtype.kind in ("c", "m", "M", "V"):
+        # numpy would drop an imaginary part with a warning only
+        raise TypeError(f"{name} must be an array of real numbers, not of {a.dtype}")
     try:
         arr = np.asarray(a, dtype=dtype)
+    except OverflowError:
+        raise ValueError(f"{name} holds a value beyond the range of {np.dtype(dtype).name}") from None
     except (TypeError, ValueError):
         raise TypeError(f"{name} must be an array of numbers") from None
     if ndim is not None and arr.ndim != ndim:
@@ -65,6 +70,22 @@ def as_array(a, dtype, name, *, finite=False, ndim=None):
     if finite and arr.dtype.kind == "f" and not np.all(np.isfinite(arr)):
         raise ValueError(f"{name} holds values that are not finite")
     return arr
+
+
+def real_array(a, name):
+    """a as a float64 array, refusing what is not real numbers (complex, text, objects)."""
+    kind = np.asarray(a).dtype.kind if not isinstance(a, np.ndarray) else a.dtype.kind
+    if kind == "c":
+        raise TypeError(f"{name} must be real numbers, not complex")
+    if kind not in "biuf":
+        raise TypeError(f"{name} must be an array of real numbers, not of {np.asarray(a).dtype}")
+    return as_array(a, np.float64, name)
+
+
+def shaped(out, shape):
+    """out reshaped to `shape`; a scalar for the shape of a scalar."""
+    out = out.reshape(shape)
+    return out[()] if shape == () else out
 
 
 def broadcast(names, arrays, dtypes):

@@ -10,7 +10,16 @@
 //    the orthogonality test reports 4 for gtol and for the machine precision alike;
 //  - improper input is INFO = -1, missing work storage INFO = 8;
 //  - the weights DIAG are not part of the carried state: every call starts them again
-//    from the column norms of its first Jacobian (1.0 for a zero column).
+//    from the column norms of its first Jacobian (1.0 for a zero column);
+//  - the first step bound is at least the length of the first difference steps (DIAG
+//    scaled), so that a typical magnitude far above the start values is not held to
+//    steps of the start's own size;
+//  - after a step that the step bound held short and that did not fall short of its
+//    prediction, the two reduction tests (ftol, INFO 1 and 3; epsmch, INFO 6) also ask
+//    that the Gauss-Newton step promise no more than their tolerance beyond it, so that
+//    such a step is not taken for convergence;
+//  - the difference Jacobian retries a column of zeros or noise whose step was below the
+//    fallback (FDJAC2), and the call count includes such retries.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -46,8 +55,10 @@ struct Work {
   float *diag = nullptr, *qtf = nullptr, *wa1 = nullptr, *wa2 = nullptr, *wa3 = nullptr, *wa5 = nullptr;
   float *wa4 = nullptr, *fjac = nullptr;
 
+  // The reals (with the m x n Jacobian, the larger block) first, so that a size beyond
+  // reach is refused before the permutation's block is zeroed for nothing.
   bool obtain(std::int32_t m, std::int32_t n) noexcept {
-    if (!ints.obtain(n) || !reals.obtain(6 * std::int64_t{n} + std::int64_t{m} + std::int64_t{m} * n)) return false;
+    if (!reals.obtain(6 * std::int64_t{n} + std::int64_t{m} + std::int64_t{m} * n) || !ints.obtain(n)) return false;
     ipvt = ints.take(n);
     for (float** v : {&diag, &qtf, &wa1, &wa2, &wa3, &wa5}) *v = reals.take(n);
     wa4 = reals.take(m);
@@ -69,7 +80,7 @@ struct State {
 // Returns INFO: one of the codes above, or the callback's negative iflag.
 std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float tol, std::int32_t nret,
                     Mat1<float> x, Vec1<float> fvec, Work& w, State& st) noexcept {
-  constexpr float p1 = 0.1f, p5 = 0.5f, p25 = 0.25f, p75 = 0.75f, p0001 = 1.0e-4f;
+  constexpr float p1 = 0.1f, p5 = 0.5f, p25 = 0.25f, p75 = 0.75f, p001 = 0.001f, p0001 = 1.0e-4f;
 
   // Fixed settings.
   const float ftol = tol, xtol = tol, gtol = 0.0f, epsfcn = 0.0f, factor = 1.0f;
@@ -92,8 +103,7 @@ std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float 
   for (;;) {
     // Jacobian at the current point, then its QR factorisation with pivoting.
     iflag = 2;
-    FDJAC2(fcn, m, n, x.col(1), fvec.data(), w.fjac, m, iflag, epsfcn, w.wa4);
-    nfev += n;
+    nfev += FDJAC2(fcn, m, n, x.col(1), fvec.data(), w.fjac, m, iflag, epsfcn, w.wa4);
     if (iflag < 0) return;
     qrfac(m, n, w.fjac, m, true, w.ipvt, w.wa1, w.wa2, w.wa3);
 
@@ -108,6 +118,11 @@ std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float 
       xnorm = enorm(n, w.wa3);
       delta = factor * xnorm;
       if (delta == 0.0f) delta = factor;
+      // The first bound is at least as long as the difference steps the Jacobian was
+      // measured over: only typical magnitudes X(j,4) of more than about a thousand
+      // times the start values lengthen it.
+      for (int32_t j = 1; j <= n; ++j) wa3(j) = diag(j) * (p001 * std::max(std::fabs(x(j, 1)), std::fabs(x(j, 4))));
+      delta = std::max(delta, enorm(n, w.wa3));
     }
 
     // Q^T * fvec into qtf; the diagonal of R back into fjac.
@@ -121,6 +136,18 @@ std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float 
       }
       fjac(j, j) = wa1(j);
       qtf(j) = wa4(j);
+    }
+
+    // The relative reduction that the Gauss-Newton step promises: the part of Q^T fvec
+    // over the non-singular leading part of R (fnorm is not 0 wherever it is used).
+    int32_t nsing = n;
+    for (int32_t j = 1; j <= n; ++j) {
+      if (fjac(j, j) == 0.0f && nsing == n) nsing = j - 1;
+    }
+    float gnred = 0.0f;
+    if (fnorm != 0.0f) {
+      const float t = enorm(nsing, w.qtf) / fnorm;
+      gnred = t * t;
     }
 
     // Norm of the scaled gradient (largest cosine between fvec and a column).
@@ -145,6 +172,7 @@ std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float 
     float ratio = 0.0f;
     do {
       lmpar(n, w.fjac, m, w.ipvt, w.diag, w.qtf, delta, par, w.wa1, w.wa2, w.wa3, w.wa5);
+      const float step_par = par;
 
       // The step, the trial point and the scaled step length.
       for (int32_t j = 1; j <= n; ++j) {
@@ -204,13 +232,22 @@ std::int32_t lmdif1(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float 
         ++iter;
       }
 
-      // Convergence tests, then the tests for a tolerance that is too small.
-      const bool reduced = std::fabs(actred) <= ftol && prered <= ftol && p5 * ratio <= 1.0f;
+      // Convergence tests, then the tests for a tolerance that is too small. A step that
+      // the bound held short (LMPAR's parameter above 0) and that did not fall short of
+      // its prediction (ratio above 0.25: the bound is not cut back) measures the bound,
+      // not what remains: while the Gauss-Newton step promises more than the tolerance
+      // beyond it, the two reduction tests wait for a longer bound.
+      const bool held = step_par > 0.0f && ratio > p25;
+      const float promised = gnred - prered;
+      const bool reduced = std::fabs(actred) <= ftol && prered <= ftol && p5 * ratio <= 1.0f &&
+                           !(held && promised > ftol);
       if (reduced) info = kReduced;
       if (delta <= xtol * xnorm) info = reduced ? kReducedSteady : kSteady;
       if (info != 0) return;
       if (nfev >= maxfev) info = kCallLimit;
-      else if (std::fabs(actred) <= kEpsmch && prered <= kEpsmch && p5 * ratio <= 1.0f) info = kNoReduction;
+      else if (std::fabs(actred) <= kEpsmch && prered <= kEpsmch && p5 * ratio <= 1.0f &&
+               !(held && promised > kEpsmch))
+        info = kNoReduction;
       else if (delta <= kEpsmch * xnorm) info = kNoImprovement;
       else if (gnorm <= kEpsmch) info = kOrthogonal;
       if (info != 0) return;

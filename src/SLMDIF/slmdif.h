@@ -34,14 +34,18 @@ void lmpar(std::int32_t n, float* r, std::int32_t ldr, const std::int32_t* ipvt,
 // Forward-difference Jacobian of the residuals at the bounded parameter array x
 // (n x 4, leading dimension n). fvec holds the residuals at x(., 1); fjac receives the
 // m x n Jacobian within leading dimension ldfjac; wa is m floats of work. The step of
-// parameter j is h = 0.001 max(|x(j,1)|, |x(j,4)|), or sqrt(max(epsfcn, 1e-6)) when that
-// is 0; it is reversed when x(j,1) + h passes the upper bound x(j,3), and replaced by
-// the positive fallback when the reversed step passes the lower bound x(j,2). The
-// callback receives x itself with one entry moved and iflag as given; when it sets
-// iflag negative the routine returns at once, leaving that entry displaced. Otherwise
-// x comes back unchanged.
-void FDJAC2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float* x, const float* fvec, float* fjac,
-            std::int32_t ldfjac, std::int32_t& iflag, float epsfcn, float* wa) noexcept;
+// parameter j is h = 0.001 max(|x(j,1)|, |x(j,4)|), or eps = sqrt(max(epsfcn, 1e-6)) when
+// that is 0; it is reversed when x(j,1) + h passes the upper bound x(j,3), and replaced
+// by the positive fallback eps when the reversed step passes the lower bound x(j,2). A
+// column from a step with |h| < eps that changes no residual by more than
+// max(epsfcn, 1e-6) times the largest |fvec(i)| (zeros, or rounding noise) is differenced
+// once more with the step eps (turned by the bounds in the same way). The callback receives x
+// itself with one entry moved and iflag as given; when it sets iflag negative the
+// routine returns at once, leaving that entry displaced. Otherwise x comes back
+// unchanged. Returns the number of callback calls made: n, and one more for each column
+// differenced twice.
+std::int32_t FDJAC2(ZarnuResidualFcn fcn, std::int32_t m, std::int32_t n, float* x, const float* fvec, float* fjac,
+                    std::int32_t ldfjac, std::int32_t& iflag, float epsfcn, float* wa) noexcept;
 
 }  // namespace zarnu::slmdif
 

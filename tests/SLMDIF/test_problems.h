@@ -5,7 +5,10 @@
 #define ZARNU_TEST_PROBLEMS_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "zarnutil32.h"
@@ -73,6 +76,78 @@ inline std::vector<Problem> classic_problems() {
       // Minimum sum of squares 8.21487e-3.
       {"Bard", bard, 15, 3, {1.0f, 1.0f, 1.0f}, {{0.0824106f, 1.13304f, 2.34370f}}, {0.0906359f}},
   };
+}
+
+// Random well-conditioned linear problems f = A x - b: n = 1..3 parameters, m = n..n+3
+// residuals, entries of A in [-1, 1) with 4 added on the diagonal (so its leading n x n
+// part is diagonally dominant by at least 1), b in [-15, 15). Each
+// comes with its minimum residual norm from the normal equations in double. The numbers
+// come from the raw 32-bit outputs of mt19937, so every standard library draws the same.
+struct LinearProblem {
+  int32_t m, n;
+  std::vector<float> a, b;  // a is m x n, column by column
+  double fmin;
+};
+
+inline std::vector<LinearProblem> random_linear_problems(int count, unsigned seed) {
+  std::mt19937 g(seed);
+  auto uniform = [&g](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(static_cast<double>(g()) / 4294967296.0);
+  };
+  std::vector<LinearProblem> out;
+  for (int k = 0; k < count; ++k) {
+    LinearProblem p;
+    p.n = 1 + k % 3;
+    p.m = p.n + k % 4;
+    const int32_t m = p.m, n = p.n;
+    p.a.resize(static_cast<std::size_t>(m * n));
+    p.b.resize(static_cast<std::size_t>(m));
+    for (float& v : p.a) v = uniform(-1.0f, 1.0f);
+    for (int32_t j = 0; j < n; ++j) p.a[static_cast<std::size_t>(j + j * m)] += 4.0f;
+    for (float& v : p.b) v = uniform(-15.0f, 15.0f);
+    // Normal equations (A^T A | A^T b), eliminated without pivoting (A^T A is positive
+    // definite and well conditioned), then the residual norm at their solution.
+    double g2[3][4] = {};
+    for (int32_t r = 0; r < n; ++r) {
+      for (int32_t i = 0; i < m; ++i) {
+        const double ar = p.a[static_cast<std::size_t>(i + r * m)];
+        for (int32_t c = 0; c < n; ++c) g2[r][c] += ar * p.a[static_cast<std::size_t>(i + c * m)];
+        g2[r][n] += ar * p.b[static_cast<std::size_t>(i)];
+      }
+    }
+    for (int32_t c = 0; c < n; ++c) {
+      for (int32_t r = c + 1; r < n; ++r) {
+        const double f = g2[r][c] / g2[c][c];
+        for (int32_t k2 = c; k2 <= n; ++k2) g2[r][k2] -= f * g2[c][k2];
+      }
+    }
+    double xs[3] = {};
+    for (int32_t r = n - 1; r >= 0; --r) {
+      double v = g2[r][n];
+      for (int32_t c = r + 1; c < n; ++c) v -= g2[r][c] * xs[c];
+      xs[r] = v / g2[r][r];
+    }
+    double ss = 0.0;
+    for (int32_t i = 0; i < m; ++i) {
+      double v = -p.b[static_cast<std::size_t>(i)];
+      for (int32_t j = 0; j < n; ++j) v += p.a[static_cast<std::size_t>(i + j * m)] * xs[j];
+      ss += v * v;
+    }
+    p.fmin = std::sqrt(ss);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// The residuals of the linear problem that `linear_problem` points to, summed in float.
+inline thread_local const LinearProblem* linear_problem = nullptr;
+inline void ZARNU_CALL linear_residuals(const int32_t* m, const int32_t* n, const float* x, float* f, int32_t*) {
+  const LinearProblem& p = *linear_problem;
+  for (int32_t i = 0; i < *m; ++i) {
+    float s = 0.0f;
+    for (int32_t j = 0; j < *n; ++j) s += p.a[static_cast<std::size_t>(i + j * *m)] * x[j];
+    f[i] = s - p.b[static_cast<std::size_t>(i)];
+  }
 }
 
 // The bounded parameter array (n x 4) for start values without bounds and with zero

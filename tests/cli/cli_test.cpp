@@ -184,7 +184,7 @@ TEST_F(Cli, RejectedResultsAreNamedNeverPrintedAsNumbers) {
       {"fit exp {d}/decay.csv --start 1e30,1e30,1e30", 1, "residual norm not finite[^]*did not converge", "",
        "inf|converged\\)"},
       {"fit exp {d}/decay.csv --solver svd --max-calls 100", 1,
-       "call budget of 100 residual evaluations reached: not converged[^]*zarnu: the fit did not converge"},
+       "verdict   failed: the budget of residual evaluations ran out[^]*zarnu: the fit did not converge"},
       {"spline {d}/xy.csv --tension 1 --at 2,1000", 1, "\n2,0\n1000,rejected \\(not finite\\)\n", "", "inf|nan"},
   };
   zarnu_test::run_cli_table(cases, *dir_);

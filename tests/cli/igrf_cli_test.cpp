@@ -51,13 +51,13 @@ double number_after(const std::string& text, const std::string& label) {
 }
 
 TEST(IgrfCli, PrintsTheElementsWithUnitsForADecimalYearOrADate) {
-  const CliRun a = zarnu("igrf 2005.0 45 0 --model igrf10");
+  const CliRun a = zarnu("igrf 2005.0 0 45 --model igrf10");
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_NE(a.out.find("-1.6083 deg"), std::string::npos) << a.out;
   EXPECT_NE(a.out.find("46412.2 nT"), std::string::npos) << a.out;
   EXPECT_NE(a.out.find("arc-min/yr"), std::string::npos) << a.out;
   // 1 January is the start of the year.
-  const CliRun b = zarnu("igrf 2005-01-01 45 0 --model igrf10");
+  const CliRun b = zarnu("igrf 2005-01-01 0 45 --model igrf10");
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(b.out, a.out);
 }
@@ -68,11 +68,13 @@ TEST(IgrfCli, NamesTheModelItUsesAndDefaultsToIgrf14) {
     const char* first_line_starts;
   };
   const Case cases[] = {
-      {"igrf 2026-12-25 45 0", "IGRF-14 at 2026.9808, latitude 45 N, longitude 0 E, height 0 m above the WGS 84"},
-      {"igrf 2026-12-25 45 0 --model igrf14", "IGRF-14 at 2026.9808"},
-      {"igrf 2005 45 0 --model igrf10", "IGRF-10 at 2005.0000"},
-      {"igrf 2000 60 -100 7000000 --geocentric", "IGRF-14 at 2000.0000, latitude 60 N, longitude 100 W, 7000000 m"},
-      {"igrf 2000 60 -100 7000000 --geocentric --model igrf10", "IGRF-10 at 2000.0000, latitude 60 N, longitude 100 W, 7000000 m"},
+      {"igrf 2026-12-25 0 45", "IGRF-14 at 2026.9808, longitude 0 E, latitude 45 N, height 0 m above the WGS 84"},
+      {"igrf 2026-12-25 0 45 --model igrf14", "IGRF-14 at 2026.9808"},
+      {"igrf 2026-12-25T12:00 0 45", "IGRF-14 at 2026.9822"},
+      {"igrf 2005 0 45 --model igrf10", "IGRF-10 at 2005.0000"},
+      {"igrf 2000 -100 60 7000000 --geocentric", "IGRF-14 at 2000.0000, longitude 100 W, latitude 60 N, 7000000 m"},
+      {"igrf 2000 -100 60 7000000 --geocentric --model igrf10",
+       "IGRF-10 at 2000.0000, longitude 100 W, latitude 60 N, 7000000 m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -92,8 +94,8 @@ TEST(IgrfCli, GeocentricAndGeodeticAgreeWhereTheyDescribeTheSamePointForBothMode
   // 0.4 m, well within the printed 0.1 nT).
   for (const char* model : {"igrf14", "igrf10"}) {
     SCOPED_TRACE(model);
-    const CliRun geodetic = zarnu(std::string("igrf 2005 0 30 0 --model ") + model);
-    const CliRun geocentric = zarnu(std::string("igrf 2005 0 30 6378137 --geocentric --model ") + model);
+    const CliRun geodetic = zarnu(std::string("igrf 2005 30 0 0 --model ") + model);
+    const CliRun geocentric = zarnu(std::string("igrf 2005 30 0 6378137 --geocentric --model ") + model);
     ASSERT_EQ(geodetic.status, 0) << geodetic.err;
     ASSERT_EQ(geocentric.status, 0) << geocentric.err;
     EXPECT_NEAR(number_after(geodetic.out, "Z (down) = "), number_after(geocentric.out, "Z (down) = "), 0.15);
@@ -108,9 +110,9 @@ TEST(IgrfCli, MatchesTheNceiCalculatorAtTheStartOf2010) {
     double x, y, z, dx, dy, dz;
   };
   const Row rows[] = {
-      {"45 0", 22829.4, -393.2, 40421.6, 18.5, 56.4, 15.9},
-      {"-33 18", 9572.3, -4159.0, -23725.4, -14.5, -8.9, 50.6},
-      {"0 -60", 25899.6, -6897.1, 7187.9, -44.4, -40.9, -175.8},
+      {"0 45", 22829.4, -393.2, 40421.6, 18.5, 56.4, 15.9},
+      {"18 -33", 9572.3, -4159.0, -23725.4, -14.5, -8.9, 50.6},
+      {"-60 0", 25899.6, -6897.1, 7187.9, -44.4, -40.9, -175.8},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.where);
@@ -141,40 +143,46 @@ TEST(IgrfCli, TideTakesLongitudeEastPositiveAndTheClockOffset) {
   EXPECT_NE(series.err.find("wrote t.svg"), std::string::npos) << series.err;
 }
 
-TEST(IgrfCli, TidePlotHasAxisTitlesWithUnitsAndRoundTicks) {
+// The time axis is in calendar terms: ticks on round clock times, days, months or years,
+// labelled as such, at most 8 of them, and a title that names the clock.
+TEST(IgrfCli, TidePlotHasACalendarTimeAxis) {
   struct Case {
     const char* series;
     const char* x_title;
+    std::vector<std::string> x_labels;
   };
   const Case cases[] = {
-      {"2024-03-01 2024-03-03 30", "hours from 2024-03-01T00:00 (UTC+0)"},
-      {"2024-03-01 2024-04-01 60", "days from 2024-03-01T00:00 (UTC+0)"},
-      {"2024-03-01T12:00 2024-03-01T12:00 10", "hours from 2024-03-01T12:00 (UTC+0)"},  // one value
+      {"2024-03-21T00:00 2024-03-21T02:00 10", "time on 2024-03-21 (UTC+0)",
+       {"2024-03-21", "00:30", "01:00", "01:30", "02:00"}},
+      {"2024-03-01 2024-03-03 30", "date and time (UTC+0)",
+       {"2024-03-01", "12:00", "2024-03-02", "12:00", "2024-03-03"}},
+      {"2024-03-01 2024-04-01 60", "date (UTC+0)",
+       {"2024-03-01", "2024-03-08", "2024-03-15", "2024-03-22", "2024-04-01"}},
+      {"2024-01-01 2024-12-31 720", "date (UTC+0)", {"2024-01", "2024-03", "2024-05", "2024-07", "2024-09", "2024-11"}},
+      {"1990-01-01 2030-01-01 43200", "date (UTC+0)", {"1990", "2000", "2010", "2020", "2030"}},
+      // One value: an hour around it.
+      {"2024-03-01T12:00 2024-03-01T12:00 10", "time on 2024-03-01 (UTC+0)",
+       {"11:30", "11:40", "11:50", "12:00", "12:10", "12:20", "12:30"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.series);
-    const CliRun r = zarnu(std::string("tide --series ") + c.series + " -0.1 51.5 --svg t.svg", "t.svg");
+    const CliRun r = zarnu(std::string("tide --series ") + c.series + " -0.1 51.5 --svg t.svg --quiet", "t.svg");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.file.find(c.x_title), std::string::npos);
+    EXPECT_NE(r.file.find(">" + std::string(c.x_title) + "<"), std::string::npos);
     EXPECT_NE(r.file.find("tidal acceleration, upward (mGal)"), std::string::npos);
-    // Tick labels: x under the axis (anchored in the middle), y beside it (anchored at
-    // the end); each axis steps by 1, 2 or 5 times a power of ten from a multiple of it.
-    const std::regex label(R"re(text-anchor="(middle|end)"[^>]*>(-?[0-9.]+)</text>)re");
-    std::vector<double> x_ticks, y_ticks;
+    // Tick labels under the axis are the texts anchored in the middle that hold only
+    // digits, dashes and colons (the titles hold words).
+    const std::regex label(R"re(text-anchor="middle"[^>]*>([0-9:-]+)</text>)re");
+    std::vector<std::string> x_labels;
     for (auto it = std::sregex_iterator(r.file.begin(), r.file.end(), label); it != std::sregex_iterator(); ++it)
-      ((*it)[1] == "middle" ? x_ticks : y_ticks).push_back(std::stod((*it)[2]));
-    for (const auto* ticks : {&x_ticks, &y_ticks}) {
-      ASSERT_GE(ticks->size(), 3u);
-      const double step = std::fabs((*ticks)[1] - (*ticks)[0]);
-      const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-      EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 || std::fabs(mantissa - 5) < 1e-6)
-          << step;
-      for (std::size_t k = 0; k < ticks->size(); ++k) {
-        EXPECT_NEAR((*ticks)[k], (*ticks)[0] + k * ((*ticks)[1] - (*ticks)[0]), 1e-6 * step);
-        EXPECT_NEAR(std::remainder((*ticks)[k], step), 0.0, 1e-6 * step);
-      }
-    }
+      x_labels.push_back((*it)[1]);
+    EXPECT_EQ(x_labels, c.x_labels);
   }
+  // The clock of --utc-offset names the axis.
+  const CliRun local =
+      zarnu("tide --series 2024-03-01 2024-03-03 30 151.2 -33.9 --utc-offset 11 --svg t.svg --quiet", "t.svg");
+  ASSERT_EQ(local.status, 0) << local.err;
+  EXPECT_NE(local.file.find(">date and time (UTC+11)<"), std::string::npos);
 }
 
 TEST(IgrfCli, CapPrintsTheSlabBesideIt) {
@@ -189,7 +197,7 @@ TEST(IgrfCli, CapPrintsTheSlabBesideIt) {
 }
 
 TEST(IgrfCli, BadInputExitsWithStatusTwoAndSaysWhy) {
-  const char* cases[] = {"igrf 2005-02-30 45 0",      "igrf 2005 45 x",
+  const char* cases[] = {"igrf 2005-02-30 0 45",      "igrf 2005 x 45",
                          "tide 2024-13-01 12:00 0 0", "tide 2024-03-01 24:00 0 0",
                          "tide 2024-03-01 12:00 0",   "tide --series 2024-03-02 2024-03-01 30 0 0",
                          "cap abc"};
@@ -210,9 +218,13 @@ TEST(IgrfCli, NumbersOutOfRangeAreRefusedBeforeAnyWork) {
     const char* message;
   };
   const Case cases[] = {
-      {"igrf inf 45 0", "DATE"},
-      {"igrf 2005 45 0 nan", "HEIGHT_M"},
-      {"igrf 2005 45 0 --model igrf11", "igrf11"},
+      {"igrf 2005 0 45 --model igrf11", "igrf11"},
+      {"igrf 2005-02-30 0 45", "DATE: '2005-02-30' is not a calendar date"},
+      {"igrf 2005-03-01T12:00+01:00 0 45", "time zone offset"},
+      {"tide 2024-03-20 151.2 -33.9", "give the time of day too"},
+      {"tide 2024-03-20T01:00 12:00 151.2 -33.9", "give TIME once"},
+      {"tide 2150-01-01T00:00 0 0", "dates from 1901 to 2099"},
+      {"tide 2099-12-31 23:00 0 0 --utc-offset -5", "dates from 1901 to 2099"},
       {"tide 2024-03-01 12:00 0 0 1e30", "HEIGHT_M: 1e+30 is out of range"},
       {"tide 2024-03-01 12:00 1000 0", "LON: 1000 is out of range"},
       {"tide 2024-03-01 12:00 0 -91", "LAT: -91 is out of range"},
@@ -250,19 +262,21 @@ TEST(IgrfCli, PointsOutsideTheModelAreRejected) {
     const char* message;
   };
   const Case cases[] = {
-      {"igrf 2030.5 45 0", "status 1", "covers dates from 1900.0 to 2030.0"},
-      {"igrf 1899.9 45 0", "status 1", "covers dates from 1900.0 to 2030.0"},
-      {"igrf 2026 45 0 --model igrf10", "status -102", "covers dates from 1900.0 to 2015.0 (--model igrf14"},
-      {"igrf 2005 45 0 -1e7", "status 4", "no lower than -20000"},
-      {"igrf 2005 45 0 -1e7 --model igrf10", "height out of range", "between -20000 m"},
-      {"igrf 2005 45 0 1e300", "status 5", "distance from the Earth's centre"},
-      {"igrf 2005 45 0 1e300 --model igrf10", "height out of range", "630000 km"},
-      {"igrf 2005 45 0 3485000 --geocentric", "status 5", "(the core)"},
-      {"igrf 2005 45 0 3485000 --geocentric --model igrf10", "status -103", "3485 km"},
-      {"igrf 2005 45 0 1e12 --geocentric --model igrf10", "radius out of range", "637120 km"},
-      {"igrf 2005 45 1000", "status 3", "longitude must lie between -360 and 360"},
-      {"igrf 2005 -90.5 0", "status 2", "latitude must lie between -90 and 90"},
-      {"igrf 2005 45 360 --model igrf10", "status -107", "strictly between -360 and 360"},
+      {"igrf 2030.5 0 45", "status 1", "covers dates from 1900.0 to 2030.0"},
+      {"igrf 1899.9 0 45", "status 1", "covers dates from 1900.0 to 2030.0"},
+      {"igrf inf 0 45", "status 1", "covers dates from 1900.0 to 2030.0"},
+      {"igrf 2026 0 45 --model igrf10", "status -102", "covers dates from 1900.0 to 2015.0 (--model igrf14"},
+      {"igrf 2005 0 45 -1e7", "status 4", "no lower than -20000"},
+      {"igrf 2005 0 45 -1e7 --model igrf10", "height out of range", "between -20000 m"},
+      {"igrf 2005 0 45 1e300", "status 5", "distance from the Earth's centre"},
+      {"igrf 2005 0 45 1e300 --model igrf10", "height out of range", "630000 km"},
+      {"igrf 2005 0 45 nan --model igrf10", "height out of range", "630000 km"},
+      {"igrf 2005 0 45 3485000 --geocentric", "status 5", "(the core)"},
+      {"igrf 2005 0 45 3485000 --geocentric --model igrf10", "status -103", "3485 km"},
+      {"igrf 2005 0 45 1e12 --geocentric --model igrf10", "radius out of range", "637120 km"},
+      {"igrf 2005 1000 45", "status 3", "longitude must lie between -360 and 360"},
+      {"igrf 2005 0 -90.5", "status 2", "latitude must lie between -90 and 90"},
+      {"igrf 2005 360 45 --model igrf10", "status -107", "strictly between -360 and 360"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -1,6 +1,8 @@
 // NLSQ: input checks, the damping sequence of the search, stops by the callback, and
 // convergence on classic problems.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -115,19 +117,19 @@ TEST(Nlsq, AStopAtATrialKeepsTheLastAcceptedIteration) {
   nlsq(recording, 2, 2, full);
   ASSERT_GT(full.iter, 2);
   // The first iteration makes 1 start call, 2 Jacobian calls and its trials; the
-  // second iteration begins with 2 Jacobian calls. Find the first call of iteration 2.
-  std::size_t second = 0;
-  for (std::size_t c = 3; c + 1 < rec.flags.size(); ++c) {
-    if (rec.flags[c] == 2) {
-      second = c;
-      break;
-    }
+  // second begins with its Jacobian (2 to 4 calls: a column differenced twice takes
+  // two). Find the first call of iteration 2 and its first trial.
+  std::size_t second = 0, trial = 0;
+  for (std::size_t c = 3; c + 1 < rec.flags.size() && trial == 0; ++c) {
+    if (second == 0 && rec.flags[c] == 2) second = c;
+    if (second != 0 && rec.flags[c] == 1) trial = c;
   }
   ASSERT_GT(second, 0u);
+  ASSERT_GT(trial, second);
   const std::vector<float> accepted = rec.xs[second - 1];  // the last trial of iteration 1
   rec.flags.clear();
   rec.xs.clear();
-  rec.stop_at = static_cast<int>(second) + 3;  // a trial of iteration 2
+  rec.stop_at = static_cast<int>(trial) + 1;  // the first trial of iteration 2 (1-based)
   rec.stop_flag = -4;
   NlsqRun s = run_from({0.0f, 0.0f}, 2);
   nlsq(recording, 2, 2, s);
@@ -158,6 +160,20 @@ TEST(Nlsq, ConvergesOnClassicProblems) {
       found = near;
     }
     EXPECT_TRUE(found) << "fnorm " << s.fnorm << " iter " << s.iter << " x " << s.x[0] << " " << s.x[1];
+  }
+}
+
+// The random linear problems of the Levenberg-Marquardt suite, through the same
+// difference Jacobian: every run ends at the minimum (the worst excess met is 6.6e-6).
+TEST(Nlsq, RandomLinearProblemsFromOneReachTheirMinimum) {
+  int k = 0;
+  for (const auto& p : zarnu::test::random_linear_problems(400, 7)) {
+    SCOPED_TRACE(k++);
+    zarnu::test::linear_problem = &p;
+    NlsqRun s = run_from(std::vector<float>(static_cast<std::size_t>(p.n), 1.0f), p.m);
+    nlsq(zarnu::test::linear_residuals, p.m, p.n, s);
+    EXPECT_EQ(s.info, 0);
+    EXPECT_LE(s.fnorm, p.fmin + 1.0e-4 * std::max(p.fmin, 1.0));
   }
 }
 
