@@ -323,7 +323,29 @@ def check_layout(lay, size):
     assert lay["status"] == segy.Status.ok and lay["file_bytes"] == size
     assert lay["samples"] >= 1 and lay["trace_bytes"] >= lay["samples"] * FORMATS[lay["format"]][0]
     assert lay["traces"] >= 0 and 0 <= lay["partial_bytes"] < lay["trace_bytes"]
-    assert lay["first_trace_offset"] + lay["traces"] * lay["trace_bytes"] + lay["partial_bytes"] <= size
+    if lay["traces"] or lay["partial_bytes"]:  # the first trace may start past the end of a file without any
+        assert lay["first_trace_offset"] + lay["traces"] * lay["trace_bytes"] + lay["partial_bytes"] <= size
+
+
+def layout_if_served(e, verdict, path, over, fields):
+    """Judges a call that either refused its arguments or the file, or served them: the
+    file's layout where it must have served them, else None (the refusal checked)."""
+    if verdict is not None:
+        check_refusal(e, verdict)
+        return None
+    lay, le, _ = outcome(lambda: segy.layout(path, **over))
+    if le is not None:
+        check_layout_refusal(le)
+        check_layout_refusal(e)
+        assert e.status == le.status
+        return None
+    check_layout(lay, os.path.getsize(path))
+    if fields and lay["trace_header_bytes"] < 240:  # no trace header to read them from
+        check_layout_refusal(e)
+        assert e.status == segy.Status.bad_field
+        return None
+    assert e is None, f"{type(e).__name__}: {e}"
+    return lay
 
 
 @SETTINGS
@@ -336,22 +358,10 @@ def test_read_gives_the_files_bytes_or_says_why(tmp_path_factory, case):
     verdict = worst(overrides_verdict(over), span_verdict(traces), fv, mode)
     got, e, caught = outcome(lambda: segy.read(path, traces=traces, threads=threads, dtype=dtype, ibm=ibm,
                                                headers=fields, **over))
-    if verdict is not None:
-        check_refusal(e, verdict)
+    lay = layout_if_served(e, verdict, path, over, items)
+    if lay is None:
         return
-    lay, le, _ = outcome(lambda: segy.layout(path, **over))
-    if le is not None:
-        check_layout_refusal(le)
-        check_layout_refusal(e)
-        assert e.status == le.status
-        return
-    check_layout(lay, len(data))
     first, count, past = span_of(traces, lay["traces"])
-    if items and lay["trace_header_bytes"] < 240:
-        check_layout_refusal(e)
-        assert e.status == segy.Status.bad_field
-        return
-    assert e is None, f"{type(e).__name__}: {e}"
     assert past == any(issubclass(w.category, segy.SegyWarning) for w in caught)
     native = dtype == "native"
     want = decode_samples(trace_bytes_at(data, lay, first, count, "samples"), lay["format"],
@@ -382,19 +392,10 @@ def test_headers_give_the_fields_bytes_or_say_why(tmp_path_factory, case):
         items = [f[0] for f in FIELDS]
     verdict = worst(overrides_verdict(over), span_verdict(traces), fv)
     got, e, _ = outcome(lambda: segy.headers(path, fields, traces=traces, scaled=scaled, **over))
-    if verdict is not None:
-        check_refusal(e, verdict)
+    # segy.headers reads trace headers whatever the fields, none included.
+    lay = layout_if_served(e, verdict, path, over, True)
+    if lay is None:
         return
-    lay, le, _ = outcome(lambda: segy.layout(path, **over))
-    if le is not None:
-        check_layout_refusal(e)
-        assert e.status == le.status
-        return
-    if lay["trace_header_bytes"] < 240:
-        check_layout_refusal(e)
-        assert e.status == segy.Status.bad_field
-        return
-    assert e is None, f"{type(e).__name__}: {e}"
     first, count, _ = span_of(traces, lay["traces"])
     heads = trace_bytes_at(data, lay, first, count, "header")
     big = lay["big_endian"]
