@@ -51,8 +51,9 @@ Array<std::uint8_t> ieee_to_ibm(const Array<float>& x, int threads) {
   Array<std::uint8_t> out(static_cast<pyb::ssize_t>(4 * n));
   const float* in = x.data();
   std::uint8_t* o = out.mutable_data();
-  parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) { extras::segy_ibm_encode(in + i0, i1 - i0, o + 4 * i0); },
-               1 << 16);
+  parallel_for(
+      n, threads, [&](std::size_t i0, std::size_t i1) { extras::segy_ibm_encode(in + i0, i1 - i0, o + 4 * i0); },
+      1 << 16);
   return out;
 }
 

@@ -571,7 +571,8 @@ def test_read_traces_gives_what_the_routine_reads(tmp_path_factory, case):
     start = 2 * a + h if h > 0 else 0
     lead = max(a, 0) + (t if h > 0 else 0)
     step = lead + ns * size
-    held = 0 if step <= 0 or start + lead + ns * size > len(data) else (len(data) - start - lead - ns * size) // step + 1
+    last = len(data) - start - lead - ns * size  # where the last whole trace may start, from the first
+    held = 0 if step <= 0 or last < 0 else last // step + 1
     if held and h > 0 and (start < 0 or start + max(a, 0) + t < 0):  # a positioning before the file's start
         check_refusal(e, "os")
         return
@@ -629,7 +630,8 @@ def to_words(a):
 @SETTINGS
 @given(st.one_of(word_arrays(), st.lists(st.integers(-2**31, 2**32 - 1), max_size=6), st.integers(-2**31, 2**32 - 1),
                  st.lists(st.integers(), max_size=3),
-                 st.lists(st.one_of(st.integers(-5, 5), st.floats(), st.none(), st.sampled_from(["", "7", "x"])), max_size=4),
+                 st.lists(st.one_of(st.integers(-5, 5), st.floats(), st.none(), st.sampled_from(["", "7", "x"])),
+                          max_size=4),
                  hnp.arrays(st.sampled_from([np.float32, np.float64, np.float16, np.complex64, np.bool_, "U3", "S4",
                                              "M8[D]", "m8[s]"]), SHAPES)),
        st.sampled_from([1, 3]))

@@ -199,8 +199,9 @@ def _trace_span(lay, traces, path):
     first, count = (int(v) for v in traces)
     if first + count > total:
         held = max(0, min(count, total - first))
-        warnings.warn(f"{os.fsdecode(path)} holds {total} traces (0..{total - 1}); of traces {first}..{first + count - 1}, "
-                      f"{held} {'was' if held == 1 else 'were'} read", SegyWarning, stacklevel=3)
+        warnings.warn(f"{os.fsdecode(path)} holds {total} traces (0..{total - 1}); of traces "
+                      f"{first}..{first + count - 1}, {held} {'was' if held == 1 else 'were'} read", SegyWarning,
+                      stacklevel=3)
         return min(first, total), held
     return first, count
 
@@ -497,9 +498,10 @@ def read_traces(path, format, samples, traces, header_bytes=3600, trace_header_b
     for the 16-bit and byte formats (+-3, +-4).
 
     Returns (data (traces, samples), ranges (traces, 2)). Where the file holds fewer
-    traces, those it holds are returned, with a SegyWarning. Raises ValueError for a
-    status that rejects the call, OSError for a positioning failure; a missing file
-    raises FileNotFoundError."""
+    traces, those it holds are returned, with a SegyWarning. Raises TypeError for
+    arguments that are not whole numbers, ValueError for values beyond 32 bits and for a
+    status that rejects the call, OSError for a positioning failure or a file that cannot
+    be opened (FileNotFoundError for a missing one)."""
     path = _path(path)
     args = {k: _whole(v, k) for k, v in (("format", format), ("header_bytes", header_bytes),
                                          ("trace_header_bytes", trace_header_bytes), ("lead_bytes", lead_bytes),
@@ -578,8 +580,8 @@ def ieee_to_ibm(x, threads=1):
     except ValueError:  # lists of differing lengths
         kind = "O"
     if kind not in "biuf":
-        raise TypeError(f"ieee_to_ibm takes real numbers, not {type(x).__name__ if kind == 'O' else np.asarray(x).dtype}"
-                        + (" (complex)" if kind == "c" else ""))
+        what = type(x).__name__ if kind == "O" else np.asarray(x).dtype
+        raise TypeError(f"ieee_to_ibm takes real numbers, not {what}" + (" (complex)" if kind == "c" else ""))
     with np.errstate(over="ignore"):  # beyond float32: an infinity, as documented
         a = np.asarray(x, dtype=np.float32)
     shape = a.shape
