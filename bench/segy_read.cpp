@@ -1,5 +1,6 @@
 // READ_SEGY_TRACES and the positioned reader of extras/segy_reader.h reading every trace
-// of a 1 GB SEG-Y file of IBM samples that sits in the page cache, beside plain read() of
+// of a 1 GB SEG-Y file of IBM samples that sits in the page cache (and the reader again
+// over its first 8 MiB, which stay in the caches), beside plain read() of
 // the same file (in 1 MiB pieces into one buffer, and into a buffer the size of the file,
 // which is where the samples must end up) and, when installed, segyio's reader
 // (segy_readtrace and segy_to_native per trace). Then the first and the last 1000 traces
@@ -145,6 +146,27 @@ void BM_SegyReader_all(benchmark::State& state) {
 }
 // Arg 0: IBM words of exponent 0 and 127 as floats (the faces' default); 1: as integers.
 BENCHMARK(BM_SegyReader_all)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first 2048 traces (8 MiB of samples) again and again: their pages and the output
+// stay in the caches, so that the decoding's own cost shows; IBM words of exponent 0 and
+// 127 as floats (arg 0) or as integers (arg 1), the difference being the search for them.
+void BM_SegyReader_cached(benchmark::State& state) {
+  constexpr std::int64_t kSpan = 2048;
+  const std::string path = fixture().file.string();
+  warm(path);
+  std::vector<float> x(static_cast<std::size_t>(kSpan * kSamples)), range(2 * kSpan);
+  const auto reader = zarnu::extras::SegyReader::open(path);
+  if (!reader.ok()) state.SkipWithError(reader.message().c_str());
+  zarnu::extras::SegyReadOptions o;
+  o.ibm = state.range(0) == 0 ? zarnu::extras::SegyIbm::floats : zarnu::extras::SegyIbm::integers;
+  for (auto _ : state) {
+    if (!reader.read<float>(0, kSpan, x, range, o).ok()) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kSpan * kTraceBytes);
+}
+BENCHMARK(BM_SegyReader_cached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first (arg 0) or the last (arg 1) 1000 traces of the sparse 5 GiB file.
 void BM_SegyReader_span_of_sparse(benchmark::State& state) {
