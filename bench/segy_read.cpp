@@ -1,5 +1,6 @@
 // READ_SEGY_TRACES and the positioned reader of extras/segy_reader.h reading every trace
-// of a 1 GB SEG-Y file of IBM samples that sits in the page cache, beside plain read() of
+// of a 1 GB SEG-Y file of IBM samples that sits in the page cache (and the reader again
+// over its first 8 MiB, which stay in the caches), beside plain read() of
 // the same file (in 1 MiB pieces into one buffer, and into a buffer the size of the file,
 // which is where the samples must end up) and, when installed, segyio's reader
 // (segy_readtrace and segy_to_native per trace). Then the first and the last 1000 traces
@@ -127,24 +128,36 @@ void BM_READ_SEGY_TRACES(benchmark::State& state) {
 }
 BENCHMARK(BM_READ_SEGY_TRACES)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SegyReader_all(benchmark::State& state) {
+// The positioned reader over the first `traces` traces into x, again and again; IBM
+// words of exponent 0 and 127 as floats (arg 0, the faces' default) or as integers (arg 1),
+// the difference being the search for them.
+void read_first_traces(benchmark::State& state, std::int64_t traces, std::vector<float>& x) {
   const std::string path = fixture().file.string();
   warm(path);
-  std::vector<float>& x = samples();
-  std::vector<float> range(2 * static_cast<std::size_t>(kTraces));
+  std::vector<float> range(2 * static_cast<std::size_t>(traces));
   const auto reader = zarnu::extras::SegyReader::open(path);
   if (!reader.ok()) state.SkipWithError(reader.message().c_str());
   zarnu::extras::SegyReadOptions o;
   o.ibm = state.range(0) == 0 ? zarnu::extras::SegyIbm::floats : zarnu::extras::SegyIbm::integers;
   for (auto _ : state) {
-    if (!reader.read<float>(0, kTraces, x, range, o).ok()) state.SkipWithError("read failed");
+    if (!reader.read<float>(0, traces, x, range, o).ok()) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kFileBytes);
+  state.SetBytesProcessed(state.iterations() * traces * kTraceBytes);
 }
-// Arg 0: IBM words of exponent 0 and 127 as floats (the faces' default); 1: as integers.
+
+void BM_SegyReader_all(benchmark::State& state) { read_first_traces(state, kTraces, samples()); }
 BENCHMARK(BM_SegyReader_all)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first 2048 traces (8 MiB of samples): their pages and the output stay in the
+// caches, so that the decoding's own cost shows apart from the memory traffic.
+void BM_SegyReader_cached(benchmark::State& state) {
+  constexpr std::int64_t kSpan = 2048;
+  std::vector<float> x(static_cast<std::size_t>(kSpan * kSamples));
+  read_first_traces(state, kSpan, x);
+}
+BENCHMARK(BM_SegyReader_cached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first (arg 0) or the last (arg 1) 1000 traces of the sparse 5 GiB file.
 void BM_SegyReader_span_of_sparse(benchmark::State& state) {

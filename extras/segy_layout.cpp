@@ -22,6 +22,9 @@ constexpr int kTraceHeader = 240;
 // The extended-header count is a 16-bit field; a variable count is searched for no
 // further than the largest count the field can hold.
 constexpr int kMaxExtended = 32767;
+// A file header longer than this lies beyond any file, and its sum with the leading and
+// trailing skips would no longer fit in a 64-bit offset.
+constexpr std::int64_t kMaxHeaderBytes = std::int64_t(1) << 62;
 // More additional trace headers than this would make one trace's headers longer than
 // a 32-bit length.
 constexpr std::int64_t kMaxAdditional = std::numeric_limits<std::int32_t>::max() / kTraceHeader - 1;
@@ -109,6 +112,10 @@ SegyLayout lay_out(const ReadAt& read_at, std::int64_t size, const SegyOverrides
   l.trail_bytes = o.trail_bytes;
   if (o.header_bytes && *o.header_bytes < 0) {
     return fail(l, SegyStatus::bad_override, "the file header length cannot be negative");
+  }
+  if (o.header_bytes && *o.header_bytes > kMaxHeaderBytes) {
+    return fail(l, SegyStatus::bad_override,
+                "a file header of " + std::to_string(*o.header_bytes) + " bytes lies beyond any file (at most 2^62)");
   }
   if ((o.trace_header_bytes && *o.trace_header_bytes < 0) || o.lead_bytes < 0 || o.trail_bytes < 0) {
     return fail(l, SegyStatus::bad_override, "the trace header and skip lengths cannot be negative");

@@ -18,6 +18,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define ZARNU_SEGY_AVX2 1
+#endif
 
 namespace zarnu::extras {
 namespace {
@@ -89,27 +93,55 @@ void decode_as(const unsigned char* p, std::int64_t n, T* out, bool big) {
   }
 }
 
-// True when one of n IBM words (in file order) has exponent 0 or 127 and is not +0 or
-// 0x7F000000, that is where IBMTOSINGLE's integer reading differs from the float one.
+// True when one of n IBM words (in file order) has exponent 0 or 127 and is not +0,
+// that is where IBMTOSINGLE's integer reading may differ from the float one. The vector
+// loops also answer true for a word 0x7F000000, which both readings take as 0: that
+// costs the exact pass of decode_ibm over the trace, never a value.
+//
+// A little-endian load puts each word's exponent byte in its lane's low byte; adding 1
+// takes exponents 0 and 127 (with either sign) to a low byte whose bits 1-6 are clear,
+// and such a lane flags its word unless the whole word is 0: add, and, compare, and, or
+// into the running flags, per 8 words where the processor has AVX2, else per 4.
+#if defined(ZARNU_SEGY_AVX2)
+__attribute__((target("avx2"))) bool edge_words_avx2(const unsigned char* p, std::int64_t n, std::int64_t& i) {
+  const __m256i one = _mm256_set1_epi32(1), mid6 = _mm256_set1_epi32(0x7E), zero = _mm256_setzero_si256();
+  __m256i any0 = zero, any1 = zero;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * i));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * i + 32));
+    const __m256i edge0 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_add_epi32(v0, one), mid6), zero);
+    const __m256i edge1 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_add_epi32(v1, one), mid6), zero);
+    any0 = _mm256_or_si256(any0, _mm256_and_si256(edge0, v0));
+    any1 = _mm256_or_si256(any1, _mm256_and_si256(edge1, v1));
+  }
+  const __m256i any = _mm256_or_si256(any0, any1);
+  return _mm256_testz_si256(any, any) == 0;
+}
+
+bool has_avx2() {
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return avx2;
+}
+#endif
+
 bool reads_as_integer(const unsigned char* p, std::int64_t n) {
   std::int64_t i = 0;
+#if defined(ZARNU_SEGY_AVX2)
+  if (has_avx2() && edge_words_avx2(p, n, i)) return true;
+#endif
 #if defined(__SSE2__)
-  // A little-endian load puts each word's exponent byte in its lane's low byte; adding 1
-  // takes exponents 0 and 127 (with either sign) to a low byte whose bits 1-6 are clear.
-  const __m128i one = _mm_set1_epi32(1), mid6 = _mm_set1_epi32(0x7E);
-  const __m128i rest = _mm_set1_epi32(static_cast<int>(0xFFFFFF80u)), zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi32(1), mid6 = _mm_set1_epi32(0x7E), zero = _mm_setzero_si128();
   __m128i any0 = zero, any1 = zero;
   const auto flags = [&](const unsigned char* q) {
     __m128i v;
     std::memcpy(&v, q, 16);
-    const __m128i edge = _mm_cmpeq_epi32(_mm_and_si128(_mm_add_epi32(v, one), mid6), zero);
-    return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(v, rest), zero), edge);
+    return _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(_mm_add_epi32(v, one), mid6), zero), v);
   };
   for (; i + 8 <= n; i += 8) {
     any0 = _mm_or_si128(any0, flags(p + 4 * i));
     any1 = _mm_or_si128(any1, flags(p + 4 * i + 16));
   }
-  if (_mm_movemask_epi8(_mm_or_si128(any0, any1)) != 0) return true;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(any0, any1), zero)) != 0xFFFF) return true;
 #endif
   for (; i < n; ++i) {
     const unsigned char e = p[4 * i] & 0x7F;
@@ -235,6 +267,14 @@ std::unique_ptr<unsigned char[]> buffer(std::int64_t bytes) {
 
 std::string shrank(const std::string& path) { return "'" + path + "' became shorter while it was read"; }
 
+// Trace-header fields are read from the standard 240-byte trace header: a layout with a
+// shorter one (a file header of 0, or a trace header length given) has none to read.
+bool has_trace_headers(const SegyLayout& l) { return l.trace_header_bytes >= 240; }
+SegyResult without_trace_headers(const std::string& path, const SegyLayout& l) {
+  return failure(SegyStatus::bad_field, "'" + path + "' is read without trace headers (" +
+                                            std::to_string(l.trace_header_bytes) + " bytes per trace)");
+}
+
 }  // namespace
 
 SegySampleType segy_native_type(int format) {
@@ -314,6 +354,7 @@ SegyResult SegyReader::read(std::int64_t first, std::int64_t count, std::span<T>
                        ") are read as float32 or as " + segy_type_name(segy_native_type(l.format)) + ", not as " +
                        segy_type_name(type));
   }
+  if (!options.header_fields.empty() && !has_trace_headers(l)) return without_trace_headers(path_, l);
   const std::int64_t n = std::clamp<std::int64_t>(l.traces - first, 0, count);
   const auto ns = static_cast<std::uint64_t>(l.samples);
   if (samples.size() / ns < static_cast<std::uint64_t>(n) || (!ranges.empty() && ranges.size() / 2 < static_cast<std::uint64_t>(n)) ||
@@ -369,10 +410,7 @@ SegyResult SegyReader::read_headers(std::int64_t first, std::int64_t count, std:
   const SegyLayout& l = layout_;
   if (!ok()) return failure(l.status, l.message);
   if (first < 0 || count < 0) return failure(SegyStatus::bad_request, "a trace span cannot start or run below 0");
-  if (l.trace_header_bytes < 240) {
-    return failure(SegyStatus::bad_field, "'" + path_ + "' is read without trace headers (" +
-                                              std::to_string(l.trace_header_bytes) + " bytes per trace)");
-  }
+  if (!has_trace_headers(l)) return without_trace_headers(path_, l);
   const std::int64_t n = std::clamp<std::int64_t>(l.traces - first, 0, count);
   const std::size_t nf = fields.size();
   if (nf == 0 || n == 0) return SegyResult{n < count ? SegyStatus::past_end : SegyStatus::ok, "", n};
@@ -462,9 +500,9 @@ SegyResult segy_binary_header(const std::string& path, std::vector<SegyValue>& v
   o.header_bytes.reset();  // the binary header is where it is, whatever the traces' layout
   const SegyLayout l = segy_layout(path, o);
   if (!l.binary_header) {
-    return failure(l.status == SegyStatus::cannot_open ? l.status : SegyStatus::no_binary_header,
-                   l.status == SegyStatus::cannot_open ? l.message : "'" + path + "' has no binary header (" +
-                                                                         std::to_string(l.file_bytes) + " bytes)");
+    if (l.status == SegyStatus::cannot_open || l.status == SegyStatus::bad_override) return failure(l.status, l.message);
+    return failure(SegyStatus::no_binary_header,
+                   "'" + path + "' has no binary header (" + std::to_string(l.file_bytes) + " bytes)");
   }
   PositionedFile file;
   std::string why;
@@ -484,7 +522,9 @@ SegyResult segy_text(const std::string& path, std::vector<SegyText>& records, co
   SegyOverrides o = overrides;
   o.header_bytes.reset();
   const SegyLayout l = segy_layout(path, o);
-  if (l.status == SegyStatus::cannot_open) return failure(l.status, l.message);
+  // An override that cannot be right leaves the byte order, and so the count of extended
+  // headers, unknown.
+  if (l.status == SegyStatus::cannot_open || l.status == SegyStatus::bad_override) return failure(l.status, l.message);
   PositionedFile file;
   std::string why;
   if (!file.open(path, &why)) return failure(SegyStatus::cannot_open, "'" + path + "' " + why);

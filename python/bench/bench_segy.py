@@ -4,10 +4,13 @@
         [--threads-cpus 8-11] [--repeat 3] [--only read,headers,ends,zarr]
 
 Not a test: it prints times and ratios, each the best of --repeat runs with the file in
-the page cache (a first untimed run warms it).
+the page cache (a first untimed run warms it), with the median and the slowest run beside
+it for the spread.
 
   read      segy.read of a whole IBM-float file of about --gib GiB against segyio's
-            trace.raw[:] (goal: at least 3x).
+            trace.raw[:] (goal: at least 3x), beside the limits every reader of it meets:
+            the first touch of a new array of the result's size (the system's page
+            zeroing, which both readers pay in full) and the file read into memory.
   headers   segy.headers of one field over 1 M traces against segyio's
             attributes(field)[:] (goal: at least 3x).
   ends      the first and the last 1000 traces of a sparse file of 5 GiB (goal: the last
@@ -15,7 +18,12 @@ the page cache (a first untimed run warms it).
             last 1000 (goal: within 2x of the data returned plus the interpreter's own).
   zarr      segy.to_zarr of the --gib file on 1 and on 4 threads (goal: 4 threads at
             least 2.5x one); run on the cores of --threads-cpus, since one core cannot
-            show it.
+            show it. The runs alternate between the thread counts; each writes a new
+            store, removed after it outside the timed part (overwrite=True would remove
+            the last one first, serially, at the speed of the file system's discards).
+            Beside the times: the seconds the process's threads ran on a core and the
+            seconds they were ready to run but waited for one (the run queue, from
+            /proc), which says how much of a shortfall is the machine's load.
 """
 
 import argparse
@@ -63,6 +71,7 @@ def ensure(path, traces, ns=NS):
 
 
 def best(fn, repeat):
+    """(best, median, slowest) of `repeat` timed runs after an untimed one."""
     fn()
     times = []
     for _ in range(repeat):
@@ -70,7 +79,16 @@ def best(fn, repeat):
         out = fn()
         times.append(time.perf_counter() - t0)
         del out
-    return min(times)
+    return spread(times)
+
+
+def spread(times):
+    times = sorted(times)
+    return times[0], times[len(times) // 2], times[-1]
+
+
+def fmt(t, unit=1.0, digits=3):
+    return f"{t[0] * unit:8.{digits}f} (median {t[1] * unit:.{digits}f}, slowest {t[2] * unit:.{digits}f})"
 
 
 def bench_read(args):
@@ -82,11 +100,28 @@ def bench_read(args):
             return f.trace.raw[:]
 
     assert np.array_equal(with_segyio(), segy.read(path).data)
+
+    def first_touch():  # a new array of the result's size, one write per 4 KiB page
+        a = np.empty(traces * NS, np.float32)
+        a[::1024] = 0
+        return a
+
+    whole = bytearray(os.path.getsize(path))
+
+    def read_whole():
+        with open(path, "rb", buffering=0) as fh:
+            fh.readinto(whole)
+
+    t_touch = best(first_touch, args.repeat)
+    t_file = best(read_whole, args.repeat)
     t_segyio = best(with_segyio, args.repeat)
     t_ours = best(lambda: segy.read(path).data, args.repeat)
     print(f"read     {traces} traces x {NS} IBM samples, {os.path.getsize(path) / 2**30:.2f} GiB")
-    print(f"         segyio trace.raw[:]         {t_segyio:8.3f} s")
-    print(f"         segy.read                   {t_ours:8.3f} s   {t_segyio / t_ours:5.2f} x segyio (goal 3)")
+    print(f"         limits: a new result array, first touch of its pages {fmt(t_touch)} s")
+    print(f"                 the file read into memory that is touched    {fmt(t_file)} s")
+    print(f"         segyio trace.raw[:]         {fmt(t_segyio)} s")
+    print(f"         segy.read                   {fmt(t_ours)} s   {t_segyio[0] / t_ours[0]:5.2f} x segyio "
+          f"(medians {t_segyio[1] / t_ours[1]:.2f}; goal 3)")
 
 
 def bench_headers(args):
@@ -101,8 +136,9 @@ def bench_headers(args):
     t_segyio = best(with_segyio, args.repeat)
     t_ours = best(lambda: segy.headers(path, ["inline"]), args.repeat)
     print(f"headers  one field of {traces} traces of {ns} samples ({os.path.getsize(path) / 2**30:.2f} GiB)")
-    print(f"         segyio attributes(189)[:]   {t_segyio:8.3f} s")
-    print(f"         segy.headers                {t_ours:8.3f} s   {t_segyio / t_ours:5.2f} x segyio (goal 3)")
+    print(f"         segyio attributes(189)[:]   {fmt(t_segyio)} s")
+    print(f"         segy.headers                {fmt(t_ours)} s   {t_segyio[0] / t_ours[0]:5.2f} x segyio "
+          f"(medians {t_segyio[1] / t_ours[1]:.2f}; goal 3)")
 
 
 # The peak resident size of a fresh process (VmHWM: unlike ru_maxrss it does not carry
@@ -133,8 +169,9 @@ def bench_ends(args):
     t_first = best(lambda: segy.read(path, traces=(0, 1000)).data, args.repeat)
     t_last = best(lambda: segy.read(path, traces=(traces - 1000, 1000)).data, args.repeat)
     print(f"ends     sparse file of {os.path.getsize(path) / 2**30:.2f} GiB, {traces} traces")
-    print(f"         first 1000 traces           {t_first * 1e3:8.2f} ms")
-    print(f"         last 1000 traces            {t_last * 1e3:8.2f} ms   {t_last / t_first:5.2f} x the first (goal <= 2)")
+    print(f"         first 1000 traces           {fmt(t_first, 1e3, 2)} ms")
+    print(f"         last 1000 traces            {fmt(t_last, 1e3, 2)} ms   {t_last[0] / t_first[0]:5.2f} x the first "
+          "(goal <= 2)")
     env = dict(os.environ)
     runs = {}
     for name, first in (("nothing", -1), ("last", traces - 1000)):
@@ -148,6 +185,20 @@ def bench_ends(args):
           f"{(peak - base) / data:4.2f} x the data above the interpreter's own (goal <= 2)")
 
 
+def thread_times():
+    """(seconds on a core, seconds waiting for one) summed over the process's threads."""
+    run = wait = 0
+    for name in os.listdir(f"/proc/{os.getpid()}/task"):
+        try:
+            with open(f"/proc/{os.getpid()}/task/{name}/schedstat") as fh:
+                on, waited, _ = fh.read().split()
+        except OSError:  # a thread that ended
+            continue
+        run += int(on)
+        wait += int(waited)
+    return run * 1e-9, wait * 1e-9
+
+
 def bench_zarr(args):
     import dask
     import shutil
@@ -157,17 +208,27 @@ def bench_zarr(args):
     if args.threads_cpus:
         lo, hi = (int(v) for v in args.threads_cpus.split("-"))
         os.sched_setaffinity(0, set(range(lo, hi + 1)))
-    store = tempfile.mkdtemp(dir=args.dir, prefix="zarnu_bench_zarr")
-    times = {}
-    for n in (1, 4):
-        def run():
+    runs = {1: [], 4: []}
+    for rep in range(args.repeat + 1):  # the first round warms the caches and the pools
+        for n in (1, 4):
+            store = tempfile.mkdtemp(dir=args.dir, prefix="zarnu_bench_zarr")
             with dask.config.set(scheduler="threads", num_workers=n):
-                segy.to_zarr(path, store, traces_per_chunk=4096, headers=["inline"], overwrite=True)
-        times[n] = best(run, args.repeat)
-    shutil.rmtree(store, ignore_errors=True)
+                dask.compute(dask.delayed(sum)([0]))  # the pool's threads exist before the counts
+                on0, wait0 = thread_times()
+                t0 = time.perf_counter()
+                segy.to_zarr(path, store, traces_per_chunk=4096, headers=["inline"])
+                wall = time.perf_counter() - t0
+                on1, wait1 = thread_times()
+            shutil.rmtree(store, ignore_errors=True)
+            if rep:
+                runs[n].append((wall, on1 - on0, wait1 - wait0))
     print(f"zarr     to_zarr of {traces} traces on cores {sorted(os.sched_getaffinity(0))}")
-    print(f"         1 thread                    {times[1]:8.3f} s")
-    print(f"         4 threads                   {times[4]:8.3f} s   {times[1] / times[4]:5.2f} x one thread (goal 2.5)")
+    for n in (1, 4):
+        walls, on, wait = (spread([r[k] for r in runs[n]]) for k in range(3))
+        print(f"         {n} thread{'s' if n > 1 else ' '}                   {fmt(walls)} s; threads on a core "
+              f"{on[1]:.2f} s, waiting for one {wait[1]:.2f} s (medians)")
+    best1, best4 = spread([r[0] for r in runs[1]]), spread([r[0] for r in runs[4]])
+    print(f"         4 threads {best1[0] / best4[0]:5.2f} x one thread (medians {best1[1] / best4[1]:.2f}; goal 2.5)")
 
 
 def main():

@@ -7,6 +7,7 @@
 
 #include "common.h"
 #include "segy_headers.h"
+#include "segy_ibm.h"
 #include "segy_layout.h"
 #include "segy_reader.h"
 #include "status_text.h"
@@ -18,6 +19,15 @@ namespace {
 using extras::SegyReader;
 using extras::SegyResult;
 using extras::SegyStatus;
+
+// Words that may hold a file name, as Python spells file names: the file system's
+// encoding, and bytes it cannot decode kept as they are (os.fsdecode), so that a message
+// about a file whose name is not UTF-8 still reaches the caller.
+pyb::str fs_text(const std::string& s) {
+  PyObject* o = PyUnicode_DecodeFSDefaultAndSize(s.data(), static_cast<Py_ssize_t>(s.size()));
+  if (o == nullptr) throw pyb::error_already_set();
+  return pyb::reinterpret_steal<pyb::str>(o);
+}
 
 Array<float> ibm_to_ieee(const Array<std::uint8_t>& words, int threads) {
   const std::size_t bytes = size_of(words);
@@ -41,13 +51,9 @@ Array<std::uint8_t> ieee_to_ibm(const Array<float>& x, int threads) {
   Array<std::uint8_t> out(static_cast<pyb::ssize_t>(4 * n));
   const float* in = x.data();
   std::uint8_t* o = out.mutable_data();
-  parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1;) {
-      const std::int32_t k = static_cast<std::int32_t>(std::min<std::size_t>(i1 - i, 1u << 30));
-      SINGLETOIBM(&k, in + i, o + 4 * i);
-      i += static_cast<std::size_t>(k);
-    }
-  }, 1 << 16);
+  parallel_for(
+      n, threads, [&](std::size_t i0, std::size_t i1) { extras::segy_ibm_encode(in + i0, i1 - i0, o + 4 * i0); },
+      1 << 16);
   return out;
 }
 
@@ -81,7 +87,7 @@ const char* samples_from_name(extras::SegySamplesFrom f) {
 pyb::dict layout_dict(const extras::SegyLayout& l) {
   pyb::dict d;
   d["status"] = l.status;
-  d["message"] = l.message;
+  d["message"] = fs_text(l.message);
   d["file_bytes"] = l.file_bytes;
   d["binary_header"] = l.binary_header;
   d["big_endian"] = l.big_endian;
@@ -189,7 +195,7 @@ pyb::tuple read_as(const SegyReader& reader, std::int64_t first, std::int64_t co
     }
     return res;
   });
-  return pyb::make_tuple(data, ranges, headers, r.status, r.message);
+  return pyb::make_tuple(data, ranges, headers, r.status, fs_text(r.message));
 }
 
 // (data, ranges, headers (fields x traces), status, message) of traces
@@ -203,7 +209,9 @@ pyb::tuple segy_read(const std::string& path, const pyb::dict& overrides, std::i
     pyb::gil_scoped_release release;
     reader = SegyReader::open(path, o);
   }
-  if (!reader.ok()) return pyb::make_tuple(pyb::none(), pyb::none(), pyb::none(), reader.status(), reader.message());
+  if (!reader.ok()) {
+    return pyb::make_tuple(pyb::none(), pyb::none(), pyb::none(), reader.status(), fs_text(reader.message()));
+  }
   if (first < 0 || count < 0 || first + count > reader.layout().traces) {
     throw pyb::value_error("the span lies outside the file");
   }
@@ -234,7 +242,7 @@ pyb::tuple segy_headers(const std::string& path, const pyb::dict& overrides, std
     pyb::gil_scoped_release release;
     reader = SegyReader::open(path, o);
   }
-  if (!reader.ok()) return pyb::make_tuple(pyb::none(), reader.status(), reader.message());
+  if (!reader.ok()) return pyb::make_tuple(pyb::none(), reader.status(), fs_text(reader.message()));
   if (first < 0 || count < 0 || first + count > reader.layout().traces) {
     throw pyb::value_error("the span lies outside the file");
   }
@@ -250,7 +258,7 @@ pyb::tuple segy_headers(const std::string& path, const pyb::dict& overrides, std
     }
     return res;
   });
-  return pyb::make_tuple(values, r.status, r.message);
+  return pyb::make_tuple(values, r.status, fs_text(r.message));
 }
 
 // A header field's scaled values: value times a positive scalar, divided by a negative one.
@@ -308,7 +316,7 @@ pyb::tuple segy_binary_header(const std::string& path, const pyb::dict& override
                                   : pyb::object(pyb::int_(v.integer));
     out.append(pyb::make_tuple(std::string(v.field->name), value));
   }
-  return pyb::make_tuple(out, r.status, r.message);
+  return pyb::make_tuple(out, r.status, fs_text(r.message));
 }
 
 // (list of (encoding, text), status, message) of the textual headers.
@@ -324,7 +332,7 @@ pyb::tuple segy_text(const std::string& path, const pyb::dict& overrides) {
   for (const extras::SegyText& t : records) {
     out.append(pyb::make_tuple(t.encoding == extras::SegyTextEncoding::ebcdic ? "ebcdic" : "ascii", t.text));
   }
-  return pyb::make_tuple(out, r.status, r.message);
+  return pyb::make_tuple(out, r.status, fs_text(r.message));
 }
 
 // How many whole traces READ_SEGY_TRACES finds in a file of `size` bytes with these
@@ -339,33 +347,42 @@ std::int64_t traces_for_routine(std::int64_t size, int h, int t, int a, int z, s
 }
 
 // READ_SEGY_TRACES as it stands: (samples ntr x ns, ranges ntr x 2, status, its name
-// (None for 0), its words, traces the file holds); kind 3 gives int16 samples for the
-// 16-bit and byte formats. Only the traces the file can hold are asked for and allocated.
+// (None for 0), its words, traces the file holds, why the file cannot be opened or
+// None); kind 3 gives int16 samples for the 16-bit and byte formats. Only the traces
+// the file can hold are asked for and allocated: none where it holds none, and none for
+// a format code, which the routine refuses before it opens the file.
 pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, int t, int a, int z, int ns, int ntr) {
-  const auto result = [](pyb::object x, pyb::object ranges, std::int32_t status, std::int64_t held) {
+  const auto result = [](pyb::object x, pyb::object ranges, std::int32_t status, std::int64_t held,
+                         pyb::object cannot_open = pyb::none()) {
     const char* name = extras::status_name("READ_SEGY_TRACES", status);
     return pyb::make_tuple(x, ranges, status,
                            status == ZARNU_READ_SEGY_TRACES_DONE || name == nullptr ? pyb::object(pyb::none())
                                                                                      : pyb::object(pyb::str(name)),
-                           std::string(extras::status_text("READ_SEGY_TRACES", status)), held);
+                           std::string(extras::status_text("READ_SEGY_TRACES", status)), held, cannot_open);
   };
+  extras::PositionedFile file;
+  std::string why;
+  if (!file.open(path, &why)) return result(pyb::none(), pyb::none(), ZARNU_READ_SEGY_TRACES_DONE, 0, pyb::str(why));
+  const std::int64_t size = file.size();
+  file.close();
   if (ns < 2 || ntr < 2) return result(pyb::none(), pyb::none(), ZARNU_READ_SEGY_TRACES_BAD_COUNT, 0);
   int bytes = 0;
   switch (fmt) {
     case 1: case 7: case 2: case -2: case 5: case -5: bytes = 4; break;
     case 3: case -3: bytes = 2; break;
     case 4: case -4: bytes = 1; break;
-    default: break;
+    default: return result(pyb::none(), pyb::none(), ZARNU_READ_SEGY_TRACES_BAD_FORMAT, 0);
   }
-  extras::PositionedFile file;
-  const std::int64_t held = file.open(path) && bytes > 0
-                                ? traces_for_routine(file.size(), h, t, a, z, std::int64_t(ns) * bytes)
-                                : std::int64_t(ntr);
-  file.close();
-  // The routine takes two traces or more: a file of one is read as a call for two.
-  const std::int32_t want = static_cast<std::int32_t>(std::max<std::int64_t>(2, std::min<std::int64_t>(ntr, held)));
-  const std::int32_t f = fmt, kd = kind, hh = h, tt = t, aa = a, zz = z, nss = ns, nt = want;
   const bool ints = kind == 3 && (fmt == 3 || fmt == -3 || fmt == 4 || fmt == -4);
+  const std::int64_t held = std::min<std::int64_t>(ntr, traces_for_routine(size, h, t, a, z, std::int64_t(ns) * bytes));
+  if (held == 0) {
+    const std::vector<pyb::ssize_t> shape{0, static_cast<pyb::ssize_t>(ns)}, range_shape{0, 2};
+    const pyb::object none_read = ints ? pyb::object(Array<std::int16_t>(shape)) : pyb::object(Array<float>(shape));
+    return result(none_read, Array<float>(range_shape), ZARNU_READ_SEGY_TRACES_DONE, 0);
+  }
+  // The routine takes two traces or more: a file of one is read as a call for two.
+  const std::int32_t want = static_cast<std::int32_t>(std::max<std::int64_t>(2, held));
+  const std::int32_t f = fmt, kd = kind, hh = h, tt = t, aa = a, zz = z, nss = ns, nt = want;
   Array<float> ranges({static_cast<pyb::ssize_t>(want), pyb::ssize_t{2}});
   std::fill_n(ranges.mutable_data(), 2 * static_cast<std::size_t>(want), std::numeric_limits<float>::quiet_NaN());
   std::int32_t status = ZARNU_READ_SEGY_TRACES_DONE;
@@ -378,7 +395,7 @@ pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, i
       READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &f, &kd, &hh, &tt, &aa, &zz, &nss, &nt,
                        &dummy, ix.mutable_data(), ranges.mutable_data(), &status);
     }
-    return result(ix, ranges, status, std::min<std::int64_t>(held, ntr));
+    return result(ix, ranges, status, held);
   }
   Array<float> x({static_cast<pyb::ssize_t>(want), static_cast<pyb::ssize_t>(ns)});
   std::fill_n(x.mutable_data(), static_cast<std::size_t>(x.size()), std::numeric_limits<float>::quiet_NaN());
@@ -388,7 +405,7 @@ pyb::tuple read_segy_traces(const std::string& path, int fmt, int kind, int h, i
     READ_SEGY_TRACES(path.data(), static_cast<std::int32_t>(path.size()), &f, &kd, &hh, &tt, &aa, &zz, &nss, &nt,
                      x.mutable_data(), &dummy, ranges.mutable_data(), &status);
   }
-  return result(x, ranges, status, std::min<std::int64_t>(held, ntr));
+  return result(x, ranges, status, held);
 }
 
 }  // namespace

@@ -267,3 +267,88 @@ def test_revision_two_formats(tmp_path, rng, fmt, dtype, big, ns):
     assert f32.data.dtype == np.float32
     np.testing.assert_array_equal(f32.data, values.astype(np.float32))
     np.testing.assert_array_equal(segy.read(path, traces=(4, 1)).data, values[4:].astype(np.float32))
+
+
+def _empty_file(tmp_path):
+    """A revision 1 file header of 3 one-byte samples per trace and no trace."""
+    data = bytearray(3600)
+    data[3220:3222], data[3224:3226] = (3).to_bytes(2, "big"), (16).to_bytes(2, "big")
+    path = tmp_path / "empty.sgy"
+    path.write_bytes(bytes(data))
+    return path
+
+
+def _peak_bytes(call):
+    """The largest memory numpy and Python held at once during call()."""
+    import tracemalloc
+
+    tracemalloc.start()
+    try:
+        call()
+        return tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+
+
+# Faults the property tests found, one row each: the call and what it must raise.
+FAULTS = [
+    ("an override beyond 32 bits was a RuntimeError", lambda p: segy.read(p, samples=2**40), segy.SegyError,
+     "samples 1099511627776 is out of range"),
+    ("a file header beyond any file overflowed the first trace's offset",
+     lambda p: segy.read(p, header_bytes=2**63 - 1, lead_bytes=4), segy.SegyError, "lies beyond any file"),
+    ("header fields without trace headers were read from the samples, and past the read buffer",
+     lambda p: segy.read(p, header_bytes=0, format=16, samples=1, headers=["inline"]), segy.SegyError,
+     "read without trace headers"),
+    ("the binary header with an override that cannot be right was 'no binary header'",
+     lambda p: segy.binary_header(p, format=4), segy.SegyError, "withdrawn"),
+    ("the textual headers with such an override were the first record alone", lambda p: segy.text(p, format=4),
+     segy.SegyError, "withdrawn"),
+    ("a byte order of another kind was a ValueError", lambda p: segy.read(p, byteorder=1), TypeError, "byteorder"),
+    ("header fields as bytes were read as byte positions 105, 110, ...", lambda p: segy.headers(p, b"inline"),
+     TypeError, "name \\(str\\)"),
+    ("a chunk length of another kind was a ValueError", lambda p: segy.to_dask(p, traces_per_chunk=2.5), TypeError,
+     "whole number"),
+    ("the header field 'samples' was written over the samples array",
+     lambda p: segy.to_zarr(p, p.parent / "s.zarr", headers=["inline", "samples"]), ValueError, "byte position, 115"),
+    ("READ_SEGY_TRACES' sample count 10.9 was read as 10", lambda p: segy.read_traces(p, 1, 10.9, 3), TypeError,
+     "samples must be a whole number"),
+    ("a format code beyond 32 bits was a TypeError about the binding's arguments",
+     lambda p: segy.read_traces(p, 2**40, 10, 3), ValueError, "format 1099511627776 is out of range"),
+    ("a memoryview of floats was decoded as IBM words", lambda p: z.ibm_to_ieee(memoryview(np.array([1.5]))),
+     TypeError, "float64"),
+    ("complex numbers lost their imaginary part", lambda p: z.ieee_to_ibm(np.array([1 + 2j])), TypeError, "complex"),
+    ("dates were encoded as their day numbers", lambda p: z.ieee_to_ibm(np.array(["2020-01-01"], "datetime64[D]")),
+     TypeError, "datetime64"),
+    ("text was parsed as numbers", lambda p: z.ieee_to_ibm("1.5"), TypeError, "real numbers"),
+]
+
+
+@pytest.mark.parametrize("call,error,words", [f[1:] for f in FAULTS], ids=[f[0] for f in FAULTS])
+def test_faults_found_by_the_property_tests(tmp_path, call, error, words):
+    path = write_segy(tmp_path / "f.sgy", np.ones((3, 10), np.float32))
+    with pytest.raises(error, match=words) as e:
+        call(path)
+    if isinstance(e.value, segy.SegyError):
+        assert e.value.status in (segy.Status.bad_override, segy.Status.bad_field)
+
+
+def test_faults_found_by_the_property_tests_in_results(tmp_path):
+    # A file without traces gave a ZeroDivisionError in to_zarr.
+    import dask
+
+    empty = _empty_file(tmp_path)
+    with dask.config.set(scheduler="sync"):
+        group = segy.to_zarr(empty, tmp_path / "e.zarr", headers=["inline"])
+    assert group["samples"].shape == (0, 3) and group["inline"].shape == (0,) and group.attrs["traces"] == 0
+    # Subnormal floats were encoded between 2**-127 and 2**-126 (2**-149 as 5.9e-39).
+    tiny = np.array([2.0**-149, -2.0**-140, 1e-40], np.float32)
+    words = z.ieee_to_ibm(tiny)
+    assert int(words[0]) == 0x1B800000
+    np.testing.assert_array_equal(z.ibm_to_ieee(words), tiny)
+    # READ_SEGY_TRACES asked for 2**31 - 1 samples of a small file allocated and NaN-filled
+    # two traces of them (16 GB); a format it refuses allocated all that was asked for.
+    path = write_segy(tmp_path / "r.sgy", np.ones((3, 10), np.float32))
+    with pytest.warns(segy.SegyWarning, match="holds 0 traces"):
+        assert _peak_bytes(lambda: segy.read_traces(path, 3, 2**31 - 1, 2)) < 2**20
+    with pytest.raises(ValueError, match="status -4"):
+        segy.read_traces(path, 6, 2**31 - 1, 2**31 - 1)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,11 @@ TEST(SegyLayout, RefusesWhatCannotBeLaidOut) {
   bad_lead.lead_bytes = -4;
   SegyOverrides big_but_negative = given(-2);
   big_but_negative.big_endian = true;
+  // A file header this long, with skips around it, once overflowed the first trace's
+  // 64-bit offset.
+  SegyOverrides beyond_any_file;
+  beyond_any_file.header_bytes = std::numeric_limits<std::int64_t>::max();
+  beyond_any_file.lead_bytes = 4;
   const Row rows[] = {
       {"format 4", SyntheticSegy{.format = 4}.bytes(), {}, SegyStatus::bad_format, "format 4 (fixed point with gain) was withdrawn"},
       {"format 13", SyntheticSegy{.format = 13}.bytes(), {}, SegyStatus::bad_format, "format 13 is not a sample format"},
@@ -165,6 +171,8 @@ TEST(SegyLayout, RefusesWhatCannotBeLaidOut) {
       {"zero samples given", SyntheticSegy{}.bytes(), given({}, {}, 0), SegyStatus::bad_override, "at least 1 sample"},
       {"little-endian format, big-endian file", SyntheticSegy{}.bytes(), big_but_negative, SegyStatus::bad_override,
        "little-endian"},
+      {"file header beyond any file", SyntheticSegy{}.bytes(), beyond_any_file, SegyStatus::bad_override,
+       "lies beyond any file"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -29,6 +29,7 @@
 namespace {
 
 using zarnu::extras::SegyIbm;
+using zarnu::extras::SegyOverrides;
 using zarnu::extras::SegyReader;
 using zarnu::extras::SegyReadOptions;
 using zarnu::extras::SegyStatus;
@@ -247,6 +248,44 @@ TEST(SegyReader, IbmExponentsZeroAndMaxAreFloatsUnlessIntegersAreAsked) {
   }
 }
 
+// The search for words of exponent 0 and 127 runs over blocks of words (16 at a time,
+// then 8, then one by one): one such word at every position of a 90-word trace is found
+// in either byte order, and the words both readings take alike (+0 and 0x7F000000) leave
+// the trace as IBMTOSINGLE decodes it.
+TEST(SegyReader, IbmEdgeWordsAreFoundAtEveryPositionOfABlock) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Row {
+    std::uint32_t word;
+    float as_float;
+  };
+  const Row rows[] = {{0x00000001u, 0.0f}, {0x80000000u, 0.0f}, {0xFF100000u, -inf},
+                      {0x7F000000u, 0.0f}, {0x00000000u, 0.0f}};
+  constexpr int kNs = 90;
+  constexpr std::uint32_t kOne = 0x41100000u;
+  for (const bool big : {true, false}) {
+    SyntheticSegy s{.big = big, .ns = kNs, .traces = static_cast<int>(std::size(rows)) * kNs};
+    std::vector<unsigned char> f = s.bytes();
+    for (int k = 0; k < s.traces; ++k) {
+      for (int i = 0; i < kNs; ++i) {
+        const std::uint32_t w = i == k % kNs ? rows[k / kNs].word : kOne;
+        s.put(f, s.header_bytes() + std::size_t(k) * s.trace_bytes() + 240 + 4 * std::size_t(i), w, 4);
+      }
+    }
+    zarnu_test::TempDir dir;
+    const SegyReader r = SegyReader::open(dir.write("edge.sgy", f));
+    std::vector<float> x(std::size_t(s.traces) * kNs);
+    ASSERT_TRUE(r.read<float>(0, s.traces, x).ok());
+    for (int k = 0; k < s.traces; ++k) {
+      for (int i = 0; i < kNs; ++i) {
+        const float want = i == k % kNs ? rows[k / kNs].as_float : 1.0f;
+        const float got = x[std::size_t(k) * kNs + std::size_t(i)];
+        ASSERT_EQ(got, want) << std::hex << rows[k / kNs].word << std::dec << " at " << i << (big ? " big" : " little");
+        ASSERT_EQ(std::signbit(got), std::signbit(want)) << std::hex << rows[k / kNs].word << std::dec << " at " << i;
+      }
+    }
+  }
+}
+
 TEST(SegyReader, HeadersInTheSamePassAndAlone) {
   zarnu_test::TempDir dir;
   // Short traces are read in pieces, long ones header by header.
@@ -298,6 +337,18 @@ TEST(SegyReader, RefusesRequestsItCannotServe) {
   std::vector<std::int32_t> wrong(60);
   std::vector<std::int64_t> h(3);
   const zarnu::extras::SegyField* inl[] = {zarnu::extras::segy_trace_field("inline")};
+  // Header fields of a file read without trace headers: they were once taken from the
+  // samples, and past the end of the read buffer for traces shorter than a header.
+  SegyOverrides bare;
+  bare.header_bytes = 0;
+  bare.format = 16;
+  bare.samples = 1;
+  const SegyReader headerless = SegyReader::open(dir.write("bare.sgy", std::vector<unsigned char>(50, 7)), bare);
+  std::vector<std::uint8_t> bytes(50);
+  std::vector<std::int64_t> hb(50);
+  SegyReadOptions with_inline;
+  with_inline.header_fields = inl;
+  with_inline.header_values = hb;
   struct Row {
     const char* what;
     zarnu::extras::SegyResult result;
@@ -313,6 +364,10 @@ TEST(SegyReader, RefusesRequestsItCannotServe) {
        "too small"},
       {"a reader that opened nothing", SegyReader::open(dir.file("none.sgy")).read<float>(0, 1, x),
        SegyStatus::cannot_open, "does not exist"},
+      {"header fields without trace headers", headerless.read<std::uint8_t>(0, 50, bytes, {}, with_inline),
+       SegyStatus::bad_field, "read without trace headers (0 bytes per trace)"},
+      {"header fields alone without trace headers", headerless.read_headers(0, 50, inl, hb), SegyStatus::bad_field,
+       "read without trace headers"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -398,6 +453,15 @@ TEST(SegyReader, TextualAndBinaryHeaders) {
   const std::string odd = dir.write("odd.sgy", SyntheticSegy{.trace_ns = 9}.bytes());
   EXPECT_TRUE(zarnu::extras::segy_binary_header(odd, bin).ok());
   EXPECT_TRUE(zarnu::extras::segy_text(odd, text).ok());
+  // An override that cannot be right is said to be so (it was once "no binary header",
+  // and the textual headers came back as the first record alone, with success).
+  SegyOverrides withdrawn;
+  withdrawn.format = 4;
+  for (const zarnu::extras::SegyResult& r :
+       {zarnu::extras::segy_binary_header(path, bin, withdrawn), zarnu::extras::segy_text(path, text, withdrawn)}) {
+    EXPECT_EQ(r.status, SegyStatus::bad_override);
+    EXPECT_NE(r.message.find("withdrawn"), std::string::npos) << r.message;
+  }
   EXPECT_EQ(zarnu::extras::segy_text(dir.file("none.sgy"), text).status, SegyStatus::cannot_open);
 }
 
