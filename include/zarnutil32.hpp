@@ -233,6 +233,14 @@ struct Zones {
   double false_easting = 500000.0;         ///< metres
   double false_northing = 0.0;             ///< metres
   double latitude_of_origin = 0.0;         ///< degrees
+
+  /// @brief The UTM zones: the defaults, with a false northing of 10000 km for the
+  /// southern hemisphere.
+  static Zones utm(bool south = false) noexcept {
+    Zones z;
+    if (south) z.false_northing = 10000000.0;
+    return z;
+  }
 };
 
 /// @brief Parameters of a single transverse Mercator.
@@ -309,9 +317,7 @@ class Projection {
   /// @brief UTM zones: 6 degrees wide from 180 W, scale 0.9996, false easting 500 km and,
   /// for the southern hemisphere, false northing 10000 km.
   static Projection utm(Ellipsoid ellipsoid = Ellipsoid::wgs84, bool south = false) {
-    Zones z;
-    if (south) z.false_northing = 10000000.0;
-    return zoned(ellipsoid, z);
+    return zoned(ellipsoid, Zones::utm(south));
   }
 
   /// @brief A transverse Mercator in numbered zones of equal width (projection type 1).
@@ -1426,6 +1432,10 @@ struct Tide {
 };
 
 /// @brief The earth tide at a place and a moment (ETIDE, Longman's formulas).
+///
+/// ETIDE has no status and takes any place; zarnu::checked::tide (zarnutil32_extras.hpp)
+/// takes dates as the tool and Python do and refuses places and years outside the
+/// formulas' range, with their verdicts.
 /// @param utc     the moment, universal time; years 1901..2099 (ETIDE's leap years)
 /// @param lon     longitude, degrees east
 /// @param lat     latitude, degrees north
@@ -1449,9 +1459,16 @@ inline Tide tide(std::chrono::sys_seconds utc, double lon, double lat, double he
 /// @brief The attraction of a spherical cap of density 2.67 g/cm^3 and thickness
 /// `height` at a station of that height (GSCAP), mGal: the curvature-corrected Bouguer
 /// correction.
+///
+/// GSCAP replaces a radius outside its range by its default and says nothing, so the
+/// value may belong to other radii than the ones given; zarnu::checked::cap
+/// (zarnutil32_extras.hpp) refuses such radii, and heights outside -20 .. 100 km, as the
+/// tool and Python do.
 /// @param height       station height = cap thickness, km
-/// @param cap_radius   cap radius along the surface, km (0 or less: 166.7)
-/// @param earth_radius Earth radius, km (0 or less: 6371.0)
+/// @param cap_radius   cap radius along the surface, km; 0.001 or less, or a quarter of
+///                     the circumference (2 pi R / 4, R after its default) or more,
+///                     selects 166.7
+/// @param earth_radius Earth radius, km; 0.001 or less, or 1000000 or more, selects 6371.0
 inline double cap(double height, double cap_radius = 166.7, double earth_radius = 6371.0) noexcept {
   double g = 0.0;
   GSCAP(&earth_radius, &cap_radius, &height, &g);

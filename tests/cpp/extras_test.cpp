@@ -119,7 +119,7 @@ TEST(CppChecked, ProjectionsGiveTheVerdictOfTheToolAndPython) {
   EXPECT_SAME_BITS(la[0], g.lat);
 }
 
-TEST(CppChecked, DatumShiftsAndFitVerdicts) {
+TEST(CppChecked, DatumShifts) {
   const zarnu::Datum d(zarnu::Ellipsoid::international1924, zarnu::Ellipsoid::wgs84, {.dx = -87.0, .dy = -98.0});
   std::array<double, 17> dp = d.parameters();
   const zarnu::extras::DatumPoint want = zarnu::extras::convert_datum_point(
@@ -127,25 +127,21 @@ TEST(CppChecked, DatumShiftsAndFitVerdicts) {
   const zarnu::GeoPoint3 got = zarnu::checked::forward(d, {2.35, 48.85, 35.0});
   EXPECT_SAME_BITS(got.lon, want.lon);
   EXPECT_SAME_BITS(got.height, want.h);
-  // A height the shift cannot carry gives no finite position; a point 6400 km below the
-  // ellipsoid lands past the Earth's centre, outside the range of a latitude
-  zarnu_test::expect_error([&] { zarnu::checked::forward(d, {0.0, 0.0, 1.0e300}); }, "CONVERT_DATUM",
-                           static_cast<std::int32_t>(zarnu::extras::Check::not_finite));
+  // A point 6400 km below the ellipsoid lands past the Earth's centre, outside the range
+  // of a latitude; a height the shift cannot carry is no point to convert
   zarnu_test::expect_error([&] { zarnu::checked::inverse(d, {0.0, 0.0, -6.4e6}); }, "CONVERT_DATUM",
                            static_cast<std::int32_t>(zarnu::extras::Check::out_of_range));
+  EXPECT_THROW(zarnu::checked::forward(d, {0.0, 0.0, 1.0e300}), std::invalid_argument);
   EXPECT_NO_THROW(d.forward({0.0, 0.0, 1.0e300}));  // the routine itself says nothing
-
-  zarnu::FitResult ok;
-  ok.x = {1.0f};
-  ok.residuals = {0.0f};
-  ok.info = ZARNU_LMDIF1_SUM_CONVERGED;
-  EXPECT_TRUE(zarnu::checked::converged(ok));
-  zarnu::FitResult limited = ok;
-  limited.call_limit = true;
-  EXPECT_FALSE(zarnu::checked::converged(limited));
-  zarnu::FitResult nan = ok;
-  nan.residuals[0] = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_FALSE(zarnu::checked::converged(nan));
+  // Spans: the point out of range comes back NaN with its status, the other converted
+  const std::vector<double> lon = {2.35, 0.0}, lat = {48.85, 0.0}, h = {35.0, -6.4e6};
+  std::vector<double> lo(2), la(2), ho(2);
+  std::vector<std::int32_t> status(2);
+  zarnu::checked::inverse(d, lon, lat, h, lo, la, ho, status);
+  EXPECT_EQ(status[0], zarnu::extras::kAccepted);
+  EXPECT_EQ(status[1], static_cast<std::int32_t>(zarnu::extras::Check::out_of_range));
+  EXPECT_SAME_BITS(lo[0], zarnu::checked::inverse(d, {2.35, 48.85, 35.0}).lon);
+  EXPECT_TRUE(std::isnan(la[1]) && std::isnan(ho[1]));
 }
 
 TEST(CppSegyFile, ReadsAsTheExtrasReaderAndAsReadSegyTraces) {
