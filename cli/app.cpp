@@ -208,6 +208,32 @@ int parse_int_range(const std::string& text, const std::string& what, int lo, in
   return check_range(parse_int(text, what), what, lo, hi);
 }
 
+const char* number_type_name(NumberType type) {
+  switch (type) {
+    case NumberType::integer:
+      return "INT";
+    case NumberType::reals:
+      return "FLOAT,...";
+    case NumberType::integers:
+      return "INT,...";
+    case NumberType::real:
+      break;
+  }
+  return "FLOAT";
+}
+
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::string& text, const std::string& description,
+                        NumberType type) {
+  CLI::Option* opt = app->add_option(name, text, description)->type_name(number_type_name(type));
+  if (!text.empty()) opt->default_str(text);
+  return opt;
+}
+
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::vector<std::string>& texts,
+                        const std::string& description, NumberType type) {
+  return app->add_option(name, texts, description)->type_name(number_type_name(type));
+}
+
 void check_output_path(const std::string& path, const std::string& what) {
   namespace fs = std::filesystem;
   if (path == "-") return;
@@ -366,6 +392,13 @@ void check_subcommand(const CLI::App& app, int argc, char** argv) {
 
 }  // namespace
 
+void add_subcommands(CLI::App& app) {
+  auto list = setups();
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& s : list) s.second(app);
+  add_demo(app);
+}
+
 int run(int argc, char** argv) {
   CLI::App app{"zarnu: geophysical utilities from the Zarnutil32 library (map projections, SEG-Y,\n"
                "potential-field modelling, IGRF, earth tides, fitting, splines, time series)",
@@ -375,10 +408,7 @@ int run(int argc, char** argv) {
   bool quiet = false;
   app.add_flag("--quiet", quiet, "Show no progress line on standard error (also after the subcommand)");
   set_quiet(false);
-  auto list = setups();
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& s : list) s.second(app);
-  add_demo(app);
+  add_subcommands(app);
   // --quiet may follow the subcommand's own options.
   for (CLI::App* sub : app.get_subcommands({})) sub->fallthrough();
   try {

@@ -17,6 +17,8 @@ namespace zarnu::cli {
 
 // Runs the tool on a command line as main() receives it; returns the exit status.
 int run(int argc, char** argv);
+// Adds every family's subcommands, and demo, to `app` (as run() does).
+void add_subcommands(CLI::App& app);
 
 // Bad input from the user: the tool prints "zarnu: <what>" and exits with status 2.
 // Any other exception a callback throws (a fit that did not converge, rejected points)
@@ -93,6 +95,26 @@ std::string printf_string(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// --- Numeric options -----------------------------------------------------------------------
+// A subcommand keeps each number as the text given and parses and checks it itself (the
+// helpers above, the checks of extras/), so that a message names the option, the value
+// as given and its range. Declared with add_number, such an option shows in --help as the
+// number it is, with its initial text as the default: "--field FLOAT=50000",
+// "--k FLOAT,...=0", "values FLOAT ...". Parsing is left as it is.
+enum class NumberType {
+  real,      // FLOAT
+  integer,   // INT
+  reals,     // FLOAT,... (a comma-separated list)
+  integers,  // INT,...
+};
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::string& text, const std::string& description,
+                        NumberType type = NumberType::real);
+// The same for an option or positional argument that takes several words.
+CLI::Option* add_number(CLI::App* app, const std::string& name, std::vector<std::string>& texts,
+                        const std::string& description, NumberType type = NumberType::real);
+// The type name add_number gives ("FLOAT", "INT", "FLOAT,...", "INT,...").
+const char* number_type_name(NumberType type);
 
 // --- Paths ----------------------------------------------------------------------------------
 // Checks, before any work starts, that an output file (an SVG or CSV to write) can be

@@ -146,21 +146,18 @@ void setup(CLI::App& app) {
   auto* f = app.add_subcommand("font", "Draw the built-in stroke font (or a line of text) as an SVG picture");
   f->add_option("--svg", font->svg, "SVG file to write")->required();
   f->add_option("text", font->text, "Text to draw (printable ASCII); the whole character set when left out");
-  f->add_option("--size", font->size, "Pixels per font unit (capitals are 21 units tall)")->capture_default_str();
+  add_number(f, "--size", font->size, "Pixels per font unit (capitals are 21 units tall)");
   f->footer("The picture is drawn by executing the glyph codes that FONTDEF hands to a host.\n"
             "Examples:\n  zarnu font --svg charset.svg\n  zarnu font --svg label.svg --size 3 \"Line 1042 (km 0-15)\"");
   f->callback([font] { run_font(*font); });
 
   auto grid = std::make_shared<GridOptions>();
   auto* g = app.add_subcommand("grid", "Choose a grid interval and the first and last grid values of a range (SETGRT)");
-  g->add_option("v1", grid->v1, "One end of the range")->required();
-  g->add_option("v2", grid->v2, "The other end of the range")->required();
-  g->add_option("--scale", grid->scale, "Line units per map unit (the map scale for metres), 0.001 or more")
-      ->capture_default_str();
-  g->add_option("--interval", grid->interval,
-                "Grid interval: 0 chooses one; a negative value is a length on the map in hundredths "
-                "of a map unit")
-      ->capture_default_str();
+  add_number(g, "v1", grid->v1, "One end of the range")->required();
+  add_number(g, "v2", grid->v2, "The other end of the range")->required();
+  add_number(g, "--scale", grid->scale, "Line units per map unit (the map scale for metres), 0.001 or more");
+  add_number(g, "--interval", grid->interval,
+             "Grid interval: 0 chooses one; a negative value is a length on the map in hundredths of a map unit");
   g->footer("Examples:\n  zarnu grid 0 15 --scale 1000            # interval 5, first 0, last 15\n"
             "  zarnu grid 0 10000 --scale 50000 --interval -2  # a line every 2 cm: interval 1000\n"
             "  zarnu grid -17 38 --scale 100 --interval 5       # -15, -10, ..., 35");

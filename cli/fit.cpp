@@ -334,18 +334,18 @@ void setup(CLI::App& app) {
       ->required();
   sub->add_option("--solver", o->solver, "lm (Levenberg-Marquardt, LMDIF1) or svd (damped SVD, NLSQ)")
       ->capture_default_str();
-  sub->add_option("--start", o->start, "Start values, comma separated, in the order of the model's parameters "
-                                       "(default: estimated from the data)");
-  sub->add_option("--typical", o->typical,
-                  "Typical magnitudes of the parameters, comma separated, 0 to 1e30: the scale that sizes the "
-                  "difference steps of the Jacobian and the first steps (default: those of the start values, "
-                  "1 for a start value of 0)");
-  sub->add_option("--degree", o->degree, "Degree of the poly model, 0 to 10")->capture_default_str();
-  sub->add_option("--tol", o->tol, "Tolerance of the lm solver (relative reduction and step), 0 to 1")
-      ->capture_default_str();
-  sub->add_option("--max-calls", o->max_calls,
-                  "Residual evaluations either solver may make before it is stopped, 100 to 2e9")
-      ->capture_default_str();
+  add_number(sub, "--start", o->start,
+             "Start values, comma separated, in the order of the model's parameters (default: estimated from the data)",
+             NumberType::reals);
+  add_number(sub, "--typical", o->typical,
+             "Typical magnitudes of the parameters, comma separated, 0 to 1e30: the scale that sizes the "
+             "difference steps of the Jacobian and the first steps (default: those of the start values, "
+             "1 for a start value of 0)",
+             NumberType::reals);
+  add_number(sub, "--degree", o->degree, "Degree of the poly model, 0 to 10", NumberType::integer);
+  add_number(sub, "--tol", o->tol, "Tolerance of the lm solver (relative reduction and step), 0 to 1");
+  add_number(sub, "--max-calls", o->max_calls,
+             "Residual evaluations either solver may make before it is stopped, 100 to 2e9", NumberType::integer);
   sub->add_option("--svg", o->svg, "Plot the data and the fitted curve to this SVG file");
   sub->add_option("--x-title", o->x_title, "Title of the plot's x axis, with its unit")->capture_default_str();
   sub->add_option("--y-title", o->y_title, "Title of the plot's y axis, with its unit")->capture_default_str();

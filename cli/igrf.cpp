@@ -142,13 +142,12 @@ void setup_igrf(CLI::App& app) {
                   "1900.0 .. 2030.0 (IGRF-10: 1900.0 .. 2015.0)")
       ->required()
       ->type_name("DATE");
-  sub->add_option("LON", o->lon, "Longitude, degrees, east positive, -360 .. 360")->required()->type_name("NUM");
-  sub->add_option("LAT", o->lat, "Latitude, degrees, north positive, -90 .. 90")->required()->type_name("NUM");
-  sub->add_option("HEIGHT_M", o->height,
-                  "Height above the ellipsoid in metres (default 0; -20000 .. 630000000); with --geocentric "
-                  "the distance from the Earth's centre in metres (default 6371200; above 3485000, the core, "
-                  "up to 637120000)")
-      ->type_name("NUM");
+  add_number(sub, "LON", o->lon, "Longitude, degrees, east positive, -360 .. 360")->required();
+  add_number(sub, "LAT", o->lat, "Latitude, degrees, north positive, -90 .. 90")->required();
+  add_number(sub, "HEIGHT_M", o->height,
+             "Height above the ellipsoid in metres (default 0; -20000 .. 630000000); with --geocentric "
+             "the distance from the Earth's centre in metres (default 6371200; above 3485000, the core, "
+             "up to 637120000)");
   sub->add_option("--model", o->model,
                   "igrf14 (default): IGRF-14, 1900.0 .. 2030.0, on WGS 84; igrf10: the library's IGRF10, "
                   "1900.0 .. 2015.0, on its own spheroid")
@@ -356,9 +355,8 @@ void setup_tide(CLI::App& app) {
                   "90 degrees; HEIGHT_M -20000 .. 100000 (default 0)")
       ->required()
       ->type_name("ARG");
-  sub->add_option("--utc-offset", o->offset,
-                  "The clock's offset from UTC in hours, -14 .. 14 (10 for UTC+10, -5 for UTC-5); default 0, i.e. UTC")
-      ->type_name("NUM");
+  add_number(sub, "--utc-offset", o->offset,
+             "The clock's offset from UTC in hours, -14 .. 14 (10 for UTC+10, -5 for UTC-5); 0 is UTC");
   sub->add_option("--series", o->series,
                   "START END STEP: a time series from START to END (YYYY-MM-DDTHH:MM[:SS], YYYY-MM-DD or today, "
                   "clock time) every STEP minutes (at most 1000000 values); a progress line on a terminal, "
@@ -409,16 +407,11 @@ void run_cap(const CapOptions& o) {
 void setup_cap(CLI::App& app) {
   auto o = std::make_shared<CapOptions>();
   auto* sub = app.add_subcommand("cap", "Spherical-cap (curvature-corrected Bouguer) gravity correction, mGal");
-  sub->add_option("HEIGHT_KM", o->height, "Station height = cap thickness, km, -20 .. 100")
-      ->required()
-      ->type_name("NUM");
-  sub->add_option("--radius", o->radius, "Earth radius R, km, above 0.001 and below 1000000 (default 6371)")
-      ->type_name("NUM");
-  sub->add_option("--cap", o->cap,
-                  "Cap radius along the surface, km, above 0.001 and below a quarter of the circumference "
-                  "(of the sphere through the station for a negative height; default 166.7, the outer radius "
-                  "of zone O)")
-      ->type_name("NUM");
+  add_number(sub, "HEIGHT_KM", o->height, "Station height = cap thickness, km, -20 .. 100")->required();
+  add_number(sub, "--radius", o->radius, "Earth radius R, km, above 0.001 and below 1000000");
+  add_number(sub, "--cap", o->cap,
+             "Cap radius along the surface, km, above 0.001 and below a quarter of the circumference "
+             "(of the sphere through the station for a negative height; 166.7: the outer radius of zone O)");
   sub->footer("The flat-slab value is printed beside the cap for comparison.\n"
               "Examples:\n  zarnu cap 1\n  zarnu cap 0.35 --cap 100");
   sub->callback([o] { run_cap(*o); });

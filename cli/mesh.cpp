@@ -1,5 +1,5 @@
 // OBJ bodies for zarnu model: a strict reading of the vertex and face lines, the mesh
-// assembled by tinyobjloader, and the closed-body checks.
+// assembled by tinyobjloader, and the closed-body checks of extras/checks_potential.h.
 //
 // tinyobjloader reads a malformed coordinate as 0 and skips a face that names a missing
 // vertex or has fewer than three, without a word; every `v` and `f` line is therefore
@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -21,6 +20,7 @@
 
 #include <tiny_obj_loader.h>
 
+#include "checks_potential.h"
 #include "cli.h"
 
 namespace zarnu::cli {
@@ -73,8 +73,6 @@ bool parse_reference(const std::string& s, long long& vertex) {
   if (t != slash2 && (!parse_index(t, slash2, other) || other == 0)) return false;  // i/t/n
   return parse_index(slash2 + 1, e, other) && other != 0;                 // i//n, i/t/n
 }
-
-std::string edge_name(int32_t a, int32_t b) { return std::to_string(a) + "-" + std::to_string(b); }
 
 }  // namespace
 
@@ -162,85 +160,11 @@ Mesh read_obj(const std::string& text, const std::string& name) {
 }
 
 BodyCheck check_body(Mesh& mesh) {
-  const std::size_t nt = mesh.tris.size() / 3;
-  const std::size_t nv = mesh.verts.size() / 3;
-  if (nt == 0 || mesh.tris.size() % 3 != 0) throw UsageError(mesh.name + ": no triangles");
-  for (const int32_t t : mesh.tris) {
-    if (t < 1 || static_cast<std::size_t>(t) > nv) throw UsageError(mesh.name + ": a face names a missing vertex");
-  }
-  // Per undirected edge (low, high vertex number): triangles running low -> high and
-  // high -> low, and the first triangle met on it.
-  struct Use {
-    int up = 0, down = 0;
-    std::size_t first = 0;
-  };
-  std::map<std::pair<int32_t, int32_t>, Use> edges;
-  auto degenerate = [&](std::size_t f) {
-    const int32_t* t = &mesh.tris[3 * f];
-    return t[0] == t[1] || t[1] == t[2] || t[2] == t[0];
-  };
-  for (std::size_t f = 0; f < nt; ++f) {
-    if (degenerate(f)) continue;
-    for (int k = 0; k < 3; ++k) {
-      const int32_t a = mesh.tris[3 * f + k], b = mesh.tris[3 * f + (k + 1) % 3];
-      auto [it, fresh] = edges.try_emplace({std::min(a, b), std::max(a, b)});
-      if (fresh) it->second.first = f;
-      (a < b ? it->second.up : it->second.down) += 1;
-    }
-  }
-  // The first offending edge in the order of the triangles.
-  const std::string open_hint = "; give --open if the facets are meant as they are";
-  for (std::size_t f = 0; f < nt; ++f) {
-    if (degenerate(f)) continue;
-    for (int k = 0; k < 3; ++k) {
-      const int32_t a = mesh.tris[3 * f + k], b = mesh.tris[3 * f + (k + 1) % 3];
-      const Use& u = edges.at({std::min(a, b), std::max(a, b)});
-      const int n = u.up + u.down;
-      if (n == 1) {
-        throw UsageError(mesh.name + ": the body is not closed: edge " + edge_name(a, b) +
-                         " (vertex numbers) belongs to one face only" + open_hint);
-      }
-      if (n > 2) {
-        throw UsageError(mesh.name + ": edge " + edge_name(a, b) + " (vertex numbers) is shared by " +
-                         std::to_string(n) + " faces, not two" + open_hint);
-      }
-      if (u.up != 1) {
-        throw UsageError(mesh.name + ": the faces on edge " + edge_name(a, b) +
-                         " (vertex numbers) both run along it in the same direction: the winding is not "
-                         "consistent" + open_hint);
-      }
-    }
-  }
-  // Enclosed volume: the sum of the tetrahedra from the origin to every triangle, taken
-  // about the first vertex to keep the products small.
-  const float* v = mesh.verts.data();
-  const double o[3] = {v[0], v[1], v[2]};
-  double volume = 0, extent = 0;
-  for (std::size_t i = 0; i < nv; ++i) {
-    for (int c = 0; c < 3; ++c) extent = std::max(extent, std::fabs(double(v[3 * i + c]) - o[c]));
-  }
-  for (std::size_t f = 0; f < nt; ++f) {
-    double p[3][3];
-    for (int k = 0; k < 3; ++k) {
-      const std::size_t at = 3 * static_cast<std::size_t>(mesh.tris[3 * f + k] - 1);
-      for (int c = 0; c < 3; ++c) p[k][c] = double(v[at + c]) - o[c];
-    }
-    volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
-               p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) /
-              6.0;
-  }
-  // Against the cube of the body's extent, a volume this small is rounding alone.
-  if (!(std::fabs(volume) > 1e-9 * extent * extent * extent)) {
-    throw UsageError(mesh.name + ": the body encloses no volume");
-  }
-  BodyCheck r;
-  if (volume < 0) {
-    for (std::size_t f = 0; f < nt; ++f) std::swap(mesh.tris[3 * f + 1], mesh.tris[3 * f + 2]);
-    r.turned = true;
-    volume = -volume;
-  }
-  r.volume = volume;
-  return r;
+  if (mesh.tris.size() % 3 != 0) throw UsageError(mesh.name + ": no triangles");
+  const extras::BodyShape shape = extras::check_body_shape(mesh.verts.data(), mesh.verts.size() / 3, mesh.tris.data(),
+                                                           mesh.tris.size() / 3, {1, "--open"});
+  if (!shape.problem.empty()) throw UsageError(mesh.name + ": " + shape.problem);
+  return {shape.volume, shape.turned};
 }
 
 Mesh load_body(const std::string& path, bool open, std::ostream& notes) {

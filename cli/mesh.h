@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "checks_potential.h"
+
 namespace zarnu::cli {
 
-// Largest vertex coordinate accepted (metres, or the units of the stations): beyond it
-// single precision has no room left for a body's shape.
-inline constexpr double kMaxCoordinate = 1e9;
+// Largest vertex coordinate accepted (metres, or the units of the stations), the faces'
+// limit (extras/checks_potential.h).
+inline constexpr double kMaxCoordinate = extras::kMaxCoordinateM;
 
 struct Mesh {
   std::string name;           // file name, for messages
@@ -35,13 +37,11 @@ struct BodyCheck {
   bool turned = false;
 };
 
-// Checks that the mesh is a closed body: every edge shared by exactly two triangles
-// that run along it in opposite directions, and a non-zero enclosed volume. A body
-// wound inwards (negative volume, in a right-handed frame c1, c2, c3) has all its
-// triangles turned, and `turned` says so. The sign is that of the whole body, so a
-// closed shell inside another and wound inwards stays a cavity. Triangles that repeat
-// a vertex have no area and are left out of the count. UsageError naming an edge by
-// its vertex numbers otherwise.
+// Checks that the mesh is a closed body with extras::check_body_shape (the check Python's
+// Body makes too): every edge shared by exactly two triangles that run along it in
+// opposite directions, and a non-zero enclosed volume. A body wound inwards has all its
+// triangles turned, and `turned` says so. UsageError "NAME: ..." naming an edge by its
+// vertex numbers otherwise.
 BodyCheck check_body(Mesh& mesh);
 
 // Reads the OBJ file at `path` and, unless `open` is set (the facets are meant as they

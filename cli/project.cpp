@@ -197,17 +197,17 @@ void setup(CLI::App& app) {
   p->add_option("--type,-t", opts->type,
                 "Projection type: 3 Lambert conformal conic, 4 Albers, 5 equidistant conic; any other\n"
                 "value a transverse Mercator in zones (1 = UTM-style; 0 is rejected) (default 1)")->type_name("INT");
-  p->add_option("--cm", opts->cm, "Central meridian, degrees; transverse Mercator: of zone 1 (default -177)")->type_name("NUM");
-  p->add_option("--lat0", opts->lat0, "Latitude of origin, degrees (default 0)")->type_name("NUM");
-  p->add_option("--sp1", opts->sp1, "First standard parallel, degrees (conics)")->type_name("NUM");
-  p->add_option("--sp2", opts->sp2, "Second standard parallel, degrees (conics)")->type_name("NUM");
-  p->add_option("--fe", opts->fe, "False easting, metres (default 500000)")->type_name("NUM");
-  p->add_option("--fn", opts->fn, "False northing, metres (default 0)")->type_name("NUM");
-  p->add_option("--k0", opts->k0, "Central scale factor, transverse Mercator (default 0.9996)")->type_name("NUM");
-  p->add_option("--zw", opts->zw, "Zone width, degrees, transverse Mercator (default 6)")->type_name("NUM");
+  add_number(p, "--cm", opts->cm, "Central meridian, degrees; transverse Mercator: of zone 1");
+  add_number(p, "--lat0", opts->lat0, "Latitude of origin, degrees");
+  add_number(p, "--sp1", opts->sp1, "First standard parallel, degrees (conics)");
+  add_number(p, "--sp2", opts->sp2, "Second standard parallel, degrees (conics)");
+  add_number(p, "--fe", opts->fe, "False easting, metres");
+  add_number(p, "--fn", opts->fn, "False northing, metres");
+  add_number(p, "--k0", opts->k0, "Central scale factor, transverse Mercator");
+  add_number(p, "--zw", opts->zw, "Zone width, degrees, transverse Mercator");
   p->add_option("--zone,-z", opts->zone, "Zone; 0 (default) lets the forward projection choose it")->type_name("INT");
   p->add_flag("--inverse,-i", opts->inverse, "Read 'east north' and write 'lon lat'");
-  p->add_option("values", opts->values, "lon lat pairs (east north with --inverse); else read from standard input");
+  add_number(p, "values", opts->values, "lon lat pairs (east north with --inverse); else read from standard input");
   p->footer(
       "Writes one line per point: 'east north zone' (conics: 'east north'), or 'lon lat' with\n"
       "--inverse; a rejected point prints 'rejected (status N)' for the routine's status, or\n"
@@ -226,15 +226,15 @@ void setup(CLI::App& app) {
   auto* d = app.add_subcommand("datum", "Shift lon/lat/height between datums with seven parameters");
   d->add_option("--from", dopts->from, "Ellipsoid code of datum 1 (default 20)")->type_name("INT");
   d->add_option("--to", dopts->to, "Ellipsoid code of datum 2 (default 20)")->type_name("INT");
-  d->add_option("--dx", dopts->dx, "Translation X, metres")->type_name("NUM");
-  d->add_option("--dy", dopts->dy, "Translation Y, metres")->type_name("NUM");
-  d->add_option("--dz", dopts->dz, "Translation Z, metres")->type_name("NUM");
-  d->add_option("--rx", dopts->rx, "Rotation about X, arc-seconds (coordinate-frame convention)")->type_name("NUM");
-  d->add_option("--ry", dopts->ry, "Rotation about Y, arc-seconds")->type_name("NUM");
-  d->add_option("--rz", dopts->rz, "Rotation about Z, arc-seconds")->type_name("NUM");
-  d->add_option("--ppm", dopts->ppm, "Scale change, parts per million")->type_name("NUM");
+  add_number(d, "--dx", dopts->dx, "Translation X, metres");
+  add_number(d, "--dy", dopts->dy, "Translation Y, metres");
+  add_number(d, "--dz", dopts->dz, "Translation Z, metres");
+  add_number(d, "--rx", dopts->rx, "Rotation about X, arc-seconds (coordinate-frame convention)");
+  add_number(d, "--ry", dopts->ry, "Rotation about Y, arc-seconds");
+  add_number(d, "--rz", dopts->rz, "Rotation about Z, arc-seconds");
+  add_number(d, "--ppm", dopts->ppm, "Scale change, parts per million");
   d->add_flag("--reverse,-r", dopts->reverse, "Convert from datum 2 to datum 1");
-  d->add_option("values", dopts->values, "lon lat h triples (degrees, metres); else read from standard input");
+  add_number(d, "values", dopts->values, "lon lat h triples (degrees, metres); else read from standard input");
   d->footer(
       "Writes 'lon lat h' on the other datum, one line per point (longitude -360..360,\n"
       "latitude -90..90, height within +-1e8 m).\n"

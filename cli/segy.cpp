@@ -520,19 +520,26 @@ void drawn_samples(const float* s, std::int64_t ns, std::int64_t bin, std::vecto
 
 // Wiggle traces with the positive lobes filled (variable area): time down the page on
 // the left, trace numbers along the top, both at round ticks. The traces drawn are
-// those kept in r (every r.step-th one), each of at most kDrawnSamples points.
+// those kept in r (every r.step-th one), each of at most kDrawnSamples points. Every
+// trace has the same gain: the largest |sample| of the traces shown spans one trace
+// spacing, and the picture says so under the traces.
 void write_svg(const Options& o, const SegyRead& r) {
   const std::int64_t n = (r.count + r.step - 1) / r.step, ns = r.layout.samples;
   const std::int64_t bin = (ns + kDrawnSamples - 1) / kDrawnSamples;
   const TimeAxis time_of = time_axis(r);
-  const double left = 80, top = 70, right = 30, bottom = r.step > 1 || bin > 1 ? 40 : 20;
+  const double left = 80, top = 70, right = 30, bottom = r.step > 1 || bin > 1 ? 48 : 32;
   const double spacing = std::clamp(900.0 / static_cast<double>(n), 3.0, 40.0) * static_cast<double>(r.step);
   const double plot_w = spacing / static_cast<double>(r.step) * static_cast<double>(n + 1);
   const double plot_h = std::clamp(static_cast<double>(ns), 300.0, 700.0);
   Svg svg(left + plot_w + right, top + plot_h + bottom);
   double amax = 0;
+  bool not_finite = false;
   for (float v : r.samples) {
-    if (std::isfinite(v)) amax = std::max(amax, std::fabs(static_cast<double>(v)));
+    if (std::isfinite(v)) {
+      amax = std::max(amax, std::fabs(static_cast<double>(v)));
+    } else {
+      not_finite = true;
+    }
   }
   const double gain = amax > 0 ? spacing / static_cast<double>(r.step) / amax : 0;  // the largest peak spans one spacing
   const plot::Axis time(time_of.at(0), time_of.at(ns - 1), "time (ms)");
@@ -583,6 +590,12 @@ void write_svg(const Options& o, const SegyRead& r) {
     svg.polyline(wiggle, "black", 0.6);
   }
   svg.rect(left, top, plot_w, plot_h, "black", "none");
+  std::string scaling = amax > 0 ? printf_string("amplitudes scaled by the largest |sample| of the traces shown, %.6g, "
+                                                 "which spans one trace spacing; the same gain for every trace",
+                                                 amax)
+                                 : std::string("every sample of the traces shown is 0");
+  if (not_finite) scaling += "; samples that are not finite drawn as 0";
+  svg.text(left, top + plot_h + 18, scaling, 11, "start", "#333333");
   if (r.step > 1 || bin > 1) {
     std::string note = "decimated:";
     if (r.step > 1) note += " every " + std::to_string(r.step) + "th of " + std::to_string(r.count) + " traces";
@@ -591,7 +604,7 @@ void write_svg(const Options& o, const SegyRead& r) {
       note += " " + std::to_string(v.size()) + " points per trace of " + std::to_string(ns) +
               " samples (the largest of each " + std::to_string(bin) + ")";
     }
-    svg.text(left, top + plot_h + 28, note, 11, "start", "#804000");
+    svg.text(left, top + plot_h + 36, note, 11, "start", "#804000");
     std::cerr << "zarnu: note: the picture is " << note << "\n";
   }
   svg.save(o.svg);

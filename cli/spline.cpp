@@ -195,18 +195,21 @@ void setup(CLI::App& app) {
   auto* sub = app.add_subcommand("spline", "Interpolate x,y data with a cubic spline or a spline under tension");
   auto o = std::make_shared<Options>();
   sub->add_option("DATA", o->file, "CSV/whitespace file of x,y rows, x strictly increasing")->required();
-  sub->add_option("--tension", o->tension,
-                  "Use a spline under tension with this factor, a finite number whose magnitude is used (0: cubic, "
-                  "large: towards the broken line)");
-  sub->add_option("--ends", o->ends,
-                  "Cubic end conditions CODE,CODE: 0 not-a-knot, 1 slope given, 2 second derivative given "
-                  "(default 0,0, or 1,1 when --slopes is given)");
-  sub->add_option("--slopes", o->slopes,
-                  "End values A,B: slopes (code 1), second derivatives (code 2), or the end slopes of the "
-                  "tension spline (estimated from three points when omitted)");
-  sub->add_option("--at", o->at, "Comma-separated abscissae to evaluate at");
-  sub->add_option("--points", o->points, "Number of evenly spaced abscissae over the data, 2 to 1e6 (default 21)");
-  sub->add_option("--nu", o->nu, "Print (and plot) the derivative of this order instead, 0 to 3 (default 0)");
+  add_number(sub, "--tension", o->tension,
+             "Use a spline under tension with this factor, a finite number whose magnitude is used (0: cubic, "
+             "large: towards the broken line)");
+  add_number(sub, "--ends", o->ends,
+             "Cubic end conditions CODE,CODE: 0 not-a-knot, 1 slope given, 2 second derivative given "
+             "(default 0,0, or 1,1 when --slopes is given)",
+             NumberType::integers);
+  add_number(sub, "--slopes", o->slopes,
+             "End values A,B: slopes (code 1), second derivatives (code 2), or the end slopes of the "
+             "tension spline (estimated from three points when omitted)",
+             NumberType::reals);
+  add_number(sub, "--at", o->at, "Comma-separated abscissae to evaluate at", NumberType::reals);
+  add_number(sub, "--points", o->points, "Number of evenly spaced abscissae over the data, 2 to 1e6",
+             NumberType::integer);
+  add_number(sub, "--nu", o->nu, "Print (and plot) the derivative of this order instead, 0 to 3", NumberType::integer);
   sub->add_option("--svg", o->svg, "Write a plot of the data and the curve to this SVG file");
   sub->add_option("--x-title", o->x_title, "Title of the plot's x axis, with its unit")->capture_default_str();
   sub->add_option("--y-title", o->y_title, "Title of the plot's y axis, with its unit")->capture_default_str();

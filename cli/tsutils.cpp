@@ -181,15 +181,16 @@ void setup(CLI::App& app) {
   auto* sub = app.add_subcommand("detrend", "Smooth and detrend one channel of a CSV time series, print statistics");
   auto o = std::make_shared<Options>();
   sub->add_option("CHANNEL", o->file, "CSV/whitespace file, one sample per row")->required();
-  sub->add_option("--column", o->column, "Column holding the samples (from 1, default 1)");
-  sub->add_option("--blocks", o->blocks, "Number of equal blocks, 1 to 256 (default 4)");
+  add_number(sub, "--column", o->column, "Column holding the samples (from 1)", NumberType::integer);
+  add_number(sub, "--blocks", o->blocks, "Number of equal blocks, 1 to 256", NumberType::integer);
   sub->add_option("--trend", o->trend, "spline (default), constant or block");
-  sub->add_option("--period", o->period, "Period P in samples for the windows P/8, P/4 (default: block length)");
-  sub->add_option("--divisor", o->divisor, "Time divisor of the drift fit (default 1)");
-  sub->add_option("--smooth", o->smooth,
-                  "Running-mean frequency A > 0: a window of one period, rate/A samples (16-bit counts only; a "
-                  "window below 2 samples leaves the channel unsmoothed)");
-  sub->add_option("--rate", o->rate, "Samples per unit of time, for --smooth");
+  add_number(sub, "--period", o->period, "Period P in samples for the windows P/8, P/4 (0: the block length)",
+             NumberType::integer);
+  add_number(sub, "--divisor", o->divisor, "Time divisor of the drift fit", NumberType::integer);
+  add_number(sub, "--smooth", o->smooth,
+             "Running-mean frequency A > 0: a window of one period, rate/A samples (16-bit counts only; a "
+             "window below 2 samples leaves the channel unsmoothed)");
+  add_number(sub, "--rate", o->rate, "Samples per unit of time, which --smooth needs", NumberType::integer);
   sub->add_option("--output", o->output, "Write sample,input,trend,detrended rows to this CSV file");
   sub->add_option("--svg", o->svg, "Plot the channel before and after to this SVG file");
   sub->add_option("--y-title", o->y_title, "Title of the plot's value axis, with its unit")->capture_default_str();

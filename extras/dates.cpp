@@ -20,6 +20,12 @@ constexpr long long floor_div(long long a, long long b) noexcept {
   const long long q = a / b;
   return (a % b < 0) ? q - 1 : q;
 }
+// a - floor_div(a, b) * b, in 0 .. b - 1, without forming the product (which leaves the
+// range of a long long for a near its lower end).
+constexpr long long floor_mod(long long a, long long b) noexcept {
+  const long long r = a % b;
+  return r < 0 ? r + b : r;
+}
 
 // The date of a day less than one era from 1970-01-01 (0 <= z < kEraDays), civil-from-days
 // over the era that starts on 0000-03-01.
@@ -81,7 +87,7 @@ long long days_from_civil(long long year, int month, int day) noexcept {
 
 CivilDate civil_from_days(long long day) noexcept {
   const long long era = floor_div(day, kEraDays);
-  CivilDate c = civil_within_era(day - era * kEraDays);
+  CivilDate c = civil_within_era(floor_mod(day, kEraDays));
   c.year += era * kEraYears;
   return c;
 }
@@ -99,7 +105,7 @@ DayTime shifted(const DayTime& t, double seconds) noexcept {
 
 double decimal_year(const DayTime& t) noexcept {
   const long long era = floor_div(t.day, kEraDays);
-  const long long within = t.day - era * kEraDays;
+  const long long within = floor_mod(t.day, kEraDays);
   const CivilDate c = civil_within_era(within);
   const long long start = days_from_civil(c.year, 1, 1);
   const double fraction = (static_cast<double>(within - start) + t.seconds / kSecondsPerDay) / year_length(c.year);
@@ -144,7 +150,7 @@ DayTime day_time_within_days(long long count, TimeUnit unit) noexcept {
       const long long per_day = unit == TimeUnit::hour ? 24 : unit == TimeUnit::minute ? 1440 : 86400;
       const double seconds = unit == TimeUnit::hour ? 3600.0 : unit == TimeUnit::minute ? 60.0 : 1.0;
       const long long day = floor_div(count, per_day);
-      return {day, static_cast<double>(count - day * per_day) * seconds};
+      return {day, static_cast<double>(floor_mod(count, per_day)) * seconds};
     }
     case TimeUnit::ms:
     case TimeUnit::us:
@@ -157,8 +163,8 @@ DayTime day_time_within_days(long long count, TimeUnit unit) noexcept {
       for (int k = 0; k < decimals; ++k) per_second *= 10;
       const long long whole = floor_div(count, per_second);
       const long long day = floor_div(whole, 86400);
-      return {day, static_cast<double>(whole - day * 86400) +
-                       static_cast<double>(count - whole * per_second) / static_cast<double>(per_second)};
+      return {day, static_cast<double>(floor_mod(whole, 86400)) +
+                       static_cast<double>(floor_mod(count, per_second)) / static_cast<double>(per_second)};
     }
     default:
       return {count, 0.0};  // days
@@ -174,13 +180,13 @@ double decimal_year(long long count, TimeUnit unit) noexcept {
     case TimeUnit::month: {
       const long long y = floor_div(count, 12);
       const long long year = 1970 + y;
-      const int month = static_cast<int>(count - 12 * y) + 1;
+      const int month = static_cast<int>(floor_mod(count, 12)) + 1;
       return static_cast<double>(year) + days_before_month(year, month) / year_length(year);
     }
     case TimeUnit::week: {
       // Whole eras of 400 years first, so that the days of the rest cannot overflow.
       const long long era = floor_div(count, kEraWeeks);
-      const long long rest = count - era * kEraWeeks;
+      const long long rest = floor_mod(count, kEraWeeks);
       return static_cast<double>(kEraYears) * static_cast<double>(era) + decimal_year(DayTime{7 * rest, 0.0});
     }
     default:
@@ -198,7 +204,7 @@ bool day_time(long long count, TimeUnit unit, DayTime& out) noexcept {
     case TimeUnit::month: {
       const long long y = floor_div(count, 12);
       if (y > years || y < -years) return false;
-      out = {days_from_civil(1970 + y, static_cast<int>(count - 12 * y) + 1, 1), 0.0};
+      out = {days_from_civil(1970 + y, static_cast<int>(floor_mod(count, 12)) + 1, 1), 0.0};
       return true;
     }
     case TimeUnit::week:

@@ -34,15 +34,15 @@ def lazy_results(segy_file):
     arr = segy.to_dask(segy_file, traces_per_chunk=10)
     assert arr.numblocks == (11, 1) and arr.dtype == np.float32
     mod = z.model(BODY, da.from_array(STATIONS, chunks=(120, 3)), (50000.0, 65.0, 3.0))
-    assert isinstance(fwd.east, da.Array) and isinstance(mod, da.Array)
-    return (fwd.east, fwd.north, fwd.zone, fwd.status, inv.lon, inv.lat, arr, mod)
+    assert isinstance(fwd.east, da.Array) and all(isinstance(c, da.Array) for c in mod)
+    return (fwd.east, fwd.north, fwd.zone, fwd.status, inv.lon, inv.lat, arr, *mod)
 
 
 def expected(segy_file):
     fwd = PROJ.forward(LON, LAT)
     inv = PROJ.inverse(fwd.east, fwd.north, fwd.zone)
     return (fwd.east, fwd.north, fwd.zone, fwd.status, inv.lon, inv.lat, segy.read(segy_file).data,
-            z.model(BODY, STATIONS, (50000.0, 65.0, 3.0)))
+            *z.model(BODY, STATIONS, (50000.0, 65.0, 3.0)))
 
 
 def check(got, want):

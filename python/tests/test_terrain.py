@@ -120,7 +120,9 @@ def test_stations_on_the_terrain_get_the_polyhedral_values():
     stations = np.concatenate(list(groups.values()))
     body = z.Body(verts, tris, susceptibility=0.05, density=2.0)
     field = (50000.0, 60.0, 10.0)
-    got = z.model(body, stations, field=field)
+    result = z.model(body, stations, field=field)
+    np.testing.assert_array_equal(result.status, 0)
+    got = np.column_stack(result[:6])
     want = reference(verts, tris, stations, 0.05, 2.0, field)
     assert np.isfinite(got).all()
     start = 0

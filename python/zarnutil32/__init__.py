@@ -10,7 +10,8 @@ Families (each also a submodule):
 - binary: ``read_plot_vectors``, ``write_plot_vectors``, ``reverse_bytes``;
 - segy: ``segy.read``, ``segy.headers``, ``segy.binary_header``, ``segy.text``, ``segy.layout``,
   ``segy.to_dask``, ``segy.to_zarr``, ``ibm_to_ieee``, ``ieee_to_ibm``;
-- potential: ``Body``, ``model``, ``facet_response``, ``facet_response_v2``;
+- potential: ``Body``, ``model`` (a ``ModelResult`` of named columns), ``facet_response``,
+  ``facet_response_v2`` (a ``FacetResponse``);
 - refmodels: ``igrf``, ``tide``, ``cap``;
 - fitting: ``least_squares``;
 - splines: ``CubicSpline``, ``TensionSpline``, ``interval``;
@@ -33,7 +34,7 @@ from .coordinates import (ELLIPSOIDS, Datum, Projection, clip_line, densify, gri
                           meridian_distance,
                           outcode)
 from .fitting import FitResult, least_squares
-from .potential import Body, facet_response, facet_response_v2, model
+from .potential import Body, FacetResponse, ModelResult, facet_response, facet_response_v2, model
 from .refmodels import IgrfResult, Tide, cap, decimal_year, igrf, tide
 from .segy import ibm_to_ieee, ieee_to_ibm
 from .splines import CubicSpline, TensionSpline, interval
@@ -44,7 +45,7 @@ __version__ = "0.1.0"
 __all__ = [
     "StatusError", "status", "Projection", "Datum", "ELLIPSOIDS", "grid_interval", "grid_crossings", "densify", "outcode",
     "clip_line", "meridian_distance", "read_plot_vectors", "write_plot_vectors", "reverse_bytes", "segy", "ibm_to_ieee", "ieee_to_ibm",
-    "Body", "model", "facet_response", "facet_response_v2", "igrf", "IgrfResult", "tide", "Tide", "cap",
+    "Body", "model", "ModelResult", "facet_response", "facet_response_v2", "FacetResponse", "igrf", "IgrfResult", "tide", "Tide", "cap",
     "decimal_year", "least_squares", "FitResult", "CubicSpline", "TensionSpline", "interval", "filter_channels",
     "detrend_channels", "Detrended",
 ]

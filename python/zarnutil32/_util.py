@@ -72,6 +72,22 @@ def as_array(a, dtype, name, *, finite=False, ndim=None):
     return arr
 
 
+def real_array(a, name):
+    """a as a float64 array, refusing what is not real numbers (complex, text, objects)."""
+    kind = np.asarray(a).dtype.kind if not isinstance(a, np.ndarray) else a.dtype.kind
+    if kind == "c":
+        raise TypeError(f"{name} must be real numbers, not complex")
+    if kind not in "biuf":
+        raise TypeError(f"{name} must be an array of real numbers, not of {np.asarray(a).dtype}")
+    return as_array(a, np.float64, name)
+
+
+def shaped(out, shape):
+    """out reshaped to `shape`; a scalar for the shape of a scalar."""
+    out = out.reshape(shape)
+    return out[()] if shape == () else out
+
+
 def broadcast(names, arrays, dtypes):
     """Converts and broadcasts per-point arguments; returns (shape, flat contiguous arrays)."""
     conv = [as_array(a, d, n) for a, d, n in zip(arrays, dtypes, names)]

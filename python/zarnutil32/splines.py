@@ -16,6 +16,7 @@ import numpy as np
 
 from . import _core, status
 from ._util import StatusError, as_array, check, number, threads_arg
+from ._util import real_array as _real, shaped as _shaped
 
 __all__ = ["CubicSpline", "TensionSpline", "PiecewisePolynomial", "interval"]
 
@@ -38,25 +39,10 @@ def _outside(extrapolate, default):
 _RULE_NAMES = {_HOLD: "hold", _EXTEND: True, _NAN: False}
 
 
-def _real(a, name):
-    """a as a float64 array, refusing what is not real numbers (complex, text, objects)."""
-    kind = np.asarray(a).dtype.kind if not isinstance(a, np.ndarray) else a.dtype.kind
-    if kind == "c":
-        raise TypeError(f"{name} must be real numbers, not complex")
-    if kind not in "biuf":
-        raise TypeError(f"{name} must be an array of real numbers, not of {np.asarray(a).dtype}")
-    return as_array(a, np.float64, name)
-
-
 def _points(x):
     """(flat contiguous float64 points, shape) for a spline's argument."""
     t = _real(x, "x")
     return np.ascontiguousarray(t).reshape(-1), t.shape
-
-
-def _shaped(out, shape):
-    out = out.reshape(shape)
-    return out[()] if shape == () else out
 
 
 def _order(nu, degree):

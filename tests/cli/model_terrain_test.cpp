@@ -166,7 +166,7 @@ TEST(ModelTerrain, StationsOnTheSurfaceGetThePolyhedralValues) {
   std::istringstream rows(out.out);
   std::string row;
   std::getline(rows, row);
-  EXPECT_EQ(row, "c1,c2,c3,total_field_nT,b_along_field_nT,bx_nT,by_nT,bz_nT,gz_mGal");
+  EXPECT_EQ(row, "east,north,up,total_field,b_along_field,bx_north,by_east,bz_down,gz");
   for (std::size_t i = 0; i < stations.size(); ++i) {
     ASSERT_TRUE(std::getline(rows, row)) << "station " << i + 1;
     std::vector<double> v;

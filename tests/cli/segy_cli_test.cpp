@@ -7,6 +7,7 @@
 
 #if !defined(_WIN32) && defined(ZARNU_CLI_PATH)
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -85,6 +86,21 @@ TEST_F(SegyCli, SummaryCsvAndPlotOfTheExampleFile) {
   EXPECT_NE(svg.find("<polyline"), std::string::npos);
   EXPECT_NE(svg.find("time (ms)"), std::string::npos);
   EXPECT_NE(svg.find("trace (number)"), std::string::npos);
+  // The picture states its gain: the largest |sample| of the traces shown.
+  double largest = 0;
+  std::istringstream rows(dir_.read("all.csv"));
+  std::string row;
+  std::getline(rows, row);
+  while (std::getline(rows, row)) {
+    std::istringstream cells(row);
+    std::string cell;
+    std::getline(cells, cell, ',');  // time
+    while (std::getline(cells, cell, ',')) largest = std::max(largest, std::fabs(std::stod(cell)));
+  }
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, std::regex("amplitudes scaled by the largest \\|sample\\| of the traces "
+                                                   "shown, ([0-9.e+-]+), which spans one trace spacing")));
+  EXPECT_NEAR(std::stod(m[1]), largest, 1e-5 * largest);
 }
 
 TEST_F(SegyCli, CsvOnStandardOutputHoldsTheSamplesOnly) {
