@@ -1291,7 +1291,11 @@ struct BodyProperties {
   float remanence_declination = 0.0f;  ///< Dr, degrees
   float remanence_inclination = 0.0f;  ///< Ir, degrees; TESKMAGNET's convention: the
                                        ///< remanence's vertical component has the opposite
-                                       ///< sign to the inducing field's (see zarnutil32.h)
+                                       ///< sign to the inducing field's (see zarnutil32.h),
+                                       ///< so Ir = -I for a remanence of inclination I
+                                       ///< positive down; zarnu::checked::Body
+                                       ///< (zarnutil32_extras.hpp) takes it positive down,
+                                       ///< as the tool and Python do
   float koenigsberger = 0.0f;          ///< Q, remanent over induced magnetisation
   float density = 0.0f;                ///< rho, g/cm^3
 };
@@ -1349,7 +1353,11 @@ inline Anomaly model(std::span<const Body> bodies, const InducingField& field, s
     nvert[b] = detail::count(body.vertices.size(), "model");
     nface[b] = detail::count(body.triangles.size(), "model");
     for (const auto& v : body.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
-    for (const auto& t : body.triangles) faces.insert(faces.end(), {t[0] + 1, t[1] + 1, t[2] + 1});
+    // An index outside the vertices names none: 0, which TESKMAGNET takes as a degenerate
+    // facet as it takes any number outside 1..NVERT (and which cannot overflow).
+    for (const auto& t : body.triangles) {
+      for (const std::int32_t v : t) faces.push_back(v >= 0 && v < nvert[b] ? v + 1 : 0);
+    }
   }
   detail::count(verts.size(), "model");
   detail::count(faces.size(), "model");

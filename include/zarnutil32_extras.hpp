@@ -48,10 +48,12 @@
 #include <vector>
 
 #include "zarnutil32.hpp"
+#include "zarnutil32/body_model.h"
 #include "zarnutil32/checks.h"
 #include "zarnutil32/checks_binary.h"
 #include "zarnutil32/checks_coordinates.h"
 #include "zarnutil32/checks_fitting.h"
+#include "zarnutil32/checks_potential.h"
 #include "zarnutil32/checks_refmodels.h"
 #include "zarnutil32/checks_splines.h"
 #include "zarnutil32/checks_timeseries.h"
@@ -1012,6 +1014,168 @@ class TensionSpline : public TensionCurve {
     return std::make_shared<const Data>(Data{std::move(s), std::move(k), outside});
   }
 };
+
+// ===================================================================================
+// The faces' checks: potential fields
+// ===================================================================================
+
+/// @brief A remanence as the inducing field is given, the convention of the tool and
+/// Python: a remanence parallel to the inducing field with Q = 1 doubles the induced
+/// anomaly, an antiparallel one cancels it. (TESKMAGNET takes the inclination with the
+/// opposite vertical sign, as zarnu::BodyProperties does; the face converts it.)
+struct Remanence {
+  double declination = 0.0;  ///< degrees from north (c2) towards east (c1), -360 .. 360
+  double inclination = 0.0;  ///< degrees, positive down, -90 .. 90
+  double q = 0.0;            ///< Koenigsberger ratio (remanent magnetisation Q k F), 0 .. 1e4
+};
+
+/// @brief The physical properties of a checked Body.
+struct Properties {
+  double susceptibility = 0.0;  ///< SI, -1 .. 100
+  double density = 0.0;         ///< g/cm^3, -30 .. 30 (gravity in mGal)
+  Remanence remanence{};        ///< the remanence, positive down
+};
+
+/// @brief A body for model(): a closed surface of triangles with its properties, checked
+/// as the tool and Python check a body (extras' coordinates_problem,
+/// body_properties_problem and check_body_shape).
+///
+/// Vertices are (c1, c2, c3) = east, north, up, metres, within 1e9. Triangles are 0-based
+/// vertex indices running counter-clockwise seen from outside. Unless the body is `open`
+/// (its facets taken as they are), every edge must be shared by exactly two triangles
+/// running along it in opposite directions around a volume; a body wound inwards is
+/// turned outwards (turned() says so).
+class Body {
+ public:
+  /// @throws std::invalid_argument for a vertex or property out of its range, a triangle
+  ///         naming a missing vertex, or (unless `open`) a surface that does not close
+  Body(std::vector<Vec3<float>> vertices, std::vector<std::array<std::int32_t, 3>> triangles,
+       const Properties& properties = {}, bool open = false)
+      : vertices_(std::move(vertices)), triangles_(std::move(triangles)), properties_(properties) {
+    static_assert(sizeof(Vec3<float>) == 3 * sizeof(float) && sizeof(triangles_[0]) == 3 * sizeof(std::int32_t));
+    detail::require(extras::coordinates_problem(reinterpret_cast<const float*>(vertices_.data()), vertices_.size(),
+                                                "vertices"));
+    const Remanence& r = properties_.remanence;
+    detail::require(extras::body_properties_problem(
+        properties_.susceptibility, properties_.density, r.declination, r.inclination, r.q,
+        {"susceptibility", "density", "remanence.declination", "remanence.inclination", "remanence.q"}));
+    if (open) return;
+    for (auto& t : triangles_) {
+      for (std::int32_t& v : t) v = v >= 0 && v < INT32_MAX ? v + 1 : 0;  // the check counts from 1
+    }
+    const extras::BodyShape shape =
+        extras::check_body_shape(reinterpret_cast<const float*>(vertices_.data()), vertices_.size(),
+                                 triangles_.data()->data(), triangles_.size(), {0, "open = true"});
+    for (auto& t : triangles_) {
+      for (std::int32_t& v : t) --v;
+    }
+    detail::require(shape.problem);
+    turned_ = shape.turned;
+  }
+
+  /// @brief The vertices.
+  const std::vector<Vec3<float>>& vertices() const noexcept { return vertices_; }
+  /// @brief The triangles, 0-based, turned outwards where the body was wound inwards.
+  const std::vector<std::array<std::int32_t, 3>>& triangles() const noexcept { return triangles_; }
+  /// @brief The properties, the remanence positive down.
+  const Properties& properties() const noexcept { return properties_; }
+  /// @brief True when the body was wound inwards and its triangles were turned.
+  bool turned() const noexcept { return turned_; }
+
+ private:
+  std::vector<Vec3<float>> vertices_;
+  std::vector<std::array<std::int32_t, 3>> triangles_;
+  Properties properties_;
+  bool turned_ = false;
+};
+
+/// @brief What model() gives: the anomaly at each station in named columns, in the
+/// frame north, east, down (the internal x = c2, y = c1, z = -c3 for stations c1, c2,
+/// c3 = east, north, up; extras::kFieldFrame), with a status per station.
+struct ModelResult {
+  std::vector<float> values;         ///< 6 x n, column by column, in the order of extras::kModelColumns
+  std::vector<std::int32_t> status;  ///< per station: 0, or Check::not_finite with its values NaN
+  std::size_t stations = 0;          ///< n
+
+  /// @brief Column c (0-based) of extras::kModelColumns, whose name and unit say what it is.
+  std::span<const float> column(std::size_t c) const {
+    if (c >= 6) throw std::out_of_range("ModelResult::column: columns 0..5");
+    return std::span<const float>(values).subspan(c * stations, stations);
+  }
+  /// @brief Total-field anomaly |F Fhat + B| - F, nT.
+  std::span<const float> total_field() const { return column(0); }
+  /// @brief The anomalous field along the inducing field, nT.
+  std::span<const float> b_along_field() const { return column(1); }
+  /// @brief The anomalous field towards north, nT.
+  std::span<const float> bx_north() const { return column(2); }
+  /// @brief The anomalous field towards east, nT.
+  std::span<const float> by_east() const { return column(3); }
+  /// @brief The anomalous field downwards, nT.
+  std::span<const float> bz_down() const { return column(4); }
+  /// @brief Vertical gravity, downward attraction positive, mGal.
+  std::span<const float> gz() const { return column(5); }
+};
+
+/// @brief The magnetic and gravity anomaly of bodies at stations (TESKMAGNET) as the tool
+/// and Python give it (extras' body_model): the remanence positive down, the field and
+/// sweeps checked, each station's values NaN with Check::not_finite where they are not
+/// finite.
+/// @param bodies      the bodies; their anomalies add
+/// @param field       the inducing field: intensity 0 .. 1e6 nT, inclination -90 .. 90
+///                    (positive down), declination -360 .. 360 degrees from north
+/// @param east, north, up  the stations (c1, c2, c3), metres, within 1e9
+/// @param sweeps      demagnetisation sweeps, 0 .. 100
+/// @throws std::invalid_argument for an argument out of its range (named field.intensity,
+///         field.inclination, field.declination, sweeps, stations)
+/// @throws Error naming TESKMAGNET when it rejects the call (no body, no work tables)
+inline ModelResult model(std::span<const Body> bodies, const InducingField& field, std::span<const float> east,
+                         std::span<const float> north, std::span<const float> up, std::int32_t sweeps = 0) {
+  const std::size_t n = east.size();
+  detail::same_size("checked::model", n, north.size(), up.size());
+  detail::require(extras::inducing_field_problem(field.intensity, field.inclination, field.declination,
+                                                 {"field.intensity", "field.inclination", "field.declination"}));
+  detail::require(extras::sweeps_problem(sweeps, "sweeps"));
+  std::vector<float> xyz(3 * n);
+  for (std::size_t i = 0; i < n; ++i) xyz[3 * i] = east[i], xyz[3 * i + 1] = north[i], xyz[3 * i + 2] = up[i];
+  detail::require(extras::coordinates_problem(xyz.data(), n, "stations"));
+  std::vector<extras::BodyProperties> props;
+  std::vector<std::int32_t> nvert, nface, faces;
+  std::vector<float> verts;
+  for (const Body& b : bodies) {
+    const Properties& p = b.properties();
+    props.push_back({p.susceptibility, p.density, p.remanence.declination, p.remanence.inclination, p.remanence.q});
+    nvert.push_back(detail::count(b.vertices().size(), "checked::model"));
+    nface.push_back(detail::count(b.triangles().size(), "checked::model"));
+    for (const auto& v : b.vertices()) verts.insert(verts.end(), {v.x, v.y, v.z});
+    for (const auto& t : b.triangles()) {
+      for (const std::int32_t v : t) faces.push_back(v >= 0 && v < INT32_MAX ? v + 1 : 0);
+    }
+  }
+  const std::vector<float> routine_props = extras::teskmagnet_props(props);
+  // Keep the arrays non-empty, so that the routine is handed addresses of storage.
+  for (auto* a : {&nvert, &nface, &faces}) a->push_back(0);
+  verts.push_back(0.0f);
+  extras::ModelCall call;
+  call.nb = detail::count(bodies.size(), "checked::model");
+  call.field = field.intensity;
+  call.inclination = field.inclination;
+  call.declination = field.declination;
+  call.sweeps = sweeps;
+  call.props = routine_props.empty() ? verts.data() : routine_props.data();
+  call.nvert = nvert.data();
+  call.verts = verts.data();
+  call.nface = nface.data();
+  call.faces = faces.data();
+  if (n > 0) call.origin[0] = east[0], call.origin[1] = north[0], call.origin[2] = up[0];
+  ModelResult r;
+  r.stations = n;
+  r.values.assign(6 * n, detail::kNaNf);
+  r.status.assign(n, extras::kAccepted);
+  const std::int32_t s =
+      extras::model_stations(call, n, east.data(), north.data(), up.data(), r.values.data(), n, r.status.data());
+  if (s != ZARNU_TESKMAGNET_DONE) detail::fail("TESKMAGNET", s);
+  return r;
+}
 
 // ===================================================================================
 // The faces' checks: channels and plot-vector records

@@ -1,7 +1,7 @@
 // The checked calls of the extras' face (zarnu::checked) against direct calls of the
 // extras they are made of: the earth tide at dates of every kind, the cap, the judged
-// fits, and the splines' derivatives, antiderivatives and integrals under each rule
-// outside the data. The verdicts themselves are the table of two_faces_test.cpp.
+// fits, the body model with the remanence positive down, and the splines' derivatives,
+// antiderivatives and integrals under each rule outside the data. The verdicts themselves are the table of two_faces_test.cpp.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -255,6 +255,52 @@ TEST(CppCheckedTensionSpline, ALineUnderAnyTensionIsTheLineAndItsIntegral) {
   }
   // Without tension the line continues outside as well
   EXPECT_NEAR(checked::TensionSpline(x, y, 0.0, {2.0, 2.0}).integrate(-1.0, 0.0), 0.0, 1e-9);
+}
+
+// A cube of 100 m, 50 m below the stations, as 12 outward triangles.
+struct Cube {
+  std::vector<zarnu::Vec3<float>> v;
+  std::vector<std::array<std::int32_t, 3>> t = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                                {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  Cube() {
+    for (const float z : {-150.0f, -50.0f})
+      for (const float y : {-50.0f, 50.0f})
+        for (const float x : {-50.0f, 50.0f}) v.push_back({x, y, z});
+  }
+};
+
+TEST(CppCheckedModel, IsTeskmagnetWithTheRemanencePositiveDown) {
+  const Cube c;
+  const std::vector<float> east = {-100.0f, 0.0f, 35.0f, 200.0f}, north = {0.0f, 10.0f, -20.0f, 0.0f},
+                           up(4, 0.0f);
+  const zarnu::InducingField field{50000.0f, 60.0f, 10.0f};
+  const checked::Properties p{.susceptibility = 0.02, .density = 0.5, .remanence = {170.0, -30.0, 0.5}};
+  const checked::Body body(c.v, c.t, p);
+  EXPECT_FALSE(body.turned());
+  const checked::ModelResult r = checked::model(std::span(&body, 1), field, east, north, up);
+  // The core face with TESKMAGNET's own convention: Ir = -I
+  zarnu::Body core{c.v, c.t, {0.02f, 170.0f, 30.0f, 0.5f, 0.5f}};
+  const zarnu::Anomaly a = zarnu::model(std::span(&core, 1), field, east, north, up);
+  zarnu_test::expect_same_bits(r.values, a.values);
+  EXPECT_EQ(r.status, std::vector<std::int32_t>(4, 0));
+  zarnu_test::expect_same_bits(r.gz(), a.gravity());
+  zarnu_test::expect_same_bits(r.bz_down(), a.column(4));
+
+  // Remanence along the field with Q = 1 doubles the induced field; against it, cancels it
+  const auto along = [&](double inclination, double declination, double q) {
+    const checked::Body b(c.v, c.t, {.susceptibility = 0.02, .remanence = {declination, inclination, q}});
+    return checked::model(std::span(&b, 1), field, east, north, up).b_along_field()[1];
+  };
+  const float induced = along(0.0, 0.0, 0.0);
+  EXPECT_NEAR(along(60.0, 10.0, 1.0), 2.0f * induced, 1e-5f * std::fabs(induced));
+  EXPECT_NEAR(along(-60.0, 190.0, 1.0), 0.0f, 1e-5f * std::fabs(induced));
+
+  // A body wound inwards is turned outwards and gives the same anomaly
+  std::vector<std::array<std::int32_t, 3>> inward = c.t;
+  for (auto& t : inward) std::swap(t[0], t[2]);
+  const checked::Body turned(c.v, inward, p);
+  EXPECT_TRUE(turned.turned());
+  zarnu_test::expect_same_bits(checked::model(std::span(&turned, 1), field, east, north, up).values, r.values);
 }
 
 }  // namespace

@@ -409,4 +409,144 @@ TEST(CppTwoFaces, Fits) {
   }
 }
 
+// A box as 12 triangles, each counter-clockwise seen from outside (python/tests/bodies.py).
+struct Box {
+  std::vector<zarnu::Vec3<float>> v;
+  std::vector<std::array<std::int32_t, 3>> f;
+  Box(float x0, float x1, float y0, float y1, float z0, float z1) {
+    for (const float z : {z0, z1})
+      for (const float y : {y0, y1})
+        for (const float x : {x0, x1}) v.push_back({x, y, z});
+    const float c[3] = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& q : quads) {
+      for (const std::array<std::int32_t, 3> t : {std::array{q[0], q[1], q[2]}, std::array{q[0], q[2], q[3]}}) {
+        const auto& a = v[t[0]];
+        const auto& b = v[t[1]];
+        const auto& d = v[t[2]];
+        const float u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, w[3] = {d.x - a.x, d.y - a.y, d.z - a.z};
+        const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const float m[3] = {(a.x + b.x + d.x) / 3 - c[0], (a.y + b.y + d.y) / 3 - c[1], (a.z + b.z + d.z) / 3 - c[2]};
+        const bool out = n[0] * m[0] + n[1] * m[1] + n[2] * m[2] > 0;
+        f.push_back(out ? t : std::array{t[2], t[1], t[0]});
+      }
+    }
+  }
+};
+
+TEST(CppTwoFaces, PotentialFields) {
+  using checked::Properties;
+  const Box box(-100.0f, 100.0f, -100.0f, 100.0f, -250.0f, -50.0f);
+  Box far = box;
+  far.v[0].x = -2e9f;
+  // Ten square sheets 1 cm apart, taken as they are: under a strong susceptibility the
+  // demagnetisation sweeps grow without bound and overflow
+  std::vector<zarnu::Vec3<float>> sheets;
+  std::vector<std::array<std::int32_t, 3>> sheet_faces;
+  for (int i = 0; i < 10; ++i) {
+    for (const auto& [x, y] : {std::pair{-50.0f, -50.0f}, {50.0f, -50.0f}, {50.0f, 50.0f}, {-50.0f, 50.0f}}) {
+      sheets.push_back({x, y, static_cast<float>(-100.0 - 0.01 * i)});
+    }
+  }
+  for (std::int32_t b = 0; b < 40; b += 4) sheet_faces.push_back({b, b + 1, b + 2});
+  for (std::int32_t b = 0; b < 40; b += 4) sheet_faces.push_back({b, b + 2, b + 3});
+  std::vector<std::array<std::int32_t, 3>> open_faces(box.f.begin() + 1, box.f.end()), inward = box.f;
+  for (auto& t : inward) std::swap(t[0], t[2]);
+  struct Model {
+    std::vector<zarnu::Vec3<float>> v;
+    std::vector<std::array<std::int32_t, 3>> f;
+    Properties p;
+    zarnu::InducingField field{50000.0f, 60.0f, 10.0f};
+    std::int32_t sweeps = 0;
+    bool open = false;
+    std::array<float, 3> station{30.0f, -20.0f, 0.0f};
+    std::vector<double> operator()() const {
+      const checked::Body body(v, f, p, open);
+      const checked::ModelResult r = checked::model(std::span(&body, 1), field, std::vector{station[0]},
+                                                    std::vector{station[1]}, std::vector{station[2]}, sweeps);
+      if (r.status[0] != 0) throw zarnu::Error("TESKMAGNET", r.status[0], "");
+      return std::vector<double>(r.values.begin(), r.values.end());
+    }
+  };
+  const Model cube{box.v, box.f, {}};
+  const auto with = [&cube](auto change) {
+    Model m = cube;
+    change(m);
+    return std::function<std::vector<double>()>(m);
+  };
+  const std::vector<Row> rows = {
+      {"model cube.obj st.csv --k 0.02 --density 0.5",
+       with([](Model& m) { m.p = {.susceptibility = 0.02, .density = 0.5}; }), accepted},
+      {"model cube.obj st.csv --k 100 --q 1e4 --rem-inc 90 --rem-dec -360 --density -30 --field 1e6 --sweeps 100",
+       with([](Model& m) {
+         m.p = {.susceptibility = 100.0, .density = -30.0, .remanence = {-360.0, 90.0, 1e4}};
+         m.field.intensity = 1e6f;
+         m.sweeps = 100;
+       }),
+       accepted},
+      {"model cube.obj st.csv --k 0.02 --q 1 --rem-inc 60 --rem-dec 10",
+       with([](Model& m) { m.p = {.susceptibility = 0.02, .remanence = {10.0, 60.0, 1.0}}; }), accepted},
+      {"model cube.obj st.csv --k 200", with([](Model& m) { m.p.susceptibility = 200.0; }), call, 0,
+       "susceptibility: 200 is out of range; it must lie in [-1, 100]"},
+      {"model cube.obj st.csv --k -1.5", with([](Model& m) { m.p.susceptibility = -1.5; }), call, 0,
+       "susceptibility: -1.5 is out of range; it must lie in [-1, 100]"},
+      {"model cube.obj st.csv --k 0.1 --q 2e4",
+       with([](Model& m) { m.p = {.susceptibility = 0.1, .remanence = {0.0, 0.0, 2e4}}; }), call, 0,
+       "remanence.q: 20000 is out of range; it must lie in [0, 10000]"},
+      {"model cube.obj st.csv --k 0.1 --q 1 --rem-inc 95",
+       with([](Model& m) { m.p = {.susceptibility = 0.1, .remanence = {0.0, 95.0, 1.0}}; }), call, 0,
+       "remanence.inclination: 95 is out of range; it must lie in [-90, 90]"},
+      {"model cube.obj st.csv --k 0.1 --q 1 --rem-dec 400",
+       with([](Model& m) { m.p = {.susceptibility = 0.1, .remanence = {400.0, 0.0, 1.0}}; }), call, 0,
+       "remanence.declination: 400 is out of range; it must lie in [-360, 360]"},
+      {"model cube.obj st.csv --density 31", with([](Model& m) { m.p.density = 31.0; }), call, 0,
+       "density: 31 is out of range; it must lie in [-30, 30]"},
+      {"model cube.obj st.csv --field 2e6", with([](Model& m) { m.field = {2e6f, 90.0f, 0.0f}; }), call, 0,
+       "field.intensity: 2e+06 is out of range; it must lie in [0, 1e+06]"},
+      {"model cube.obj st.csv --inc -91", with([](Model& m) { m.field = {50000.0f, -91.0f, 0.0f}; }), call, 0,
+       "field.inclination: -91 is out of range; it must lie in [-90, 90]"},
+      {"model cube.obj st.csv --dec 400", with([](Model& m) { m.field = {50000.0f, 90.0f, 400.0f}; }), call, 0,
+       "field.declination: 400 is out of range; it must lie in [-360, 360]"},
+      {"model cube.obj st.csv --sweeps 101", with([](Model& m) { m.sweeps = 101; }), call, 0,
+       "sweeps: 101 is out of range; it must lie in 0 to 100"},
+      {"model cube.obj far.csv --density 1", with([](Model& m) {
+         m.p.density = 1.0;
+         m.station = {0.0f, 2e9f, 0.0f};
+       }),
+       call, 0, "stations (point 0, c2): 2e+09 is out of range; it must lie in [-1e+09, 1e+09]"},
+      {"model far.obj st.csv --density 1", with([&far](Model& m) {
+         m.v = far.v;
+         m.p.density = 1.0;
+       }),
+       call, 0, "vertices (point 0, c1): -2e+09 is out of range; it must lie in [-1e+09, 1e+09]"},
+      {"model open.obj st.csv --density 1", with([&](Model& m) {
+         m.f = open_faces;
+         m.p.density = 1.0;
+       }),
+       call, 0,
+       "the body is not closed: edge 3-0 (vertex numbers) belongs to one face only; give open = true if the facets "
+       "are meant as they are"},
+      {"model open.obj st.csv --density 1 --open", with([&](Model& m) {
+         m.f = open_faces;
+         m.p.density = 1.0;
+         m.open = true;
+       }),
+       accepted},
+      {"model sheets.obj st.csv --open --k 100 --sweeps 100", with([&](Model& m) {
+         m.v = sheets;
+         m.f = sheet_faces;
+         m.open = true;
+         m.p.susceptibility = 100.0;
+         m.sweeps = 100;
+       }),
+       point, static_cast<std::int32_t>(Check::not_finite)},
+      {"model inward.obj st.csv --density 1", with([&](Model& m) {
+         m.f = inward;
+         m.p.density = 1.0;
+       }),
+       accepted},
+  };
+  expect_verdicts(rows);
+}
+
 }  // namespace
