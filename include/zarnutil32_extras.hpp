@@ -1089,21 +1089,14 @@ class Body {
   bool turned_ = false;
 };
 
-/// @brief What model() gives: the anomaly at each station in named columns, in the
-/// frame north, east, down (the internal x = c2, y = c1, z = -c3 for stations c1, c2,
-/// c3 = east, north, up; extras::kFieldFrame), with a status per station.
-struct ModelResult {
-  std::vector<float> values;         ///< 6 x n, column by column, in the order of extras::kModelColumns
+/// @brief What model() gives: the anomaly at each station (values, 6 x n column by
+/// column in the order of extras::kModelColumns, whose names and units say what each
+/// is) in named columns, in the frame north, east, down (the internal x = c2, y = c1,
+/// z = -c3 for stations c1, c2, c3 = east, north, up; extras::kFieldFrame), with a
+/// status per station.
+struct ModelResult : Anomaly {
   std::vector<std::int32_t> status;  ///< per station: 0, or Check::not_finite with its values NaN
-  std::size_t stations = 0;          ///< n
 
-  /// @brief Column c (0-based) of extras::kModelColumns, whose name and unit say what it is.
-  std::span<const float> column(std::size_t c) const {
-    if (c >= 6) throw std::out_of_range("ModelResult::column: columns 0..5");
-    return std::span<const float>(values).subspan(c * stations, stations);
-  }
-  /// @brief Total-field anomaly |F Fhat + B| - F, nT.
-  std::span<const float> total_field() const { return column(0); }
   /// @brief The anomalous field along the inducing field, nT.
   std::span<const float> b_along_field() const { return column(1); }
   /// @brief The anomalous field towards north, nT.

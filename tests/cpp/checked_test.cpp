@@ -86,19 +86,7 @@ TEST(CppCheckedCap, RadiiAreUsedAsGivenOrRefused) {
   EXPECT_THROW(checked::cap(0.35, {.cap_radius = 1.0e-4}), std::invalid_argument);
 }
 
-// y = a exp(-x / b) + c at 20 points, a = 5, b = 2.5, c = 1
-struct Decay {
-  std::vector<float> x, y;
-  Decay() {
-    for (int i = 0; i < 20; ++i) {
-      x.push_back(0.5f * static_cast<float>(i));
-      y.push_back(5.0f * std::exp(-x.back() / 2.5f) + 1.0f + 0.01f * static_cast<float>(i % 3 - 1));
-    }
-  }
-  void operator()(std::span<const float> p, std::span<float> f) const {
-    for (std::size_t i = 0; i < x.size(); ++i) f[i] = p[0] * std::exp(-x[i] / p[1]) + p[2] - y[i];
-  }
-};
+using zarnu_test::Decay;
 
 TEST(CppCheckedFit, IsTheExtrasFitAndItsVerdict) {
   const Decay d;
