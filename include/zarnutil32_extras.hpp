@@ -285,10 +285,6 @@ using namespace ::zarnu::detail;
 }  // namespace detail
 /// @endcond
 
-/// @brief Projection::utm() with the checks of its parameters.
-/// @throws std::invalid_argument for an ellipsoid code outside 1..22
-inline Projection utm(Ellipsoid ellipsoid = Ellipsoid::wgs84, bool south = false);
-
 /// @brief Projection::zoned() with the checks of its parameters (extras'
 /// projection_problem and block_problem, under the names of Zones' members).
 /// @throws std::invalid_argument naming the first parameter that no projection takes
@@ -301,7 +297,11 @@ inline Projection zoned(Ellipsoid ellipsoid, const Zones& z = {}) {
       [&] { return Projection::zoned(ellipsoid, z); });
 }
 
-inline Projection utm(Ellipsoid ellipsoid, bool south) { return zoned(ellipsoid, Zones::utm(south)); }
+/// @brief Projection::utm() with the checks of its parameters.
+/// @throws std::invalid_argument for an ellipsoid code outside 1..22
+inline Projection utm(Ellipsoid ellipsoid = Ellipsoid::wgs84, bool south = false) {
+  return zoned(ellipsoid, Zones::utm(south));
+}
 
 /// @brief Projection::transverse_mercator() with the checks of its parameters.
 /// @throws std::invalid_argument naming the first parameter that no projection takes
