@@ -1,11 +1,13 @@
 // Cubic-spline set-up on 1 M breaks and evaluation at 1 M points, in order and in random
-// order, CUBSPL/CUBVAL beside GSL's natural cubic spline (gsl_interp_cspline with an
-// accelerator) when GSL is installed. Both build the natural spline through the same
-// data. The spline under tension (TCUBSPL/TCUBVAL) is evaluated at the same points.
+// order on three kinds of spacing, CUBSPL/CUBVAL beside GSL's natural cubic spline
+// (gsl_interp_cspline with an accelerator) when GSL is installed. Both build the natural
+// spline through the same data. The spline under tension (TCUBSPL/TCUBVAL) is evaluated at the same points.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -20,36 +22,48 @@ namespace {
 
 constexpr int32_t kBreaks = 1 << 20;
 
-// Breaks of gently uneven spacing, or (skewed) of spacing growing with the square of
-// the index, so that an even spacing says little about where a point lies. The points
-// of the skewed set are one in every piece, in random order.
+// Three kinds of breaks: gently uneven (nearly even spacing), uneven (each spacing drawn
+// at random between 1 and 3, so that an even spacing is off by hundreds of pieces in the
+// middle), and skewed (spacing growing with the square of the index, so that an even
+// spacing says little about where a point lies). The points of the first two are evenly
+// spread over the breaks' range, about one per piece; those of the skewed set are one in
+// every piece. Each set is evaluated in increasing and in random order.
+enum class Spacing { kGentle, kUneven, kSkewed };
+
 struct Data {
   std::vector<double> x, y, at;
   std::vector<double> shuffled;  // the same points in random order
-  explicit Data(bool skewed) {
+  explicit Data(Spacing spacing) {
     x.resize(kBreaks);
     y.resize(kBreaks);
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> step(1.0, 3.0);
     for (int32_t i = 0; i < kBreaks; ++i) {
       const double u = static_cast<double>(i) / kBreaks;
-      x[i] = skewed ? i * (1.0 + 2.0 * u * u) : i + 0.3 * std::sin(0.01 * i);
+      switch (spacing) {
+        case Spacing::kGentle: x[i] = i + 0.3 * std::sin(0.01 * i); break;
+        case Spacing::kUneven: x[i] = i == 0 ? 0.0 : x[i - 1] + step(rng); break;
+        case Spacing::kSkewed: x[i] = i * (1.0 + 2.0 * u * u); break;
+      }
       y[i] = std::sin(0.001 * i) + 0.1 * std::cos(0.37 * i);
     }
     at.resize(kBreaks);
     for (int32_t i = 0; i < kBreaks; ++i) {
-      at[i] = skewed && i + 1 < kBreaks ? 0.5 * (x[i] + x[i + 1])
-                                        : x.front() + (x.back() - x.front()) * (i + 0.5) / kBreaks;
+      at[i] = spacing == Spacing::kSkewed && i + 1 < kBreaks
+                  ? 0.5 * (x[i] + x[i + 1])
+                  : x.front() + (x.back() - x.front()) * (i + 0.5) / kBreaks;
     }
     shuffled = at;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
   }
 };
-const Data& data() {
-  static const Data d(false);
-  return d;
-}
-const Data& skewed_data() {
-  static const Data d(true);
-  return d;
+const Data& data(Spacing spacing = Spacing::kGentle) {
+  static const Data gentle(Spacing::kGentle), uneven(Spacing::kUneven), skewed(Spacing::kSkewed);
+  switch (spacing) {
+    case Spacing::kUneven: return uneven;
+    case Spacing::kSkewed: return skewed;
+    default: return gentle;
+  }
 }
 
 // The set-up works in the caller's coefficient array, so each run loads the data into
@@ -85,12 +99,26 @@ void run_cubval(benchmark::State& state, const Data& d, const std::vector<double
   }
   state.SetItemsProcessed(state.iterations() * kBreaks);
 }
-void BM_Cubval_Ordered(benchmark::State& state) { run_cubval(state, data(), data().at); }
-void BM_Cubval_Random(benchmark::State& state) { run_cubval(state, data(), data().shuffled); }
-void BM_Cubval_RandomSkewed(benchmark::State& state) { run_cubval(state, skewed_data(), skewed_data().shuffled); }
-BENCHMARK(BM_Cubval_Ordered)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cubval_Random)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cubval_RandomSkewed)->Unit(benchmark::kMillisecond);
+
+// Registers run over every spacing and order as NAME then Ordered or Random, then nothing,
+// Uneven or Skewed for the spacing (BM_Cubval_Ordered, BM_Cubval_RandomUneven, ...).
+using EvalRun = void (*)(benchmark::State&, const Data&, const std::vector<double>&);
+int register_evaluations(const std::string& name, EvalRun run) {
+  const std::pair<const char*, Spacing> spacings[] = {
+      {"", Spacing::kGentle}, {"Uneven", Spacing::kUneven}, {"Skewed", Spacing::kSkewed}};
+  for (const auto& [suffix, spacing] : spacings) {
+    for (const bool random : {false, true}) {
+      benchmark::RegisterBenchmark((name + (random ? "Random" : "Ordered") + suffix).c_str(),
+                                   [run, spacing = spacing, random](benchmark::State& state) {
+                                     const Data& d = data(spacing);
+                                     run(state, d, random ? d.shuffled : d.at);
+                                   })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return 0;
+}
+const int cubval_registered = register_evaluations("BM_Cubval_", run_cubval);
 
 void run_tcubval(benchmark::State& state, const std::vector<double>& at) {
   const Data& d = data();
@@ -139,14 +167,7 @@ void run_gsl_eval(benchmark::State& state, const Data& d, const std::vector<doub
   gsl_spline_free(sp);
   state.SetItemsProcessed(state.iterations() * kBreaks);
 }
-void BM_Gsl_Cspline_EvalOrdered(benchmark::State& state) { run_gsl_eval(state, data(), data().at); }
-void BM_Gsl_Cspline_EvalRandom(benchmark::State& state) { run_gsl_eval(state, data(), data().shuffled); }
-void BM_Gsl_Cspline_EvalRandomSkewed(benchmark::State& state) {
-  run_gsl_eval(state, skewed_data(), skewed_data().shuffled);
-}
-BENCHMARK(BM_Gsl_Cspline_EvalOrdered)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gsl_Cspline_EvalRandom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gsl_Cspline_EvalRandomSkewed)->Unit(benchmark::kMillisecond);
+const int gsl_registered = register_evaluations("BM_Gsl_Cspline_Eval", run_gsl_eval);
 #endif
 
 }  // namespace

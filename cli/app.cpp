@@ -101,8 +101,34 @@ std::vector<std::string> split_fields(const std::string& line) {
   return out;
 }
 
-std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns) {
+namespace {
+// The column names of a header line: split at commas or tabs where it has them, so that
+// a name may hold blanks ("depth (m)"), else at blanks; each name trimmed of blanks.
+std::vector<std::string> header_names(const std::string& line) {
+  const bool delimited = line.find_first_of(",\t") != std::string::npos;
+  std::vector<std::string> names;
+  std::string cur;
+  auto flush = [&] {
+    const auto a = cur.find_first_not_of(" \t\r"), b = cur.find_last_not_of(" \t\r");
+    names.push_back(a == std::string::npos ? std::string() : cur.substr(a, b - a + 1));
+    cur.clear();
+  };
+  for (char ch : line) {
+    if (ch == ',' || ch == '\t' || (!delimited && ch == ' ')) {
+      if (delimited || !cur.empty()) flush();
+    } else {
+      cur += ch;
+    }
+  }
+  if (delimited || !cur.empty()) flush();
+  return names;
+}
+}  // namespace
+
+std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns,
+                                            std::vector<std::string>* header) {
   if (columns < 1) throw UsageError(name + ": at least one column must be read");
+  if (header != nullptr) header->clear();
   std::vector<std::vector<double>> rows;
   std::string line;
   long long lineno = 0;
@@ -112,7 +138,7 @@ std::vector<std::vector<double>> read_table(std::istream& in, const std::string&
     const auto f = split_fields(line);
     if (f.empty() || f[0][0] == '#') continue;
     const std::string where = name + " line " + std::to_string(lineno);
-    const bool header = first;
+    const bool is_header = first;
     first = false;
     try {
       if (static_cast<int>(f.size()) < columns) {
@@ -123,18 +149,25 @@ std::vector<std::vector<double>> read_table(std::istream& in, const std::string&
       for (int c = 0; c < columns; ++c) row.push_back(parse_double(f[static_cast<std::size_t>(c)], where));
       rows.push_back(std::move(row));
     } catch (const UsageError&) {
-      if (!header) throw;
+      if (!is_header) throw;
+      if (header != nullptr) *header = header_names(line);
     }
   }
   if (in.bad()) throw UsageError("cannot read '" + name + "'");
   return rows;
 }
 
-std::vector<std::vector<double>> read_table(const std::string& path, int columns) {
+std::vector<std::vector<double>> read_table(const std::string& path, int columns, std::vector<std::string>* header) {
   check_input_file(path, "data file");
   std::ifstream in(path);
   if (!in) throw UsageError("cannot open '" + path + "'");
-  return read_table(in, path, columns);
+  return read_table(in, path, columns, header);
+}
+
+std::string axis_title(const std::string& given, const std::string& fallback, const std::vector<std::string>& header,
+                       std::size_t column) {
+  if (given != fallback || column >= header.size() || header[column].empty()) return given;
+  return header[column];
 }
 
 std::vector<double> parse_list(const std::string& text, const std::string& what) {

@@ -53,10 +53,18 @@ std::vector<std::string> split_fields(const std::string& line);
 // lines and '#' comments skipped; a first line that is too short or not numeric is a
 // header and skipped too. Each row holds the first `columns` fields of its line.
 // UsageError, naming the file and line, for a file that cannot be read, a short row or a
-// field that is not a number.
-std::vector<std::vector<double>> read_table(const std::string& path, int columns);
+// field that is not a number. With `header`, the fields of the header line that was
+// skipped (none when the table has none), for naming the columns.
+std::vector<std::vector<double>> read_table(const std::string& path, int columns,
+                                            std::vector<std::string>* header = nullptr);
 // The same over a stream already open; `name` is the file name used in messages.
-std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns);
+std::vector<std::vector<double>> read_table(std::istream& in, const std::string& name, int columns,
+                                            std::vector<std::string>* header = nullptr);
+// A plot's axis title: `given` when it was set (it differs from the option's default
+// `fallback`), else the name of the input's column `column` (0-based) where the table's
+// header line has one, else `fallback`.
+std::string axis_title(const std::string& given, const std::string& fallback,
+                       const std::vector<std::string>& header, std::size_t column);
 // The records of a plot-vector text file ("x y pen" per line, blanks or commas between
 // the fields, '#' starting a comment) packed as 12-byte records: x and y as floats, the
 // pen code as a 32-bit integer, in the host's byte order or, with `swap`, the other one.

@@ -66,6 +66,7 @@ struct Model {
 
 struct Data {
   std::vector<float> x, y;
+  std::vector<std::string> header;  // the column names of the file's header line, if it has one
 };
 
 // A residual standing in for a model value that is not finite.
@@ -85,7 +86,7 @@ void residuals(const Model& model, const Data& data, const float* p, float* f, b
 
 Data read_csv(const std::string& path) {
   Data d;
-  for (const auto& row : read_table(path, 2)) {
+  for (const auto& row : read_table(path, 2, &d.header)) {
     if (std::fabs(row[0]) > 1e30 || std::fabs(row[1]) > 1e30) {
       throw UsageError(path + " row " + std::to_string(d.x.size() + 1) +
                        ": value out of single-precision range (|v| <= 1e30)");
@@ -318,7 +319,9 @@ void run(const Options& o) {
   const Result r = fit(model, data, p0, typ, svd, static_cast<float>(tol), budget);
   print_result(std::cout, model, data, r, svd);
   if (!o.svg.empty()) {
-    write_svg(o.svg, model, data, r, o.x_title, o.y_title);
+    // Titles not given are the data's column names where its header line has them.
+    write_svg(o.svg, model, data, r, axis_title(o.x_title, Options{}.x_title, data.header, 0),
+              axis_title(o.y_title, Options{}.y_title, data.header, 1));
     std::cerr << "zarnu: wrote " << o.svg << "\n";
   }
   if (!r.verdict.success) throw std::runtime_error("the fit did not converge: " + r.verdict.message);  // exit 1

@@ -29,8 +29,9 @@ struct Options {
 // x,y rows: blanks, tabs or commas between the fields; blank lines, '#' comments and a
 // first line that is not numeric (a header) are skipped. The points pass the spline
 // faces' shared check.
-void read_xy(const std::string& path, std::vector<double>& x, std::vector<double>& y) {
-  for (const auto& row : read_table(path, 2)) {
+void read_xy(const std::string& path, std::vector<double>& x, std::vector<double>& y,
+             std::vector<std::string>& header) {
+  for (const auto& row : read_table(path, 2, &header)) {
     x.push_back(row[0]);
     y.push_back(row[1]);
   }
@@ -117,7 +118,7 @@ Curve build(const Options& o, const std::vector<double>& x, const std::vector<do
 }
 
 void plot(const Options& o, const std::vector<double>& x, const std::vector<double>& y, const Curve& k,
-          const std::string& title) {
+          const std::string& title, const std::vector<std::string>& header) {
   const double x0 = x.front(), x1 = x.back();
   std::vector<double> cx, cy;
   for (int i = 0; i <= 600; ++i) {
@@ -127,12 +128,18 @@ void plot(const Options& o, const std::vector<double>& x, const std::vector<doub
   plot::Extent ey;
   if (k.nu == 0) ey.add(y);
   ey.add(cy);
-  // A derivative has the unit of y per unit of x to its order; the default title says so.
-  const std::string y_title = k.nu == 0 || o.y_title != Options{}.y_title
-                                  ? o.y_title
-                                  : "derivative " + std::to_string(k.nu) + " of y (units of y per unit of x" +
-                                        (k.nu > 1 ? "^" + std::to_string(k.nu) : std::string()) + ")";
-  const plot::Frame frame(80, 40, 620, 330, plot::Axis(x0, x1, o.x_title), plot::Axis(ey, y_title));
+  // Titles not given are the input's column names where its header line has them. A
+  // derivative has the unit of y per unit of x to its order; the default title says so.
+  const std::string x_title = axis_title(o.x_title, Options{}.x_title, header, 0);
+  const std::string y_name = axis_title(o.y_title, Options{}.y_title, header, 1);
+  const std::string order = k.nu > 1 ? "^" + std::to_string(k.nu) : std::string();
+  std::string y_title = y_name;
+  if (k.nu > 0 && o.y_title == Options{}.y_title) {
+    y_title = "derivative " + std::to_string(k.nu) + " of " +
+              (y_name != o.y_title ? y_name + " per " + x_title + order
+                                   : "y (units of y per unit of x" + order + ")");
+  }
+  const plot::Frame frame(80, 40, 620, 330, plot::Axis(x0, x1, x_title), plot::Axis(ey, y_title));
   Svg svg(720, 440);
   frame.draw(svg, title);
   if (k.nu > 0) {
@@ -161,7 +168,8 @@ void run(const Options& o) {
   const int points = parse_int_range(o.points, "--points", 2, 1000000);
   const int nu = parse_int_range(o.nu, "--nu", 0, 3);
   std::vector<double> x, y;
-  read_xy(o.file, x, y);
+  std::vector<std::string> header;
+  read_xy(o.file, x, y, header);
   std::string what;
   Curve k = build(o, x, y, what);
   k.nu = nu;
@@ -183,7 +191,7 @@ void run(const Options& o) {
       ++rejected;
     }
   }
-  if (!o.svg.empty()) plot(o, x, y, k, what);
+  if (!o.svg.empty()) plot(o, x, y, k, what, header);
   if (rejected > 0) {
     throw std::runtime_error(std::to_string(rejected) + (rejected == 1 ? " abscissa gives" : " abscissae give") +
                              " no finite value of the curve (beyond the range of doubles, as far outside the data "

@@ -27,9 +27,9 @@ struct Options {
 };
 
 // The samples of one column, each passing the time-series faces' shared check.
-std::vector<double> read_column(const std::string& path, int column) {
+std::vector<double> read_column(const std::string& path, int column, std::vector<std::string>& header) {
   std::vector<double> v;
-  for (const auto& row : read_table(path, column)) {
+  for (const auto& row : read_table(path, column, &header)) {
     const std::string problem = extras::sample_problem(row.back(), path + " sample " + std::to_string(v.size() + 1));
     if (!problem.empty()) throw UsageError(problem);
     v.push_back(row.back());
@@ -81,7 +81,8 @@ void run(const Options& o) {
   }
   if (!o.output.empty()) check_output_path(o.output, "--output");
   if (!o.svg.empty()) check_output_path(o.svg, "--svg");
-  const std::vector<double> raw = read_column(o.file, column);
+  std::vector<std::string> header;
+  const std::vector<double> raw = read_column(o.file, column, header);
   if (raw.size() > static_cast<std::size_t>(INT32_MAX)) throw UsageError(o.file + ": too many samples");
   const int32_t ns = static_cast<int32_t>(raw.size());
   const int32_t len = ns / blocks;
@@ -170,9 +171,12 @@ void run(const Options& o) {
     if (!out) throw UsageError("cannot write '" + o.output + "'");
   }
   if (!o.svg.empty()) {
+    // A title not given is the channel's column name where the header line has one.
+    const std::string y_title =
+        axis_title(o.y_title, Options{}.y_title, header, static_cast<std::size_t>(column - 1));
     Svg svg(800, 600);
-    panel(svg, 40, 200, {before, trend}, {"#777", "#d62728"}, "before: input (grey) and trend (red)", o.y_title);
-    panel(svg, 340, 200, {data}, {"#1f5fbf"}, "after: detrended", o.y_title);
+    panel(svg, 40, 200, {before, trend}, {"#777", "#d62728"}, "before: input (grey) and trend (red)", y_title);
+    panel(svg, 340, 200, {data}, {"#1f5fbf"}, "after: detrended", y_title);
     svg.save(o.svg);
   }
 }

@@ -195,10 +195,11 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
  *   PB     in      coordinate parameter block (20 doubles)
  *   IERR   out     always written: 0 = done, 1 = rejected
  *
- * Checks, in this order, each giving IERR = 1: |LAT| > 89; |LON| > 180; ZONE > 60;
- * PB(4) = 0 (block never set up); type 0 (no projection); zone width <= 0 with
- * type <= 2; a conic block whose cone constant is 0 or whose constants are not finite;
- * a chosen zone outside 0..60. On rejection EAST, NORTH and ZONE keep the caller's values.
+ * Checks, each giving IERR = 1: |LAT| > 89; |LON| > 180; PB(4) = 0 (block never set
+ * up); type 0 (no projection); zone width <= 0 with type <= 2; ZONE > 60 (transverse
+ * Mercator family only); a conic block whose cone constant is 0 or whose constants are
+ * not finite; a chosen zone outside 0..60. On rejection EAST, NORTH and ZONE keep the
+ * caller's values.
  * Longitudes are not reduced: a conic takes theta = n (lambda - lambda0) as it stands.
  * Transverse Mercator: the classical (Redfearn) series in the longitude difference w from
  * the zone's central meridian CM1 + (ZONE - 1) ZW: the easting to the 7th power of w
@@ -206,7 +207,8 @@ ZARNU_API void ZARNU_CALL CRDPRM(int32_t* ELL, const int32_t* PROJ, const int32_
  * false origin.
  *
  * Departures from the classic routine: a latitude or longitude that is NaN fails the
- * range checks (it was accepted before); a zone to be chosen with a zone width of 0
+ * range checks (it was accepted before); ZONE > 60 rejects a transverse Mercator point
+ * only (it rejected a conic point too, whose projection does not read ZONE); a zone to be chosen with a zone width of 0
  * (types from 6 on, ZONE <= 0), which divided by zero, is rejected like any other zone
  * outside 0..60, and so is a computed zone too large for an integer; a conic block with
  * cone constant n = 0 (standard parallels symmetric about the equator) or non-finite

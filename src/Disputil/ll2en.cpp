@@ -14,8 +14,10 @@
 // k0 = 14, FE = 15, FN = 16, lambda0 = 17, n = 18, F/C/G = 19, rho0 = 20.
 //
 // Departures from the classic routines, each where the classic arithmetic had no valid
-// result:
+// result or the classic checks read what the projection does not use:
 //   - NaN latitudes and longitudes fail the forward range checks;
+//   - the forward rejects ZONE > 60 for the transverse Mercator family only: the conics
+//     neither read nor write ZONE;
 //   - a zone to be chosen with zone width 0 (the division by ZW has no value) and any
 //     chosen zone outside 0..60 are rejected before the truncation to an integer;
 //   - conic blocks with cone constant 0 (parallels symmetric about the equator, the
@@ -136,6 +138,14 @@ bool conic_forward(int type, double phi, double lam, Vec1<const double> pb, doub
   return true;
 }
 
+// LL2EN for the conic types: the block's check and the forward conic, out of the line of
+// the transverse Mercator. Returns false when the point or the block is rejected.
+[[gnu::noinline]] bool ll2en_conic(int type, double lon, double lat, Vec1<const double> pb, double& east,
+                                   double& north) noexcept {
+  const double d = pb(4);
+  return conic_block_usable(pb) && conic_forward(type, lat / d, lon / d, pb, east, north);
+}
+
 // Inverse conic: phi, lambda (radians) for EAST, NORTH.
 void conic_inverse(int type, double east, double north, Vec1<const double> pb, double& phi,
                    double& lam) noexcept {
@@ -203,44 +213,56 @@ void conic_inverse(int type, double east, double north, Vec1<const double> pb, d
 // with g2, g3, n1, n2, n3 the polynomials in t and psi below: the easting to the 7th and
 // the northing to the 8th power of omega. E = k0 E' + FE, N = k0 N' + FN. Returns false
 // when the result is not finite.
-bool tm_forward(double lon, double phi, int32_t zone, double d, Vec1<const double> pb, double& east_out,
+bool tm_forward(double lon, double lat, int32_t zone, Vec1<const double> pb, double& east_out,
                 double& north_out) noexcept {
-  const double cm1 = pb(5), zw = pb(6);
-  const double a = pb(8), esq = pb(11), k0 = pb(14);
-  const double inv_1mesq = 1.0 / (1.0 - esq);
-  const double omega = (lon - cm1 - (zone - 1) * zw) / d;
+  // The statements stand in the order that keeps the processor busiest: the latitude's
+  // sine and cosine first, then the meridian distance (whose constants need no more than
+  // the block) while the longest chain, through the square root and nu, is under way; the
+  // two series last. Only the order of independent statements differs from the formulas
+  // above.
+  const double d = pb(4);
+  const double a = pb(8), esq = pb(11);
+  const double phi = lat / d;
   double s, c;
   sin_cos(phi, s, c);
+  const double m = MeridianSeries(a, esq)(phi, s, c) - origin_meridian_distance(a, esq, pb(7));
   const double w = 1.0 - esq * s * s;
   const double nu = a / std::sqrt(w);
-  const double psi = w * inv_1mesq;
-  const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
   const double tc = s / c;
-  const double t = tc * tc;
-  const double t2 = t * t;
+  const double omega = (lon - pb(5) - (zone - 1) * pb(6)) / d;
   const double om2 = omega * omega;
   const double q = om2 * c * c;
+  // Lane 0 the easting's front factor nu cos phi omega, lane 1 the northing's
+  // nu sin phi cos phi omega^2 / 2.
+  const Pair front = ((nu * pair(1.0, s)) * c) * (omega * pair(1.0, omega)) * pair(1.0, 0.5);
+  const double t = tc * tc;
+  const double psi = w * (1.0 / (1.0 - esq));
+  const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
+  const double t2 = t * t;
+  const double q2 = q * q, q3 = q2 * q;
 
   // The nested brackets of the classical statement, 1 + Q/6 (g1 + Q/20 (g2 + Q/42 g3)),
   // are summed here as powers of Q with the divisors multiplied out (6, 6*20 = 120,
   // 6*20*42 = 5040; 12, 12*30 = 360, 12*30*56 = 20160), smallest term first. That is the
-  // same series; it moves only the last bits of terms that are corrections.
-  const double q2 = q * q, q3 = q2 * q;
-  const double g1 = psi - t;
-  const double g2 = (4.0 * psi3 * (1.0 - 6.0 * t) + psi2 * (1.0 + 8.0 * t)) + t * (t - 2.0 * psi);
-  const double g3 = (61.0 - 479.0 * t) + t2 * (179.0 - t);
-  const double e_prime =
-      nu * c * omega * (1.0 + (((q3 * k1_5040) * g3 + (q2 * k1_120) * g2) + (q * k1_6) * g1));
-  const double n1 = 4.0 * psi2 + psi - t;
-  const double n2 = (8.0 * psi4 * (11.0 - 24.0 * t) - 28.0 * psi3 * (1.0 - 6.0 * t)) +
-                    (psi2 * (1.0 - 32.0 * t) + t * (t - 2.0 * psi));
-  const double n3 = (1385.0 - 3111.0 * t) + t2 * (543.0 - t);
-  const double n_prime =
-      MeridianSeries(a, esq)(phi, s, c) - origin_meridian_distance(a, esq, pb(7)) +
-      (nu * s * c * om2 * 0.5) * (1.0 + (((q3 * k1_20160) * n3 + (q2 * k1_360) * n2) + (q * k1_12) * n1));
-
-  const double east = e_prime * k0 + pb(15);
-  const double north = n_prime * k0 + pb(16);
+  // same series; it moves only the last bits of terms that are corrections. Lane 0 of
+  // each pair is the easting's, lane 1 the northing's:
+  //   g1 = psi - t                      n1 = 4 psi^2 + psi - t
+  //   g2 = 4 psi^3 (1 - 6t)             n2 = 8 psi^4 (11 - 24t) - 28 psi^3 (1 - 6t)
+  //        + psi^2 (1 + 8t)                  + (psi^2 (1 - 32t)
+  //        + t (t - 2 psi)                   + t (t - 2 psi))
+  //   g3 = 61 - 479t + t^2 (179 - t)    n3 = 1385 - 3111t + t^2 (543 - t)
+  const double one_6t = 1.0 - 6.0 * t;
+  const double t_2psi = t * (t - 2.0 * psi);
+  const Pair gn1 = pair(psi, 4.0 * psi2 + psi) - t;
+  const Pair gn2 = ((pair(4.0, 8.0) * pair(psi3, psi4)) * pair(one_6t, 11.0 - 24.0 * t) +
+                    pair(psi2, -28.0 * psi3) * pair(1.0 + 8.0 * t, one_6t)) +
+                   pair(t_2psi, psi2 * (1.0 - 32.0 * t) + t_2psi);
+  const Pair gn3 = (pair(61.0, 1385.0) - pair(479.0, 3111.0) * t) + t2 * (pair(179.0, 543.0) - t);
+  const Pair bracket = 1.0 + (((q3 * pair(k1_5040, k1_20160)) * gn3 + (q2 * pair(k1_120, k1_360)) * gn2) +
+                              (q * pair(k1_6, k1_12)) * gn1);
+  // E = E' k0 + FE and N = (M(phi) - M(phi0) + ...) k0 + FN.
+  const Pair en = (pair(-0.0, m) + front * bracket) * pb(14) + pair(pb(15), pb(16));
+  const double east = en[0], north = en[1];
   if (!std::isfinite(east) || !std::isfinite(north)) return false;
   east_out = east;
   north_out = north;
@@ -309,28 +331,37 @@ int32_t tm_inverse(double east_in, double north_in, int32_t zone, double d, Vec1
   // (x^2/V)^3/(12*30*56) for the latitude and /6, /(6*20), /(6*20*42) for the longitude,
   // smallest first: the same series as the nested form, to the last bits.
   const double w = 1.0 - esq * sf * sf;
+  const double root_w = std::sqrt(w);
   const double inv_cf = 1.0 / cf;
   const double tn = sf / cf;
+  const double x2 = x * x;
+  const double xv = x2 * w * inv_a2k02;  // x^2/V
+  // Lane 0 the latitude's front factor t^(1/2) x^2/(2 rho' nu' k0^2), lane 1 the
+  // longitude's x/(nu' k0 cos phi').
+  const Pair front = pair(tn * (xv * (w * half_inv_1mesq)), x * root_w * inv_ak0 * inv_cf);
   const double t = tn * tn;
   const double t2 = t * t;
   const double psi = w * inv_1mesq;
   const double psi2 = psi * psi, psi3 = psi2 * psi, psi4 = psi3 * psi;
-  const double x2 = x * x;
-  const double xv = x2 * w * inv_a2k02;  // x^2/V
-
   const double xv2 = xv * xv, xv3 = xv2 * xv;
-  const double h1 = 12.0 * t + 9.0 * psi * (1.0 - t) - 4.0 * psi2;
-  const double h2 = (360.0 * t2 + 180.0 * psi * t * (5.0 - 3.0 * t)) +
-                    (15.0 * psi2 * (15.0 - 98.0 * t + 15.0 * t2) +
-                     (8.0 * psi4 * (11.0 - 24.0 * t) - 12.0 * psi3 * (21.0 - 71.0 * t)));
-  const double h3 = (1385.0 + 3633.0 * t) + t2 * (4095.0 + 1575.0 * t);
-  const double phi = fp - (tn * (xv * (w * half_inv_1mesq))) *
-                              (1.0 + ((xv3 * k1_20160) * -h3 + (xv2 * k1_360) * h2 - (xv * k1_12) * h1));
-  const double d1 = 2.0 * t + psi;
-  const double d2 = (24.0 * t2 + 72.0 * psi * t) + (psi2 * (9.0 - 68.0 * t) - 4.0 * psi3 * (1.0 - 6.0 * t));
-  const double d3 = (61.0 + 662.0 * t) + t2 * (1320.0 + 720.0 * t);
-  const double dlam = (x * std::sqrt(w) * inv_ak0 * inv_cf) *
-                      (1.0 + ((xv3 * k1_5040) * -d3 + (xv2 * k1_120) * d2 - (xv * k1_6) * d1));
+  // Lane 0 of each pair is the latitude's, lane 1 the longitude's:
+  //   h1 = 12t + 9 psi (1 - t) - 4 psi^2            d1 = 2t + psi
+  //   h2 = 360t^2 + 180 psi t (5 - 3t)               d2 = 24t^2 + 72 psi t
+  //        + (15 psi^2 (15 - 98t + 15t^2)                 + (psi^2 (9 - 68t)
+  //        + (8 psi^4 (11 - 24t) - 12 psi^3 (21 - 71t)))   - 4 psi^3 (1 - 6t))
+  //   h3 = 1385 + 3633t + t^2 (4095 + 1575t)         d3 = 61 + 662t + t^2 (1320 + 720t)
+  const Pair hd1 = (pair(12.0, 2.0) * t + pair(9.0 * psi * (1.0 - t), psi)) - pair(4.0 * psi2, 0.0);
+  const Pair hd2 = (pair(360.0, 24.0) * t2 + ((pair(180.0, 72.0) * psi) * t) * pair(5.0 - 3.0 * t, 1.0)) +
+                   ((psi2 * pair(15.0, 1.0)) * pair(15.0 - 98.0 * t + 15.0 * t2, 9.0 - 68.0 * t) +
+                    (pair(8.0 * psi4 * (11.0 - 24.0 * t), -0.0) -
+                     (psi3 * pair(12.0, 4.0)) * pair(21.0 - 71.0 * t, 1.0 - 6.0 * t)));
+  const Pair hd3 =
+      (pair(1385.0, 61.0) + pair(3633.0, 662.0) * t) + t2 * (pair(4095.0, 1320.0) + pair(1575.0, 720.0) * t);
+  const Pair bracket = 1.0 + (((xv3 * pair(k1_20160, k1_5040)) * -hd3 + (xv2 * pair(k1_360, k1_120)) * hd2) -
+                              (xv * pair(k1_12, k1_6)) * hd1);
+  const Pair terms = front * bracket;
+  const double phi = fp - terms[0];
+  const double dlam = terms[1];
 
   const double lon = (zone - 1) * pb(6) + (dlam * d + pb(5));
   const double lat = phi * d;
@@ -356,33 +387,28 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
   const double lon = *LON, lat = *LAT;
 
   // Negated comparisons, so that NaN fails the range checks too.
-  if (!(std::fabs(lat) <= 89.0) || !(std::fabs(lon) <= 180.0) || *ZONE > 60 || pb(4) == 0.0) {
+  if (!(std::fabs(lat) <= 89.0) || !(std::fabs(lon) <= 180.0) || pb(4) == 0.0) {
     *IERR = kRejected;
     return;
   }
   const int type = projection_type(pb(1));
-  const double zw = pb(6);
-  if (type == 0 || (zw <= 0.0 && type <= 2)) {
-    *IERR = kRejected;
-    return;
-  }
-
-  const double d = pb(4);
-  const double phi = lat / d;
-
-  if (is_conic(type)) {
-    if (!conic_block_usable(pb) || !conic_forward(type, phi, lon / d, pb, *EAST, *NORTH)) *IERR = kRejected;
+  if (is_conic(type)) [[unlikely]] {
+    if (!ll2en_conic(type, lon, lat, pb, *EAST, *NORTH)) *IERR = kRejected;
     return;
   }
 
   // Transverse Mercator family.
-  const double cm1 = pb(5);
+  const double zw = pb(6);
   int32_t zone = *ZONE;
+  if (type == 0 || (zw <= 0.0 && type <= 2) || zone > 60) {
+    *IERR = kRejected;
+    return;
+  }
   if (zone <= 0) {
     // The zone whose central meridian is nearest, a boundary going east. The quotient is
     // range-checked before the truncation: with ZW = 0 (types from 6 on) or a far-off CM1
     // it has no integer value.
-    const double z = std::trunc((lon - cm1) / zw + 1.5);
+    const double z = std::trunc((lon - pb(5)) / zw + 1.5);
     if (!(z >= 0.0 && z <= 60.0)) {
       *IERR = kRejected;
       return;
@@ -390,7 +416,7 @@ extern "C" ZARNU_API void ZARNU_CALL LL2EN(const double* LON, const double* LAT,
     zone = static_cast<int32_t>(z);
   }
 
-  if (!tm_forward(lon, phi, zone, d, pb, *EAST, *NORTH)) {
+  if (!tm_forward(lon, lat, zone, pb, *EAST, *NORTH)) {
     *IERR = kRejected;
     return;
   }

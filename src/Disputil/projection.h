@@ -8,6 +8,33 @@
 
 namespace zarnu::disputil {
 
+// Two doubles worked on side by side, lane by lane: the transverse Mercator evaluates its
+// easting and northing series (and its latitude and longitude series) in the two lanes of
+// one pair. Every lane takes exactly the operations of the scalar formula, each rounded
+// as a scalar one is, so the results are those of the formulas written out one by one;
+// where the two formulas differ in shape the pair takes an identity (x * 1.0, x + -0.0,
+// x - y as x + -y) that leaves every value, signed zeros included, as it was. The
+// compiler's vector extension gives two-lane instructions (SSE2 on x86); elsewhere a
+// plain pair of doubles.
+#if defined(__GNUC__) || defined(__clang__)
+using Pair = double __attribute__((vector_size(16)));
+inline Pair pair(double lane0, double lane1) noexcept { return Pair{lane0, lane1}; }
+#else
+struct Pair {
+  double v[2];
+  double operator[](int i) const noexcept { return v[i]; }
+};
+inline Pair pair(double lane0, double lane1) noexcept { return Pair{{lane0, lane1}}; }
+inline Pair operator+(Pair a, Pair b) noexcept { return pair(a[0] + b[0], a[1] + b[1]); }
+inline Pair operator-(Pair a, Pair b) noexcept { return pair(a[0] - b[0], a[1] - b[1]); }
+inline Pair operator*(Pair a, Pair b) noexcept { return pair(a[0] * b[0], a[1] * b[1]); }
+inline Pair operator+(double a, Pair b) noexcept { return pair(a, a) + b; }
+inline Pair operator-(Pair a, double b) noexcept { return a - pair(b, b); }
+inline Pair operator*(Pair a, double b) noexcept { return a * pair(b, b); }
+inline Pair operator*(double a, Pair b) noexcept { return pair(a, a) * b; }
+inline Pair operator-(Pair a) noexcept { return pair(-a[0], -a[1]); }
+#endif
+
 // Meridian distance from the equator to latitude phi (radians) on an ellipsoid of
 // semi-major axis a and first eccentricity squared esq: the classical series to e^6,
 // coefficients grouped as in MERID so that every caller gets the same bits.

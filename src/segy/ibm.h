@@ -33,10 +33,11 @@ float ibm_to_float(std::uint32_t word) noexcept;
 // any other overlap is handled element by element in index order.
 void ibm_to_float(const void* in, float* out, std::int64_t n, WordOrder order) noexcept;
 
-// The bulk decoders: portable, SSE2 and AVX2. ibm_to_float picks the widest one that
+// The bulk decoders: portable, SSE2 and AVX2, the vector ones also with streaming
+// stores (past the caches, for large outputs). ibm_to_float picks the widest one that
 // the processor has; each gives the same bits as the scalar decode. The choice is open
 // to tests, which check every kernel available.
-enum class DecodeKernel { kScalar, kSse2, kAvx2 };
+enum class DecodeKernel { kScalar, kSse2, kAvx2, kSse2Streaming, kAvx2Streaming };
 bool decode_kernel_available(DecodeKernel k) noexcept;
 // Decodes with kernel k, which must be available; in and out may not partly overlap.
 void ibm_to_float_with(DecodeKernel k, const void* in, float* out, std::int64_t n, WordOrder order) noexcept;

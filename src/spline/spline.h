@@ -24,32 +24,103 @@ void interv(const double* xs, std::int32_t lxt, double x, std::int32_t& left, st
 
 // The piece of a sorted sequence that holds x: the largest i in [lo, hi) with
 // xs(i) <= x, for xs(i) = xs[i - 1] non-decreasing and xs(lo) <= x < xs(hi). hint is
-// the piece found last; the piece at the hint and its two neighbours are tried first
-// (ordered and reversed sweeps), then the piece that an even spacing of xs(lo..hi)
-// would give and its neighbours, and any other x is found by bisection, so that a point
-// far from both costs a few probes more than a plain search.
+// the piece found last, and the search goes outward from it: the hint and the three
+// pieces beyond it on x's side first (two pairs, each pair told apart without a branch),
+// then steps of doubling length away from them until a step passes x, then bisection of
+// the bracket that step found, so that a point k pieces from the hint costs about
+// 2 log2 k reads. A point farther than kFarPieces (or a hint outside [lo, hi)) is sought
+// over the whole range: at the piece that an even spacing of xs(lo..hi) would give and
+// its neighbours, then by bisection, whose first probes are the same for every search
+// and stay in the cache.
 // Only xs(lo .. hi) are read, whatever the sequence holds; for a NaN x, or a sequence
 // that is not sorted, the result is some index in [lo, hi) (lo when hi <= lo).
 // rows, when given, is the caller's per-piece table (row doubles per piece, piece i at
-// rows + row (i - 1)); the rows of the last few candidates are fetched ahead, so that
-// reading the answer's row overlaps the last steps of the search.
-// guesses keeps count of how the even-spacing guess fares: after two misses in a row it
-// is tried only on every sixteenth search, until it hits again.
+// rows + row (i - 1)); the whole-range search fetches the rows of its last 32 candidates
+// ahead, so that reading the answer's row overlaps the last steps of the search.
+// The record keeps count of how the two shortcuts fare, so that a caller whose points
+// come in random order does not pay for them: after two searches in a row in which the
+// search from the hint did not reach x, or the even-spacing guess missed, that shortcut
+// is tried only on every sixteenth search, until it succeeds again.
 struct GuessRecord {
-  std::uint32_t misses = 0;
+  std::uint32_t misses = 0;  // the even-spacing guess
   std::uint32_t tick = 0;
+  std::uint32_t far = 0;  // the search from the hint
+  std::uint32_t far_tick = 0;
 };
+
+namespace piece_search {
+
+constexpr std::int64_t kNear = 4;  // the hint and the 3 pieces beyond it
+constexpr int kDoublings = 5;      // steps of 4, 8, 16, 32 and 64 pieces beyond those
+constexpr std::int64_t kFarPieces = kNear << kDoublings;  // 128: then the whole range
+static_assert(kNear + kNear * ((1 << kDoublings) - 1) == kFarPieces, "the steps reach kFarPieces");
+
+// The largest i in [base, base + len) with at(i) <= x, for at(base) <= x < at(base + len),
+// without branches on the data; reads at(base + 1 .. base + len - 1) only.
+template <class At>
+inline std::int64_t bisect(const At& at, std::int64_t base, std::int64_t len, double x) noexcept {
+  while (len > 1) {
+    const std::int64_t half = len / 2;
+    base = at(base + half) <= x ? base + half : base;
+    len -= half;
+  }
+  return base;
+}
+
+// The search near the hint (lo <= hint < hi): the piece, or 0 when x lies beyond the
+// doubling steps' reach (or outside xs(lo..hi)).
+template <class At>
+inline std::int64_t near(const At& at, std::int64_t lo, std::int64_t hi, double x, std::int64_t hint) noexcept {
+  if (at(hint) <= x) {
+    std::int64_t base = hint + kNear;  // at(base) <= x from here on
+    if (base <= hi) {
+      if (x < at(hint + 2)) return hint + (at(hint + 1) <= x);
+      if (x < at(hint + 4)) return hint + 2 + (at(hint + 3) <= x);
+    } else {
+      for (std::int64_t i = hint; i < hi; ++i) {
+        if (x < at(i + 1)) return i;
+      }
+      return 0;
+    }
+    std::int64_t step = kNear;
+    for (int k = 0; k < kDoublings && base < hi; ++k, step *= 2) {
+      const std::int64_t next = base + step < hi ? base + step : hi;
+      if (x < at(next)) return bisect(at, base, next - base, x);
+      base = next;
+    }
+    return 0;
+  }
+  std::int64_t top = hint - kNear;  // x < at(top) from here on
+  if (top >= lo) {
+    if (at(hint - 2) <= x) return hint - 2 + (at(hint - 1) <= x);
+    if (at(top) <= x) return top + (at(hint - 3) <= x);
+  } else {
+    for (std::int64_t i = hint - 1; i >= lo; --i) {
+      if (at(i) <= x) return i;
+    }
+    return 0;
+  }
+  std::int64_t step = kNear;
+  for (int k = 0; k < kDoublings && top > lo; ++k, step *= 2) {
+    const std::int64_t next = top - step > lo ? top - step : lo;
+    if (at(next) <= x) return bisect(at, next, top - next, x);
+    top = next;
+  }
+  return 0;
+}
+
+}  // namespace piece_search
 
 inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t hi, double x, std::int64_t hint,
                                GuessRecord& guesses, const double* rows = nullptr, std::int64_t row = 0) noexcept {
   auto at = [xs](std::int64_t i) { return xs[i - 1]; };
-  if (hint >= lo && hint < hi) {
-    if (at(hint) <= x) {
-      if (x < at(hint + 1)) return hint;
-      if (hint + 1 < hi && x < at(hint + 2)) return hint + 1;
-    } else if (hint - 1 >= lo && at(hint - 1) <= x) {
-      return hint - 1;
+  if (hint >= lo && hint < hi && (guesses.far < 2 || (++guesses.far_tick & 15u) == 0)) {
+    const std::int64_t found = piece_search::near(at, lo, hi, x, hint);
+    if (found != 0) {
+      if (guesses.far != 0) guesses.far = 0;
+      return found;
     }
+    if (guesses.far < 2) ++guesses.far;
   }
   // Breaks are often about evenly spaced (samples, times): the piece where x would lie
   // on an even spacing is tried next, with its neighbours. The test is written so that
@@ -80,17 +151,19 @@ inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t h
   // Branch-free bisection over all of [lo, hi): base stays at or below the answer, which
   // lies in [base, base + len). The range is not narrowed by the hint, so that the loads
   // of one search do not wait for the result of the one before, and searches at random
-  // points overlap in the processor. The probes of the next two steps are fetched ahead.
+  // points overlap in the processor. The first probes are the same for every search and
+  // stay in the cache; from 2^15 pieces down, where they stop doing so, the two probes of
+  // the next step are fetched ahead, and from 32 candidates down their rows, one cache
+  // line for every 64 bytes of rows.
   std::int64_t base = lo;
   std::int64_t len = hi - lo;
   if (len <= 1) return lo;
-  while (len > 4) {
+  while (len > 32) {
     const std::int64_t half = len / 2;
 #if defined(__GNUC__) || defined(__clang__)
-    const std::int64_t q = half / 4;
-    for (std::int64_t j = 1; j <= 3; ++j) {
-      __builtin_prefetch(xs + (base + j * q - 1));
-      __builtin_prefetch(xs + (base + half + j * q - 1));
+    if (len <= (std::int64_t{1} << 15)) {
+      __builtin_prefetch(xs + (base + half / 2 - 1));
+      __builtin_prefetch(xs + (base + half + half / 2 - 1));
     }
 #endif
     base = at(base + half) <= x ? base + half : base;
@@ -98,15 +171,14 @@ inline std::int64_t find_piece(const double* xs, std::int64_t lo, std::int64_t h
   }
 #if defined(__GNUC__) || defined(__clang__)
   if (rows != nullptr) {
-    for (std::int64_t i = 0; i < len; ++i) __builtin_prefetch(rows + row * (base + i - 1), 0, 0);
+    const std::int64_t per_line = row >= 8 || row <= 0 ? 1 : 8 / row;
+    for (std::int64_t i = 0; i < len; i += per_line) __builtin_prefetch(rows + row * (base + i - 1), 0, 0);
   }
+#else
+  (void)rows;
+  (void)row;
 #endif
-  while (len > 1) {
-    const std::int64_t half = len / 2;
-    base = at(base + half) <= x ? base + half : base;
-    len -= half;
-  }
-  return base;
+  return piece_search::bisect(at, base, len, x);
 }
 
 // The calling thread's remembered start of INTERV, which CUBVAL shares, and CUBVAL's

@@ -1,5 +1,6 @@
 // LL2EN, EN2LL, MERID: worked examples, forward checks, round trips and the cases where
 // the classic arithmetic had no value.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,20 @@ Block make(Params s) {
 
 // UTM on ellipsoid 20: zone 1 centred on 177 W.
 Block utm() { return make(Params{}); }
+
+// A Gauss-Krueger style family: 3-degree zones on Krassovsky's ellipsoid (code 15),
+// k0 = 1, false northing 100 km, origin at lat0.
+Params gauss_krueger(double lat0) {
+  Params p;
+  p.ell = 15;
+  p.proj = 2;
+  p.cm = 3.0;
+  p.zw = 3.0;
+  p.k0 = 1.0;
+  p.lat0 = lat0;
+  p.fn = 1.0e5;
+  return p;
+}
 
 // The Lambert example set-up on ellipsoid 3 (parallels 33 and 45, origin 23 N, 96 W),
 // under any of the three conic types.
@@ -222,12 +237,25 @@ TEST(Ll2en, TypeSixWithZeroWidthIsOneTransverseMercatorOnTheCentralMeridian) {
 }
 
 TEST(Ll2en, ConicsNeitherReadNorWriteTheZone) {
-  const Block b = conic(3);
-  // The zone check comes before the type is looked at, so it binds the conics too.
-  EXPECT_EQ(forward(-75.0, 35.0, 99, b).ierr, 1);
-  const Fwd ok = forward(-75.0, 35.0, -7, b);
-  EXPECT_EQ(ok.ierr, 0);
-  EXPECT_EQ(ok.zone, -7);
+  // Any zone, 61 and beyond included (the transverse Mercator's limit), leaves a conic
+  // point as it is and the zone as it was.
+  for (const int32_t type : {3, 4, 5}) {
+    const Block b = conic(type);
+    const Fwd want = forward(-75.0, 35.0, 0, b);
+    ASSERT_EQ(want.ierr, 0);
+    for (const int32_t zone : {-7, 1, 60, 61, 99}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " zone " << zone);
+      const Fwd f = forward(-75.0, 35.0, zone, b);
+      EXPECT_EQ(f.ierr, 0);
+      EXPECT_EQ(f.zone, zone);
+      EXPECT_EQ(f.east, want.east);
+      EXPECT_EQ(f.north, want.north);
+    }
+  }
+  // The transverse Mercator still rejects a zone beyond 60.
+  const Fwd tm = forward(3.0, 0.0, 61, utm());
+  EXPECT_EQ(tm.ierr, 1);
+  EXPECT_EQ(tm.east, kSentinel);
 }
 
 TEST(ConicProjections, LambertWorkedExampleAndItsInverse) {
@@ -285,14 +313,7 @@ TEST(Projections, RoundTripsOverAGridForEveryType) {
   south_albers.proj = 4;
   Params south_eqdc = south;
   south_eqdc.proj = 5;
-  Params gk = Params{};  // a 3-degree Gauss-Krueger style family, origin off the equator
-  gk.ell = 15;
-  gk.proj = 2;
-  gk.cm = 3.0;
-  gk.zw = 3.0;
-  gk.k0 = 1.0;
-  gk.lat0 = 10.0;
-  gk.fn = 1.0e5;
+  const Params gk = gauss_krueger(10.0);  // origin off the equator
 
   const Case cases[] = {
       {"utm", utm(), -180.0, 179.5, -80.0, 84.0, 1e-8, 0},
@@ -323,6 +344,98 @@ TEST(Projections, RoundTripsOverAGridForEveryType) {
       }
     }
     EXPECT_LT(worst, c.tol);
+  }
+}
+
+// Transverse Mercator results to the bit, recorded from this library: LL2EN with the
+// zone chosen and EN2LL of its output. The series are summed in a fixed order of
+// operations; a change that reorders or regroups them moves last bits, and this test says
+// so where the tolerance tests above cannot. With the origin on the equator the
+// projection calls no library function (its sines come from the table, its square roots
+// are exact), so the bits are the same on every platform; a conic or a latitude of origin
+// would record the platform's sin, pow and log instead.
+TEST(Projections, TransverseMercatorKeepsItsRecordedBits) {
+  const auto block = [](const std::string& name) { return name == "utm" ? utm() : make(gauss_krueger(0.0)); };
+
+  struct Row {
+    const char* block;
+    double lon, lat;
+    int32_t zone;
+    double east, north, lon_back, lat_back;
+  };
+  const Row rows[] = {
+      {"utm", 3, 0, 31, 0x1.e848p+18, 0x0p+0, 0x1.8p+1, 0x0p+0},
+      {"utm", 1.5, 60, 31, 0x1.96949033178ecp+18, 0x1.96071ebb12626p+22,
+       0x1.800000000028p+0, 0x1.dfffffffffeap+5},
+      {"utm", 4.5, -33.9, 31, 0x1.37dc3c9b2e48p+19, -0x1.ca0487b0f535cp+21,
+       0x1.20000000000ap+2, -0x1.0f333333332c4p+5},
+      {"utm", 0.2, 70, 31, 0x1.7ff042c692e5fp+18, 0x1.da241c3806249p+22,
+       0x1.99999999e9p-3, 0x1.17fffffffffe7p+6},
+      {"utm", 5.99, 84, 31, 0x1.052bc384fd503p+19, 0x1.1cb2ce3cccbbdp+23,
+       0x1.7f5c28f5be1ep+2, 0x1.5000000000112p+6},
+      {"utm", 2.9, -80, 31, 0x1.e6635b662d939p+18, -0x1.0f0b66f72d9c9p+23,
+       0x1.733333333334p+1, -0x1.4000000000002p+6},
+      {"gauss-krueger", 10, 0, 3, 0x1.2a7fe21cc1805p+19, 0x1.86ap+16, 0x1.3fffffffffffbp+3, 0x0p+0},
+      {"gauss-krueger", 8.5, 60, 3, 0x1.cd08edae972dfp+18, 0x1.9c3fda16b014fp+22,
+       0x1.1000000000002p+3, 0x1.dffffffffffdap+5},
+      {"gauss-krueger", 11.5, -33.9, 4, 0x1.bb1e232002ffap+18, -0x1.bde46359629cfp+21,
+       0x1.7p+3, -0x1.0f33333333326p+5},
+      {"gauss-krueger", 7.2, 70, 2, 0x1.0a83c14637265p+19, 0x1.e051fa4160fd4p+22,
+       0x1.cccccccccccc2p+2, 0x1.17ffffffffffap+6},
+      {"gauss-krueger", 12.99, 84, 4, 0x1.f391699be5aadp+18, 0x1.1fd82d37b5e6bp+23,
+       0x1.9fae147ae14ap+3, 0x1.500000000001fp+6},
+      {"gauss-krueger", 9.9, -80, 3, 0x1.f9536ffddf8adp+18, -0x1.0c1c2882129f2p+23,
+       0x1.3cccccccccce3p+3, -0x1.400000000001ep+6},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.block << " " << r.lon << " " << r.lat);
+    const Block b = block(r.block);
+    const Fwd f = forward(r.lon, r.lat, 0, b);
+    ASSERT_EQ(f.ierr, 0);
+    EXPECT_EQ(f.zone, r.zone);
+    EXPECT_EQ(std::bit_cast<uint64_t>(f.east), std::bit_cast<uint64_t>(r.east)) << std::hexfloat << f.east;
+    EXPECT_EQ(std::bit_cast<uint64_t>(f.north), std::bit_cast<uint64_t>(r.north)) << std::hexfloat << f.north;
+    const Inv i = inverse(f.east, f.north, f.zone, b);
+    ASSERT_EQ(i.ierr, 0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(i.lon), std::bit_cast<uint64_t>(r.lon_back)) << std::hexfloat << i.lon;
+    EXPECT_EQ(std::bit_cast<uint64_t>(i.lat), std::bit_cast<uint64_t>(r.lat_back)) << std::hexfloat << i.lat;
+  }
+
+  // A last-bit change touches a few points in a hundred, the more the larger the series
+  // terms: the rows above may all miss it, a 41 x 41 grid of round trips does not. Each
+  // point is projected in the zone it lies in and again in a zone whose central meridian
+  // lies up to 24 degrees away (`far`); the results are folded into one FNV-1a digest of
+  // their bits.
+  struct Grid {
+    const char* block;
+    double lon_lo, lon_hi, lat_lo, lat_hi;
+    int32_t far;
+    uint64_t digest;
+  };
+  const Grid grids[] = {
+      {"utm", -6.0, 12.0, -80.0, 84.0, 33, 0x6e2cda5561ec4635ull},
+      {"gauss-krueger", 2.0, 40.0, -60.0, 75.0, 2, 0x16622d084e279248ull},
+  };
+  for (const Grid& g : grids) {
+    SCOPED_TRACE(g.block);
+    const Block b = block(g.block);
+    uint64_t h = 14695981039346656037ull;
+    const auto fold = [&h](uint64_t v) {
+      for (int k = 0; k < 8; ++k, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
+    };
+    for (int i = 0; i <= 40; ++i) {
+      for (int j = 0; j <= 40; ++j) {
+        const double lon = g.lon_lo + (g.lon_hi - g.lon_lo) * i / 40.0;
+        const double lat = g.lat_lo + (g.lat_hi - g.lat_lo) * j / 40.0;
+        for (const int32_t zone : {0, g.far}) {
+          const Fwd f = forward(lon, lat, zone, b);
+          const Inv back = inverse(f.east, f.north, f.zone, b);
+          for (const double v : {f.east, f.north, back.lon, back.lat}) fold(std::bit_cast<uint64_t>(v));
+          fold(static_cast<uint64_t>(f.zone) << 32 | static_cast<uint32_t>(f.ierr * 16 + back.ierr));
+        }
+      }
+    }
+    EXPECT_EQ(h, g.digest) << "0x" << std::hex << h;
   }
 }
 

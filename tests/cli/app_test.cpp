@@ -41,6 +41,31 @@ TEST(ReadTable, SkipsHeaderCommentsAndBlankLines) {
   EXPECT_TRUE(table("", 1).empty());
 }
 
+TEST(ReadTable, NamesTheColumnsOfAHeaderLineForAxisTitles) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"depth (m), temperature (C)\n1,2\n", {"depth (m)", "temperature (C)"}},  // commas: names may hold blanks
+      {"x\ty\n1\t2\n", {"x", "y"}},
+      {"  t  volts \n1 2\n", {"t", "volts"}},  // blanks alone separate
+      {"1,2\n3,4\n", {}},                      // no header line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    std::vector<std::string> header{"stale"};
+    zarnu::cli::read_table(in, "t.csv", 2, &header);
+    EXPECT_EQ(header, c.names);
+  }
+  using zarnu::cli::axis_title;
+  const std::vector<std::string> header{"t", ""};
+  EXPECT_EQ(axis_title("x (default)", "x (default)", header, 0), "t");            // not given: the column's name
+  EXPECT_EQ(axis_title("time (s)", "x (default)", header, 0), "time (s)");        // given: kept
+  EXPECT_EQ(axis_title("y (default)", "y (default)", header, 1), "y (default)");  // an empty name
+  EXPECT_EQ(axis_title("y (default)", "y (default)", header, 2), "y (default)");  // no such column
+}
+
 TEST(ReadTable, RejectsBadRowsNamingTheLine) {
   struct Case {
     const char* text;

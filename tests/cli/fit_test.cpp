@@ -21,7 +21,7 @@ double printed(const std::string& text, const std::string& name) {
 }
 
 std::string decay_file(const zarnu_test::TempDir& dir) {
-  std::string text = "x,y\n";
+  std::string text = "t,signal (mV)\n";
   char buf[80];
   for (int i = 0; i < 20; ++i) {
     const double x = 0.5 * i;
@@ -43,8 +43,8 @@ TEST(FitCli, BothSolversRecoverAnExponentialAndPlotIt) {
     EXPECT_NEAR(printed(o.text, "b"), 2.0, 1e-3) << o.text;
     EXPECT_NEAR(printed(o.text, "c"), 1.0, 1e-3) << o.text;
     const std::string svg = dir.read("fit.svg");
-    EXPECT_NE(svg.find(">time (s)</text>"), std::string::npos);
-    EXPECT_NE(svg.find("rotate(-90"), std::string::npos);  // the y axis title
+    EXPECT_NE(svg.find(">time (s)</text>"), std::string::npos);  // given
+    EXPECT_NE(svg.find(">signal (mV)</text>"), std::string::npos);  // the data's column name
   }
 }
 

@@ -17,6 +17,7 @@ TEST(SplineCli, DerivativesAndVerdicts) {
   // Closed forms: the natural spline through (0,0) (1,1) (2,0) (3,1) has slopes 5/3,
   // -1/3, -1/3, 5/3 at the breaks and second derivatives 0, -4, 4, 0.
   dir.write("xy.csv", "x,y\n0,0\n1,1\n2,0\n3,1\n");
+  dir.write("named.csv", "depth (m),temperature (C)\n0,0\n1,1\n2,0\n3,1\n");
   // 0.5 - x + 0.75 x^2 - 0.3 x^3 times 2^1018 (tests/spline/cubspl_test.cpp shows that its
   // working values overflow).
   dir.write("near_max.csv",
@@ -36,10 +37,15 @@ TEST(SplineCli, DerivativesAndVerdicts) {
       {"spline {d}/xy.csv --tension 1e-300 --at 1.5", 0, "\n1\\.5,0\\.5\n"},
       {"spline {d}/xy.csv --tension 1e300 --at 1.5", 0, "\n1\\.5,0\\.5\n"},
       {"spline {d}/steep.csv --tension 1e305", 2, "too large for these points"},
-      {"spline {d}/xy.csv --nu 1 --svg {d}/slope.svg", 0, "x,dy/dx"},
+      {"spline {d}/xy.csv --nu 1 --svg {d}/slope.svg --y-title 'y (K)'", 0, "x,dy/dx"},
+      {"spline {d}/named.csv --nu 2 --svg {d}/named.svg", 0, "x,d2y/dx2"},
   };
   zarnu_test::run_cli_table(cases, dir);
-  EXPECT_NE(dir.read("slope.svg").find("derivative 1 of y (units of y per unit of x)"), std::string::npos);
+  // Titles not given are the columns' names, and a derivative's title says what it is of.
+  EXPECT_NE(dir.read("slope.svg").find(">y (K)</text>"), std::string::npos);
+  const std::string named = dir.read("named.svg");
+  EXPECT_NE(named.find(">depth (m)</text>"), std::string::npos);
+  EXPECT_NE(named.find("derivative 2 of temperature (C) per depth (m)^2"), std::string::npos);
 }
 
 }  // namespace

@@ -146,34 +146,71 @@ TEST(IbmToSingle, DecodeTable) {
 }
 
 // Words chosen at random, with every exponent, decoded in bulk by the exported routine
-// and by every vector kernel this processor has (with their scalar tails), in both word
-// orders, against the definition word by word.
+// and by every vector kernel this processor has (with their scalar heads and tails), in
+// both word orders and into outputs on every float boundary, against the definition
+// word by word. Runs of words that the vector kernels take the fast way (exponents 39 to
+// 96, and zeros) alternate with runs that mix in every other exponent.
 TEST(IbmToSingle, BulkDecodeMatchesTheDefinitionForRandomWords) {
   using zarnu::segy::DecodeKernel;
   using zarnu::segy::WordOrder;
   std::mt19937 rng(7);
-  std::vector<unsigned char> in(4 * 100003);
+  const std::size_t count = 100003;
+  std::vector<unsigned char> in(4 * count);
   for (auto& b : in) b = static_cast<unsigned char>(rng());
+  for (std::size_t i = 0; i < count; ++i) {
+    if ((i / 512) % 2 == 0) in[4 * i] = static_cast<unsigned char>((in[4 * i] & 0x80) | (39 + rng() % 58));
+    if (i % 1000 == 7) std::memset(&in[4 * i], 0, 4);
+  }
   std::vector<unsigned char> reversed(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) reversed[i] = in[i ^ 3];
-  std::vector<float> out(in.size() / 4);
-  const int32_t n = static_cast<int32_t>(out.size());
-  auto check = [&](const char* what) {
+  std::vector<float> buffer(count + 8);
+  const int32_t n = static_cast<int32_t>(count);
+  auto check = [&](const float* out, const char* what) {
     SCOPED_TRACE(what);
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const Word w = word_of(&in[4 * i]);
-      ASSERT_EQ(bits(out[i]), bits(decode_by_definition(w))) << std::hex << w;
+      ASSERT_EQ(bits(out[i]), bits(decode_by_definition(w))) << std::hex << w << " at " << std::dec << i;
     }
   };
-  IBMTOSINGLE(&n, in.data(), out.data());
-  check("IBMTOSINGLE");
-  for (DecodeKernel k : {DecodeKernel::kScalar, DecodeKernel::kSse2, DecodeKernel::kAvx2}) {
+  IBMTOSINGLE(&n, in.data(), buffer.data());
+  check(buffer.data(), "IBMTOSINGLE");
+  for (DecodeKernel k : {DecodeKernel::kScalar, DecodeKernel::kSse2, DecodeKernel::kAvx2, DecodeKernel::kSse2Streaming,
+                         DecodeKernel::kAvx2Streaming}) {
     if (!zarnu::segy::decode_kernel_available(k)) continue;
-    SCOPED_TRACE(static_cast<int>(k));
-    zarnu::segy::ibm_to_float_with(k, in.data(), out.data(), n, WordOrder::kMemory);
-    check("memory order");
-    zarnu::segy::ibm_to_float_with(k, reversed.data(), out.data(), n, WordOrder::kReversed);
-    check("reversed words");
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+      SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(k) << " output offset " << offset);
+      float* out = buffer.data() + offset;
+      zarnu::segy::ibm_to_float_with(k, in.data(), out, n, WordOrder::kMemory);
+      check(out, "memory order");
+      zarnu::segy::ibm_to_float_with(k, reversed.data(), out, n, WordOrder::kReversed);
+      check(out, "reversed words");
+    }
+  }
+}
+
+// An output of 32 MiB and more goes past the caches, to a separate array only; the bits
+// are those of the definition either way, and in place the words are replaced by their
+// values.
+TEST(IbmToSingle, LargeArraysDecodeByTheDefinitionSeparateAndInPlace) {
+  std::mt19937 rng(13);
+  const std::size_t count = (std::size_t{32} << 20) / 4 + 13;
+  std::vector<unsigned char> in(4 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Word w = i % 4096 == 5 ? static_cast<Word>(rng()) : ((rng() & 0x80u) | (60 + rng() % 10)) << 24 | (rng() & 0xFFFFFFu);
+    put_word(w, &in[4 * i]);
+  }
+  std::vector<float> out(count + 1);
+  const int32_t n = static_cast<int32_t>(count);
+  IBMTOSINGLE(&n, in.data(), out.data() + 1);
+  std::vector<unsigned char> same(in);
+  IBMTOSINGLE(&n, same.data(), reinterpret_cast<float*>(same.data()));
+  for (std::size_t i = 0; i < count; ++i) {
+    const Word w = word_of(&in[4 * i]);
+    const std::uint32_t want = bits(decode_by_definition(w));
+    ASSERT_EQ(bits(out[i + 1]), want) << std::hex << w << " at " << std::dec << i;
+    std::uint32_t got;
+    std::memcpy(&got, &same[4 * i], 4);
+    ASSERT_EQ(got, want) << std::hex << w << " in place at " << std::dec << i;
   }
 }
 

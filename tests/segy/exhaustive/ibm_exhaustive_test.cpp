@@ -119,6 +119,7 @@ TEST_P(IbmExhaustiveDecode, EveryWordDecodesByItsDefinition) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, IbmExhaustiveDecode,
                          testing::Values(zarnu::segy::DecodeKernel::kScalar, zarnu::segy::DecodeKernel::kSse2,
-                                         zarnu::segy::DecodeKernel::kAvx2));
+                                         zarnu::segy::DecodeKernel::kAvx2, zarnu::segy::DecodeKernel::kSse2Streaming,
+                                         zarnu::segy::DecodeKernel::kAvx2Streaming));
 
 }  // namespace
