@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checks_coordinates.h"
 #include "cli.h"
 #include "font_strokes.h"
 #include "plot.h"
@@ -115,12 +116,11 @@ struct GridOptions {
 };
 
 void run_grid(const GridOptions& o) {
-  // Ends within 1e300 keep their difference finite; the scale is a positive single-
-  // precision value, and below 0.001 no grid is drawn at all.
-  const double v1 = parse_range(o.v1, "V1", -1.0e300, 1.0e300), v2 = parse_range(o.v2, "V2", -1.0e300, 1.0e300);
-  const double s = parse_range(o.scale, "--scale", 0.001, 3.4e38);
+  const double v1 = parse_double(o.v1, "V1"), v2 = parse_double(o.v2, "V2");
+  const double s = parse_double(o.scale, "--scale");
+  double dint = parse_double(o.interval, "--interval");
+  check(extras::grid_problem(v1, v2, s, dint, {"V1", "V2", "--scale", "--interval"}));
   const float scale = static_cast<float>(s);
-  double dint = parse_range(o.interval, "--interval", -1.0e300, 1.0e300);
   double first = std::nan(""), last = std::nan("");
   SETGRT(&dint, &v1, &v2, &scale, &first, &last);
   if (!std::isfinite(dint)) throw std::runtime_error("SETGRT gave no finite grid interval for this range");

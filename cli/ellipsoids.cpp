@@ -1,8 +1,11 @@
-// zarnu ellipsoids: the built-in reference ellipsoids, as CRDPRM derives them.
+// zarnu ellipsoids: the built-in reference ellipsoids, as CRDPRM derives them, with
+// their names.
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "cli.h"
+#include "ellipsoids.h"
 #include "zarnutil32.h"
 
 namespace zarnu::cli {
@@ -22,19 +25,21 @@ Derived derive(int code) {
 }
 
 void print_table(std::ostream& out) {
-  out << "code  a (m)          1/f             b (m)               e^2\n";
-  for (int code = 1; code <= 22; ++code) {
-    const Derived d = derive(code);
-    char line[160];
-    std::snprintf(line, sizeof line, "%4d  %-13.3f  %-14.9f  %-18.6f  %.17g\n", code, d.pb[7], 1.0 / d.pb[12],
-                  d.pb[8], d.pb[10]);
-    out << line;
+  out << "code  a (m)          1/f             b (m)               e^2                    key                  name\n";
+  for (const extras::EllipsoidName& e : extras::ellipsoid_names()) {
+    const Derived d = derive(e.code);
+    const std::string name = e.alias[0] != '\0' ? std::string(e.name) + " (" + e.alias + ")" : e.name;
+    out << printf_string("%4d  %-13.3f  %-14.9f  %-18.6f  %-21.17g  %-19s  %s\n", e.code, d.pb[7], 1.0 / d.pb[12],
+                         d.pb[8], d.pb[10], e.key, name.c_str());
   }
 }
 
 void setup(CLI::App& app) {
-  auto* sub = app.add_subcommand("ellipsoids", "List the 22 built-in reference ellipsoids (code, a, 1/f, b, e^2)");
-  sub->footer("Codes outside 1..22 fall back to code 1 wherever an ellipsoid code is taken.\n"
+  auto* sub = app.add_subcommand("ellipsoids",
+                                 "List the 22 built-in reference ellipsoids (code, a, 1/f, b, e^2, key, name)");
+  sub->footer("--ellipsoid, --from and --to take the code, the key or the name (any case, with or\n"
+              "without blanks: 20, wgs84, \"WGS 84\"). Codes 1 and 16, and 2 and 13, carry the same\n"
+              "values under their two names. CRDPRM itself takes any other code as code 1.\n"
               "Example:\n  zarnu ellipsoids");
   sub->callback([] { print_table(std::cout); });
 }

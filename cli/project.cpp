@@ -9,6 +9,7 @@
 
 #include "checks_coordinates.h"
 #include "cli.h"
+#include "ellipsoids.h"
 #include "status_text.h"
 #include "zarnutil32.h"
 
@@ -18,7 +19,7 @@ namespace {
 // Text options, parsed by parse_double/parse_int for messages that name the option.
 struct ProjectOptions {
   std::string ellipsoid = "20", type = "1", cm = "-177", lat0 = "0", sp1 = "0", sp2 = "0", fe = "500000",
-              fn = "0", k0 = "0.9996", zw = "6", zone = "0";
+              fn = "0", k0 = "0.9996", zw = "6", zone;  // no zone: see extras::default_zone
   bool inverse = false;
   std::vector<std::string> values;
 };
@@ -37,11 +38,11 @@ std::vector<double> block_for(int32_t ell, int32_t type, double cm, double lat0,
   return pb;
 }
 
+// A code 1..22 or a name of zarnu ellipsoids.
 int32_t ellipsoid_code(const std::string& text, const std::string& what) {
-  const int code = parse_int(text, what);
-  if (code < extras::kFirstEllipsoid || code > extras::kLastEllipsoid) {
-    throw UsageError(what + ": ellipsoid codes run from 1 to 22 (see zarnu ellipsoids)");
-  }
+  std::string problem;
+  const int32_t code = extras::ellipsoid_from_text(text, what, problem);
+  check(problem);
   return code;
 }
 
@@ -117,18 +118,25 @@ void run_project(const ProjectOptions& o) {
   check(extras::projection_problem(params, kNames));
   const int32_t type = static_cast<int32_t>(params.type);
   const bool conic = extras::is_conic(type);
-  const int32_t zone_arg = parse_int_range(o.zone, "--zone", 0, 60);
-  if (o.inverse && !conic && zone_arg == 0) throw UsageError("--zone: the inverse projection needs the zone (1 to 60)");
   const auto pb = block_for(ell, type, params.cm, params.lat0, params.sp1, params.sp2, params.fe, params.fn, params.k0,
                             params.zw);
   check(extras::block_problem(pb.data(), kNames));
+  int32_t zone_arg = extras::default_zone(pb.data());
+  if (o.zone.empty()) {
+    if (o.inverse) check(extras::zone_needed_problem(pb.data(), "--zone"));
+  } else {
+    const double zone = parse_double(o.zone, "--zone");
+    check(extras::zone_problem(zone, pb.data(), "--zone"));
+    zone_arg = static_cast<int32_t>(zone);
+  }
+  const extras::CheckedProjection proj(pb.data());
   std::size_t point = 0;
   const int rejected = for_each_group(o.values, 2, o.inverse ? "east north" : "lon lat", [&](const auto& v) {
     std::string line, why;
     std::int32_t status = extras::kAccepted;
     ++point;
     if (o.inverse) {
-      const extras::InversePoint r = extras::project_inverse(pb.data(), v[0], v[1], zone_arg);
+      const extras::InversePoint r = proj.inverse(v[0], v[1], zone_arg);
       status = r.status;
       if (status == ZARNU_EN2LL_DONE) {
         line = printf_string("%.9f %.9f", r.lon, r.lat);
@@ -136,7 +144,7 @@ void run_project(const ProjectOptions& o) {
         why = reason("EN2LL", status);
       }
     } else {
-      const extras::ForwardPoint r = extras::project_forward(pb.data(), v[0], v[1], zone_arg);
+      const extras::ForwardPoint r = proj.forward(v[0], v[1], zone_arg);
       status = r.status;
       if (status == ZARNU_LL2EN_DONE) {
         line = conic ? printf_string("%.4f %.4f", r.east, r.north)
@@ -193,10 +201,12 @@ void run_datum(const DatumOptions& o) {
 void setup(CLI::App& app) {
   auto opts = std::make_shared<ProjectOptions>();
   auto* p = app.add_subcommand("project", "Project lon/lat to easting/northing (or back with --inverse)");
-  p->add_option("--ellipsoid,-e", opts->ellipsoid, "Ellipsoid code 1..22 (default 20)")->type_name("INT");
-  p->add_option("--type,-t", opts->type,
-                "Projection type: 3 Lambert conformal conic, 4 Albers, 5 equidistant conic; any other\n"
-                "value a transverse Mercator in zones (1 = UTM-style; 0 is rejected) (default 1)")->type_name("INT");
+  p->add_option("--ellipsoid,-e", opts->ellipsoid,
+                "Ellipsoid: a code 1..22 or a name of zarnu ellipsoids (default 20, WGS 84)")->type_name("CODE|NAME");
+  add_number(p, "--type,-t", opts->type,
+             "Projection type: 3 Lambert conformal conic, 4 Albers, 5 equidistant conic; any other\n"
+             "value a transverse Mercator in zones (1 = UTM-style; 0 is rejected)",
+             NumberType::integer);
   add_number(p, "--cm", opts->cm, "Central meridian, degrees; transverse Mercator: of zone 1");
   add_number(p, "--lat0", opts->lat0, "Latitude of origin, degrees");
   add_number(p, "--sp1", opts->sp1, "First standard parallel, degrees (conics)");
@@ -205,7 +215,10 @@ void setup(CLI::App& app) {
   add_number(p, "--fn", opts->fn, "False northing, metres");
   add_number(p, "--k0", opts->k0, "Central scale factor, transverse Mercator");
   add_number(p, "--zw", opts->zw, "Zone width, degrees, transverse Mercator");
-  p->add_option("--zone,-z", opts->zone, "Zone; 0 (default) lets the forward projection choose it")->type_name("INT");
+  add_number(p, "--zone,-z", opts->zone,
+             "Zone 1..60; without it the forward chooses each point's zone (longitude 180: zone 60)\n"
+             "and a single transverse Mercator (--zw 0) uses zone 1; the conics have none",
+             NumberType::integer);
   p->add_flag("--inverse,-i", opts->inverse, "Read 'east north' and write 'lon lat'");
   add_number(p, "values", opts->values, "lon lat pairs (east north with --inverse); else read from standard input");
   p->footer(
@@ -214,7 +227,9 @@ void setup(CLI::App& app) {
       "'rejected (out of reach)', '(out of range)' or '(not finite)' for a result the checks\n"
       "refuse, with the reason in words on standard error, and the exit status is 1. Every\n"
       "transverse Mercator result is checked to map back onto its input within 1 m, so points\n"
-      "beyond the reach of its series are rejected rather than printed.\n"
+      "beyond the reach of its series are rejected rather than printed. The conics take a\n"
+      "longitude's difference from --cm within -180..180 degrees, and their inverse is refined\n"
+      "against the forward until it maps back to within nanometres.\n"
       "Examples:\n"
       "  zarnu project 3 0                      UTM on WGS84: 500000.0000 0.0000 31\n"
       "  zarnu project -i -z 32 166021.4431 0   back to 6 0\n"
@@ -224,8 +239,10 @@ void setup(CLI::App& app) {
 
   auto dopts = std::make_shared<DatumOptions>();
   auto* d = app.add_subcommand("datum", "Shift lon/lat/height between datums with seven parameters");
-  d->add_option("--from", dopts->from, "Ellipsoid code of datum 1 (default 20)")->type_name("INT");
-  d->add_option("--to", dopts->to, "Ellipsoid code of datum 2 (default 20)")->type_name("INT");
+  d->add_option("--from", dopts->from, "Ellipsoid of datum 1: a code 1..22 or a name (default 20, WGS 84)")
+      ->type_name("CODE|NAME");
+  d->add_option("--to", dopts->to, "Ellipsoid of datum 2: a code 1..22 or a name (default 20, WGS 84)")
+      ->type_name("CODE|NAME");
   add_number(d, "--dx", dopts->dx, "Translation X, metres");
   add_number(d, "--dy", dopts->dy, "Translation Y, metres");
   add_number(d, "--dz", dopts->dz, "Translation Z, metres");
@@ -240,6 +257,7 @@ void setup(CLI::App& app) {
       "latitude -90..90, height within +-1e8 m).\n"
       "Examples:\n"
       "  zarnu datum --from 2 --to 20 --dx -87 --dy -98 --dz -121 2.35 48.85 35\n"
+      "  zarnu datum --from international1924 --to wgs84 --dx -87 --dy -98 --dz -121 2.35 48.85 35\n"
       "  zarnu datum --from 2 --to 20 --dx -87 --dy -98 --dz -121 -r 2.348714461 48.849085261 83.315");
   d->callback([dopts] { run_datum(*dopts); });
 }

@@ -301,7 +301,10 @@ std::string date_time_text(const DayTime& t) {
   const long long s = static_cast<long long>(std::floor(t.seconds));
   const int h = static_cast<int>(s / 3600), mi = static_cast<int>(s / 60 % 60), sec = static_cast<int>(s % 60);
   std::string out = date_text(t.day) + "T" + pad2(h) + ":" + pad2(mi);
-  if (sec != 0) out += ":" + pad2(sec);
+  if (sec != 0) {
+    out += ':';  // appended piece by piece: gcc 12 at -O3 warns falsely (-Wrestrict) on ":" + std::string
+    out += pad2(sec);
+  }
   return out;
 }
 

@@ -219,8 +219,9 @@ inline constexpr StatusCode kCheck[] = {
     {static_cast<std::int32_t>(Check::out_of_range), "OUT_OF_RANGE",
      "the result lies outside the range of its quantity (no valid longitude and latitude)"},
     {static_cast<std::int32_t>(Check::out_of_reach), "OUT_OF_REACH",
-     "the point lies outside the area the projection series cover: its result does not map back onto it "
-     "within 1 m (too far from the zone's central meridian)"},
+     "the point lies outside the area the projection covers: its result does not map back onto it "
+     "within 1 m (a transverse Mercator point too far from the zone's central meridian, or a conic's map "
+     "point that no longitude and latitude project to)"},
     {static_cast<std::int32_t>(Check::height_out_of_range), "HEIGHT_OUT_OF_RANGE",
      "the height must lie between -20000 m (20 km below the ellipsoid) and 630000 km"},
     {static_cast<std::int32_t>(Check::radius_out_of_range), "RADIUS_OUT_OF_RANGE",

@@ -7,6 +7,7 @@
 
 #include "checks_coordinates.h"
 #include "common.h"
+#include "ellipsoids.h"
 #include "zarnutil32.h"
 
 namespace zarnu::py {
@@ -36,14 +37,49 @@ pyb::tuple crdprm(int ell, int proj, int hostcode, double cm, double lat0, doubl
   return pyb::make_tuple(pb, e);
 }
 
+// The zone argument as int32, every value checked (a ValueError with the words of the
+// first that extras refuses). With east and north (the inverse's points, of the zones'
+// size), a point whose easting or northing is NaN, which EN2LL rejects whatever its
+// zone, may carry any zone (the forward's result for a point it rejected): it gets 1.
+template <typename T>
+Array<std::int32_t> zones(const Array<T>& zone, const Array<double>& pb, const Array<double>& east,
+                          const Array<double>& north) {
+  const Block b = block_of(pb);
+  const bool conic = extras::conic_block(b.data());
+  const std::size_t n = size_of(zone);
+  const bool exempt = size_of(east) == n && size_of(north) == n;
+  auto out = like<std::int32_t>(zone);
+  const T* z = zone.data();
+  const double *e = east.data(), *no = north.data();
+  std::int32_t* o = out.mutable_data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = static_cast<double>(z[i]);
+    if (extras::zone_ok(v, conic)) {
+      o[i] = static_cast<std::int32_t>(z[i]);
+    } else if (exempt && (std::isnan(e[i]) || std::isnan(no[i]))) {
+      o[i] = 1;
+    } else {
+      throw pyb::value_error(extras::zone_problem(v, b.data(), "zone"));
+    }
+  }
+  return out;
+}
+
+// The step through the zone array: one zone for every point, or one per point.
+std::size_t zone_step(std::size_t n, std::size_t zones, const char* what) {
+  if (zones == 1) return 0;
+  require_same_size(n, zones, what);
+  return 1;
+}
+
 // LL2EN over points with the checks of extras/checks_coordinates.h: a rejected point is
 // NaN with LL2EN's status or the check's.
 pyb::tuple ll2en(const Array<double>& pb, const Array<double>& lon, const Array<double>& lat,
                  const Array<std::int32_t>& zone, int threads) {
-  const Block b = block_of(pb);
+  const extras::CheckedProjection proj(block_of(pb).data());
   const std::size_t n = size_of(lon);
   require_same_size(n, size_of(lat), "forward");
-  require_same_size(n, size_of(zone), "forward");
+  const std::size_t step = zone_step(n, size_of(zone), "forward");
   auto e = like<double>(lon), no = like<double>(lon);
   auto zo = like<std::int32_t>(lon), st = like<std::int32_t>(lon);
   const double *x = lon.data(), *y = lat.data();
@@ -51,13 +87,7 @@ pyb::tuple ll2en(const Array<double>& pb, const Array<double>& lon, const Array<
   double *pe = e.mutable_data(), *pn = no.mutable_data();
   std::int32_t *pz = zo.mutable_data(), *ps = st.mutable_data();
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) {
-      const extras::ForwardPoint r = extras::project_forward(b.data(), x[i], y[i], zi[i]);
-      pe[i] = r.east;
-      pn[i] = r.north;
-      pz[i] = r.zone;
-      ps[i] = r.status;
-    }
+    proj.forward(i1 - i0, x + i0, y + i0, zi + i0 * step, step, pe + i0, pn + i0, pz + i0, ps + i0);
   });
   return pyb::make_tuple(e, no, zo, st);
 }
@@ -65,10 +95,10 @@ pyb::tuple ll2en(const Array<double>& pb, const Array<double>& lon, const Array<
 // EN2LL over points with the checks, as ll2en.
 pyb::tuple en2ll(const Array<double>& pb, const Array<double>& east, const Array<double>& north,
                  const Array<std::int32_t>& zone, int threads) {
-  const Block b = block_of(pb);
+  const extras::CheckedProjection proj(block_of(pb).data());
   const std::size_t n = size_of(east);
   require_same_size(n, size_of(north), "inverse");
-  require_same_size(n, size_of(zone), "inverse");
+  const std::size_t step = zone_step(n, size_of(zone), "inverse");
   auto lo = like<double>(east), la = like<double>(east);
   auto st = like<std::int32_t>(east);
   const double *x = east.data(), *y = north.data();
@@ -76,13 +106,8 @@ pyb::tuple en2ll(const Array<double>& pb, const Array<double>& east, const Array
   double *plo = lo.mutable_data(), *pla = la.mutable_data();
   std::int32_t* ps = st.mutable_data();
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
-    for (std::size_t i = i0; i < i1; ++i) {
-      const extras::InversePoint r = extras::project_inverse(b.data(), x[i], y[i], zi[i]);
-      plo[i] = r.lon;
-      pla[i] = r.lat;
-      ps[i] = r.status;
-    }
-  });
+    proj.inverse(i1 - i0, x + i0, y + i0, zi + i0 * step, step, plo + i0, pla + i0, ps + i0);
+  }, 256);
   return pyb::make_tuple(lo, la, st);
 }
 
@@ -129,6 +154,7 @@ pyb::tuple convert_datum(int dir, const Array<double>& lon, const Array<double>&
     return extras::datum_point_problem(lon.data()[i], lat.data()[i], h.data()[i], "lon", "lat", "height");
   });
   auto lo = like<double>(lon), la = like<double>(lon), ho = like<double>(lon);
+  auto st = like<std::int32_t>(lon);
   const std::int32_t di = dir;
   parallel_for(n, threads, [&](std::size_t i0, std::size_t i1) {
     std::array<double, 17> dd = d;  // CONVERT_DATUM may complete the block: one per thread
@@ -138,9 +164,10 @@ pyb::tuple convert_datum(int dir, const Array<double>& lon, const Array<double>&
       lo.mutable_data()[i] = r.lon;
       la.mutable_data()[i] = r.lat;
       ho.mutable_data()[i] = r.h;
+      st.mutable_data()[i] = r.status;
     }
   });
-  return pyb::make_tuple(lo, la, ho);
+  return pyb::make_tuple(lo, la, ho, st);
 }
 
 pyb::tuple setgrt(double dint, double v1, double v2, float scale) {
@@ -208,26 +235,32 @@ pyb::tuple interp_line(const Array<T>& x, const Array<T>& y, const Array<T>& z, 
   std::copy_n(vy.begin(), m, oy.mutable_data());
   std::copy_n(vz.begin(), m, oz.mutable_data());
   std::copy_n(zo.begin(), m, od.mutable_data());
+  const std::string problem = extras::densified_problem(m, ox.data(), oy.data(), oz.data(), od.data());
+  if (!problem.empty()) throw pyb::value_error(problem);
   return pyb::make_tuple(ox, oy, oz, od);
 }
 
+// LL2EN_LINE and EN2LL_LINE with the checks of each vertex (NaN with its status where
+// the routines keep the vertex's input): the converted line, its statuses and the zone.
 pyb::tuple line_project(const Array<double>& pb, const Array<float>& x, const Array<float>& y, int zone,
                         bool inverse) {
-  const Block b = block_of(pb);
+  const extras::CheckedProjection proj(block_of(pb).data());
   const std::size_t n = size_of(x);
   require_same_size(n, size_of(y), "line");
-  require_int32(n, "line");
   Array<float> ox(static_cast<pyb::ssize_t>(n)), oy(static_cast<pyb::ssize_t>(n));
+  Array<std::int32_t> st(static_cast<pyb::ssize_t>(n));
   std::copy_n(x.data(), n, ox.mutable_data());
   std::copy_n(y.data(), n, oy.mutable_data());
-  const std::int32_t nn = static_cast<std::int32_t>(n);
   std::int32_t z = zone;
-  if (inverse) {
-    EN2LL_LINE(&nn, ox.mutable_data(), oy.mutable_data(), &z, b.data());
-  } else {
-    LL2EN_LINE(&nn, ox.mutable_data(), oy.mutable_data(), &z, b.data());
+  {
+    pyb::gil_scoped_release release;
+    if (inverse) {
+      proj.inverse_line(n, ox.mutable_data(), oy.mutable_data(), z, st.mutable_data());
+    } else {
+      z = proj.forward_line(n, ox.mutable_data(), oy.mutable_data(), z, st.mutable_data());
+    }
   }
-  return pyb::make_tuple(ox, oy, z);
+  return pyb::make_tuple(ox, oy, z, st);
 }
 
 Array<std::int32_t> inwin(const Array<float>& x, const Array<float>& y, const Array<float>& win, int threads) {
@@ -253,6 +286,11 @@ pyb::tuple window_line(const Array<float>& x, const Array<float>& y, int mode, c
   Array<float> ox(static_cast<pyb::ssize_t>(n)), oy(static_cast<pyb::ssize_t>(n));
   std::copy_n(x.data(), n, ox.mutable_data());
   std::copy_n(y.data(), n, oy.mutable_data());
+  if (mode != 1) {
+    const std::string problem = extras::clip_vertices_problem(extras::CheckedProjection(b.data()), n, ox.data(),
+                                                              oy.data(), zone);
+    if (!problem.empty()) throw pyb::value_error(problem);
+  }
   std::vector<std::int32_t> is(std::max<std::size_t>(n, 1)), ie(std::max<std::size_t>(n, 1));
   const std::int32_t nn = static_cast<std::int32_t>(n), md = mode;
   std::int32_t nseg = 0, z = zone;
@@ -279,7 +317,33 @@ void init_coordinates(pyb::module_& m) {
   m.def("projection_problem", &projection_problem);
   m.def("is_conic", [](long long type) { return extras::is_conic(type); });
   m.def("block_problem", &block_problem);
+  m.def("zones_int32", &zones<std::int32_t>);
+  m.def("zones_int64", &zones<std::int64_t>);
+  m.def("zones_float", &zones<double>);
+  m.def("zone_problem", [](double zone, const Array<double>& pb) {
+    return extras::zone_problem(zone, block_of(pb).data(), "zone");
+  });
+  m.def("default_zone", [](const Array<double>& pb) { return extras::default_zone(block_of(pb).data()); });
+  m.def("zone_needed_problem", [](const Array<double>& pb) {
+    return extras::zone_needed_problem(block_of(pb).data(), "zone");
+  });
+  m.def("ellipsoid_names", [] {
+    pyb::list out;
+    for (const extras::EllipsoidName& e : extras::ellipsoid_names()) {
+      out.append(pyb::make_tuple(e.code, e.name, e.key, e.alias));
+    }
+    return out;
+  });
+  m.def("ellipsoid_from_text", [](const std::string& text) {
+    std::string problem;
+    const std::int32_t code = extras::ellipsoid_from_text(text, "ellipsoid", problem);
+    return pyb::make_tuple(code, problem);
+  });
+  m.def("ellipsoid_code_problem", [](long long code) { return extras::ellipsoid_code_problem(code, "ellipsoid"); });
   m.def("datum_problem", &datum_problem);
+  m.def("grid_problem", [](double v1, double v2, double scale, double interval) {
+    return extras::grid_problem(v1, v2, scale, interval, {"v1", "v2", "scale", "interval"});
+  });
   m.def("setgrt", &setgrt);
   m.def("grid_search", &grid_search);
   m.def("interp_line8", &interp_line<double, INTERP_LINE8>);

@@ -4,63 +4,82 @@ import pytest
 
 import zarnutil32 as z
 
-# Projections and the PROJ definition of the same map. The grids stay within 3 degrees
-# of the central meridian for the transverse Mercator, where its series is exact to
-# well below a millimetre.
+# Projections and the PROJ definition of the same map, over a grid of the area each is
+# drawn for. The transverse Mercator grids stay within 3 degrees of the central meridian,
+# where its series is exact to well below a millimetre.
 CASES = [
-    ("utm32", dict(kind="tm"), "+proj=utm +zone=32 +ellps=WGS84", (6.0, 11.9), (-60.0, 80.0), 1e-3, 1e-8),
+    ("utm32", dict(kind="tm"), "+proj=utm +zone=32 +ellps=WGS84", (6.0, 11.9), (-60.0, 80.0)),
     ("tm-single", dict(kind="tm", ellipsoid="grs80", central_meridian=-75.0, latitude_of_origin=10.0, scale=0.9999,
                        false_easting=300000.0, false_northing=-1000.0, zone_width=0.0),
-     "+proj=tmerc +lon_0=-75 +lat_0=10 +k=0.9999 +x_0=300000 +y_0=-1000 +ellps=GRS80", (-78.0, -72.0),
-     (0.0, 60.0), 1e-3, 1e-8),
+     "+proj=tmerc +lon_0=-75 +lat_0=10 +k=0.9999 +x_0=300000 +y_0=-1000 +ellps=GRS80", (-78.0, -72.0), (0.0, 60.0)),
     ("lambert", dict(kind="lambert", ellipsoid="clarke1866", central_meridian=-96.0, latitude_of_origin=23.0,
                      standard_parallels=(45.0, 33.0), false_easting=0.0),
-     "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=23 +lon_0=-96 +ellps=clrk66", (-120.0, -70.0), (20.0, 55.0), 1e-3,
-     5e-5),
+     "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=23 +lon_0=-96 +ellps=clrk66", (-130.0, -60.0), (15.0, 60.0)),
+    ("lambert-south", dict(kind="lambert", ellipsoid="grs80", central_meridian=134.0, latitude_of_origin=0.0,
+                           standard_parallels=(-18.0, -36.0), false_easting=1e6, false_northing=1e7),
+     "+proj=lcc +lat_1=-18 +lat_2=-36 +lat_0=0 +lon_0=134 +x_0=1000000 +y_0=10000000 +ellps=GRS80",
+     (108.0, 160.0), (-48.0, -5.0)),
     ("albers", dict(kind="albers", ellipsoid="grs80", central_meridian=132.0, latitude_of_origin=0.0,
                     standard_parallels=(-18.0, -36.0), false_easting=0.0),
-     "+proj=aea +lat_1=-18 +lat_2=-36 +lat_0=0 +lon_0=132 +ellps=GRS80", (110.0, 155.0), (-45.0, -10.0), 1e-3,
-     2e-6),
+     "+proj=aea +lat_1=-18 +lat_2=-36 +lat_0=0 +lon_0=132 +ellps=GRS80", (108.0, 160.0), (-48.0, -5.0)),
+    ("albers-conus", dict(kind="albers", ellipsoid="grs80", central_meridian=-96.0, latitude_of_origin=23.0,
+                          standard_parallels=(29.5, 45.5), false_easting=0.0),
+     "+proj=aea +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96 +ellps=GRS80", (-130.0, -60.0), (15.0, 60.0)),
     ("equidistant", dict(kind="equidistant", ellipsoid="wgs84", central_meridian=10.0, latitude_of_origin=30.0,
                          standard_parallels=(40.0, 60.0), false_easting=1000.0, false_northing=2000.0),
-     "+proj=eqdc +lat_1=40 +lat_2=60 +lat_0=30 +lon_0=10 +x_0=1000 +y_0=2000 +ellps=WGS84", (-20.0, 40.0),
-     (30.0, 70.0), 1e-3, 2e-8),
+     "+proj=eqdc +lat_1=40 +lat_2=60 +lat_0=30 +lon_0=10 +x_0=1000 +y_0=2000 +ellps=WGS84", (-25.0, 45.0),
+     (25.0, 75.0)),
+    ("equidistant-south", dict(kind="equidistant", ellipsoid="wgs84", central_meridian=-60.0,
+                               latitude_of_origin=-30.0, standard_parallels=(-20.0, -50.0), false_easting=0.0),
+     "+proj=eqdc +lat_1=-20 +lat_2=-50 +lat_0=-30 +lon_0=-60 +ellps=WGS84", (-90.0, -30.0), (-60.0, -5.0)),
 ]
 
 
-@pytest.mark.parametrize("name,kw,proj4,lons,lats,tol_m,tol_deg", CASES, ids=[c[0] for c in CASES])
-def test_projection_matches_pyproj(name, kw, proj4, lons, lats, tol_m, tol_deg):
+def metres(lon1, lat1, lon2, lat2):
+    """Distance between geographic points on a sphere of the Earth's size (for misses far
+    below a metre)."""
+    dlon = (lon1 - lon2 + 180.0) % 360.0 - 180.0
+    return 111320.0 * np.hypot(dlon * np.cos(np.radians(lat1)), lat1 - lat2)
+
+
+@pytest.mark.parametrize("name,kw,proj4,lons,lats", CASES, ids=[c[0] for c in CASES])
+def test_projection_matches_pyproj(name, kw, proj4, lons, lats):
     p = z.Projection(**kw)
-    lon, lat = np.meshgrid(np.linspace(*lons, 25), np.linspace(*lats, 30))
+    lon, lat = np.meshgrid(np.linspace(*lons, 41), np.linspace(*lats, 37))
     t = pyproj.Transformer.from_pipeline(proj4)
     e_ref, n_ref = t.transform(lon, lat)
     f = p.forward(lon, lat)
     assert f.east.shape == lon.shape
     assert np.all(f.status == z.status.LL2EN.DONE)
-    np.testing.assert_allclose(f.east, e_ref, rtol=0, atol=tol_m)
-    np.testing.assert_allclose(f.north, n_ref, rtol=0, atol=tol_m)
-    inv = p.inverse(e_ref, n_ref, f.zone)
+    np.testing.assert_allclose(f.east, e_ref, rtol=0, atol=1e-3)
+    np.testing.assert_allclose(f.north, n_ref, rtol=0, atol=1e-3)
+    # Both inverses of the same map coordinates, to a millimetre on the ground (EN2LL alone
+    # leaves the Lambert latitude up to half a metre off).
+    lon_ref, lat_ref = t.transform(e_ref, n_ref, direction="INVERSE")
+    inv = p.inverse(e_ref, n_ref, f.zone if not p.is_conic else None)
     assert np.all(inv.status == z.status.EN2LL.DONE)
-    np.testing.assert_allclose(inv.lon, lon, rtol=0, atol=tol_deg)
-    np.testing.assert_allclose(inv.lat, lat, rtol=0, atol=tol_deg)
+    assert metres(inv.lon, inv.lat, lon_ref, lat_ref).max() <= 1e-3
+    assert metres(inv.lon, inv.lat, lon, lat).max() <= 1e-3
 
 
 def test_rejected_points_are_nan_with_status():
     p = z.Projection.utm()
-    lon = np.array([9.0, 190.0, np.nan, 9.0, 9.0])
+    lon = np.array([9.0, 190.0, np.nan, 9.0, 40.0])
     lat = np.array([45.0, 45.0, 45.0, 89.5, 45.0])
-    zone = np.array([0, 0, 0, 0, 61])
-    f = p.forward(lon, lat, zone)
-    ll2en = z.status.LL2EN
-    assert f.status.tolist() == [ll2en.DONE, ll2en.REJECTED, ll2en.REJECTED, ll2en.REJECTED, ll2en.REJECTED]
-    assert np.isfinite(f.east[0]) and np.all(np.isnan(f.east[1:])) and np.all(np.isnan(f.north[1:]))
-    assert f.zone[0] == 32 and f.zone[4] == 61
-    inv = p.inverse([500000.0, 500000.0, np.nan], [5e6, 5e6, 5e6], [32, 0, 32])
-    en2ll = z.status.EN2LL
-    assert inv.status.tolist() == [en2ll.DONE, en2ll.BAD_ZONE_OR_BLOCK, en2ll.NO_POSITION]
-    assert np.isnan(inv.lon[1:]).all()
-    with pytest.raises(ValueError, match="zone"):
+    f = p.forward(lon, lat)
+    ll2en, check = z.status.LL2EN, z.status.CHECK
+    assert f.status.tolist() == [ll2en.DONE, ll2en.REJECTED, ll2en.REJECTED, ll2en.REJECTED, ll2en.DONE]
+    assert np.isfinite(f.east[0]) and np.all(np.isnan(f.east[1:4])) and np.all(np.isnan(f.north[1:4]))
+    assert f.zone.tolist() == [32, 0, 0, 0, 37]
+    assert p.forward(40.0, 45.0, 32).status == check.OUT_OF_REACH  # 31 degrees from zone 32's meridian
+    # The forward's result goes back as it came: its rejected points (NaN, zone 0) stay rejected.
+    inv = p.inverse(f.east, f.north, f.zone)
+    assert inv.status.tolist() == [0, 2, 2, 2, 0]
+    np.testing.assert_allclose(inv.lon[[0, 4]], [9.0, 40.0], atol=1e-9)
+    with pytest.raises(ValueError, match="zone: the inverse projection needs the zone"):
         p.inverse(500000.0, 5e6)
+    with pytest.raises(ValueError, match="zone: 0 is out of range"):
+        p.inverse(500000.0, 5e6, 0)
 
 
 def test_broadcasting_and_zone_choice():
@@ -73,7 +92,8 @@ def test_broadcasting_and_zone_choice():
 
 def test_datum_round_trip_and_shift():
     d = z.Datum("international1924", "wgs84", dx=-87.0, dy=-98.0, dz=-121.0)
-    lon, lat, h = d.forward([2.0, 10.0], [48.0, -30.0], [100.0, 0.0])
+    lon, lat, h, st = d.forward([2.0, 10.0], [48.0, -30.0], [100.0, 0.0])
+    assert st.tolist() == [0, 0]
     # A pure translation of about 180 m moves the positions by a few arc-seconds.
     assert np.all(np.abs(lon - [2.0, 10.0]) < 0.01) and np.all(np.abs(lon - [2.0, 10.0]) > 1e-5)
     back = d.inverse(lon, lat, h)
@@ -134,12 +154,18 @@ def test_outcode_and_clip():
 
 def test_line_conversion_single_precision():
     p = z.Projection.utm()
-    e, n, zone = p.forward_line([9.0, 9.5, 10.0], [45.0, 45.5, 46.0])
-    assert e.dtype == np.float32 and zone == 32
+    e, n, zone, st = p.forward_line([9.0, 9.5, 10.0, 9.0], [45.0, 45.5, 46.0, 89.5])
+    assert e.dtype == np.float32 and zone == 32 and st.tolist() == [0, 0, 0, z.status.LL2EN.REJECTED]
     ref = p.forward([9.0, 9.5, 10.0], [45.0, 45.5, 46.0], 32)
-    np.testing.assert_allclose(e, ref.east, rtol=1e-7)
-    lon, lat = p.inverse_line(e, n, 32)
-    np.testing.assert_allclose(lon, [9.0, 9.5, 10.0], atol=1e-4)
+    np.testing.assert_allclose(e[:3], ref.east, rtol=1e-7)
+    assert np.isnan(e[3]) and np.isnan(n[3])
+    lon, lat, st = p.inverse_line(e, n, 32)
+    np.testing.assert_allclose(lon[:3], [9.0, 9.5, 10.0], atol=1e-4)
+    assert st.tolist() == [0, 0, 0, z.status.EN2LL.NO_POSITION]
+    # A single transverse Mercator takes zone 1 (the routine's zone 0 would give degrees back).
+    single = z.Projection("tm", central_meridian=9.0, zone_width=0.0)
+    line = single.forward_line([9.0, 10.0], [45.0, 45.0])
+    assert line.zone == 1 and line.east[0] == 500000.0 and line.status.tolist() == [0, 0]
 
 
 def test_meridian_distance_is_the_central_meridian_northing():
@@ -147,3 +173,19 @@ def test_meridian_distance_is_the_central_meridian_northing():
     ref = pyproj.Transformer.from_pipeline("+proj=tmerc +lon_0=0 +k=1 +ellps=GRS80").transform(0 * lat, lat)[1]
     np.testing.assert_allclose(z.coordinates.meridian_distance(lat, "grs80"), ref, atol=1e-3)
     assert z.meridian_distance(45.0).shape == ()
+
+
+def test_line_functions_refuse_what_has_no_position():
+    # WINDOW_LINE would test what EN2LL leaves for a vertex it rejects; INWIN calls NaN
+    # inside; INTERP_LINE8's distances overflow for a scale of 5e-324.
+    w = [0.0, 1e6, 0.0, 1e7, 0.0, 6.0, 0.0, 60.0]
+    with pytest.raises(ValueError, match=r"vertex 2 \(1e\+07, 0\) has no longitude and latitude"):
+        z.clip_line([500000.0, 1e7], [0.0, 0.0], w, z.Projection.utm(), 31, geographic=True)
+    with pytest.raises(ValueError, match="the inverse projection needs the zone"):
+        z.clip_line([500000.0], [0.0], w, z.Projection.utm(), geographic=True)
+    with pytest.raises(ValueError, match="NaN"):
+        z.outcode([0.5, np.nan], 0.5, (0, 1, 0, 1))
+    with pytest.raises(ValueError, match="single-precision range"):
+        z.outcode(1e39, 0.5, (0, 1, 0, 1))
+    with pytest.raises(ValueError, match="overflows"):
+        z.densify([0.0, 1.0], [0.0, 0.0], spacing=1.0, scale=5e-324)

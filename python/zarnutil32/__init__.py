@@ -30,9 +30,8 @@ from . import _core, status
 from ._util import StatusError
 from . import binary, coordinates, fitting, potential, refmodels, segy, splines, timeseries
 from .binary import read_plot_vectors, reverse_bytes, write_plot_vectors
-from .coordinates import (ELLIPSOIDS, Datum, Projection, clip_line, densify, grid_crossings, grid_interval,
-                          meridian_distance,
-                          outcode)
+from .coordinates import (ELLIPSOID_NAMES, ELLIPSOIDS, Datum, Projection, clip_line, densify, grid_crossings,
+                          grid_interval, meridian_distance, outcode)
 from .fitting import FitResult, least_squares
 from .potential import Body, FacetResponse, ModelResult, facet_response, facet_response_v2, model
 from .refmodels import IgrfResult, Tide, cap, decimal_year, igrf, tide
@@ -43,7 +42,7 @@ from .timeseries import Detrended, detrend_channels, filter_channels
 __version__ = "0.1.0"
 
 __all__ = [
-    "StatusError", "status", "Projection", "Datum", "ELLIPSOIDS", "grid_interval", "grid_crossings", "densify", "outcode",
+    "StatusError", "status", "Projection", "Datum", "ELLIPSOIDS", "ELLIPSOID_NAMES", "grid_interval", "grid_crossings", "densify", "outcode",
     "clip_line", "meridian_distance", "read_plot_vectors", "write_plot_vectors", "reverse_bytes", "segy", "ibm_to_ieee", "ieee_to_ibm",
     "Body", "model", "ModelResult", "facet_response", "facet_response_v2", "FacetResponse", "igrf", "IgrfResult", "tide", "Tide", "cap",
     "decimal_year", "least_squares", "FitResult", "CubicSpline", "TensionSpline", "interval", "filter_channels",

@@ -34,8 +34,9 @@ def is_dask(*arrays):
 
 def number(value, name, *, positive=False, integer=False):
     """A finite scalar argument, or ValueError naming it."""
-    if isinstance(value, (bool, np.bool_)):
-        raise TypeError(f"{name} must be a number, not {value!r}")
+    # Not bools, text or complex numbers, which float() would take (or cut to their real part).
+    if isinstance(value, (bool, np.bool_, str, bytes, complex, np.complexfloating)):
+        raise TypeError(f"{name} must be a real number, not {value!r}")
     try:
         v = float(value)
     except OverflowError:
@@ -98,6 +99,14 @@ def broadcast(names, arrays, dtypes):
         raise ValueError(f"shapes do not broadcast together: {shapes}") from None
     shape = b[0].shape
     return shape, [np.ascontiguousarray(x).reshape(-1) for x in b]
+
+
+def scalars(shape, *arrays):
+    """The flat result arrays in the points' shape; for a scalar input (shape ()), numpy
+    scalars, as numpy's functions give."""
+    if shape == ():
+        return tuple(a.reshape(())[()] for a in arrays)
+    return tuple(a.reshape(shape) for a in arrays)
 
 
 def dask_points(func, arrays, nout, dtypes):
