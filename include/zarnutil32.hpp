@@ -295,12 +295,6 @@ struct Piece {
   std::size_t last;   ///< index of the piece's last vertex
 };
 
-/// @cond DETAIL
-namespace detail {
-struct ProjectionAccess;  // the extras' face (zarnutil32_extras.hpp) reaches the zone rules
-}  // namespace detail
-/// @endcond
-
 /// @brief A map projection on a built-in ellipsoid: the coordinate parameter block that
 /// CRDPRM fills, with forward (LL2EN) and inverse (EN2LL) projections of one point and of
 /// spans of points, the grid-line searches and geographic clipping.
@@ -487,7 +481,6 @@ class Projection {
   std::vector<Piece> clip_line(std::span<float> x, std::span<float> y, const MapWindow& w, std::int32_t& zone) const;
 
  private:
-  friend struct detail::ProjectionAccess;
   enum class Kind { zoned, single, conic };
 
   Projection(Ellipsoid ellipsoid, std::int32_t type, double cm, double lat0, double sp1, double sp2, double fe,

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <limits>
@@ -59,6 +60,7 @@
 #include "zarnutil32/checks_timeseries.h"
 #include "zarnutil32/dates.h"
 #include "zarnutil32/earth_tide.h"
+#include "zarnutil32/ellipsoids.h"
 #include "zarnutil32/fit_run.h"
 #include "zarnutil32/fit_verdict.h"
 #include "zarnutil32/font_strokes.h"
@@ -234,18 +236,13 @@ inline Igrf14Elements igrf14(const Date& date, double lon, double lat, double he
 
 /// @cond DETAIL
 namespace detail {
-struct ProjectionAccess {
-  static std::int32_t forward_zone(const Projection& p, std::int32_t zone) noexcept { return p.zone_in(zone); }
-  static std::int32_t inverse_zone(const Projection& p, std::optional<std::int32_t> zone) { return p.zone_out(zone); }
-  static bool zoned(const Projection& p) noexcept { return p.kind_ == Projection::Kind::zoned; }
-};
-
 // The parameters of a projection as the checks take them, under this face's names, and
 // the projection made of them once they pass (and its block once it passes).
 template <typename Make>
 Projection checked_projection(Ellipsoid e, std::int32_t type, double cm, double lat0, double sp1, double sp2,
                               double fe, double fn, double k0, double zw, const extras::ProjectionNames& names,
                               Make&& make) {
+  require(extras::ellipsoid_code_problem(static_cast<long long>(e), names.ellipsoid));
   require(extras::projection_problem({static_cast<long long>(e), type, cm, lat0, sp1, sp2, fe, fn, k0, zw}, names));
   Projection p = make();
   require(extras::block_problem(p.block().data(), names));
@@ -331,73 +328,175 @@ inline Projection equidistant(Ellipsoid ellipsoid, const Conic& c) {
   return detail::checked_conic(ellipsoid, detail::arg::proj_equidistant, c, &Projection::equidistant);
 }
 
-/// @brief Projection::forward() with the checks (extras' project_forward).
+/// @cond DETAIL
+namespace detail {
+// The zone of a call as the faces take it: none (the projection's own: chosen by the
+// forward, 1 for a single transverse Mercator; an inverse of zones needs one), or a whole
+// number 1..60 (for a conic 0..60, which it does not read).
+inline std::int32_t zone_of(const double* pb, std::optional<std::int32_t> zone, bool inverse) {
+  if (!zone) {
+    if (inverse) require(extras::zone_needed_problem(pb, "zone"));
+    return extras::default_zone(pb);
+  }
+  if (!extras::zone_ok(*zone, extras::conic_block(pb))) require(extras::zone_problem(*zone, pb, "zone"));
+  return *zone;
+}
+
+// The zones of spans of points: none (empty), one for every point, or one per point. In
+// an inverse, a point whose easting or northing is NaN (one the forward rejected, whose
+// zone is the one given or 0) is rejected whatever its zone, and may carry any: it gets 1.
+struct Zones {
+  std::vector<std::int32_t> zones;
+  std::size_t step = 0;
+};
+inline Zones zones_of(const double* pb, std::span<const std::int32_t> zone, std::size_t n, bool inverse,
+                      std::span<const double> east = {}, std::span<const double> north = {}) {
+  if (zone.size() <= 1) return {{zone_of(pb, zone.empty() ? std::nullopt : std::optional(zone[0]), inverse)}, 0};
+  same_size(inverse ? "checked::inverse" : "checked::forward", n, zone.size());
+  Zones z{std::vector<std::int32_t>(zone.begin(), zone.end()), 1};
+  const bool conic = extras::conic_block(pb);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (extras::zone_ok(z.zones[i], conic)) continue;
+    if (inverse && (std::isnan(east[i]) || std::isnan(north[i]))) {
+      z.zones[i] = 1;
+    } else {
+      require(extras::zone_problem(z.zones[i], pb, "zone"));
+    }
+  }
+  return z;
+}
+}  // namespace detail
+/// @endcond
+
+/// @brief Projection::forward() with the checks and the conventions of the tool and
+/// Python (extras' CheckedProjection): the zone is a whole number 1..60 or none, which
+/// chooses it from the longitude (longitude 180 is zone 60); a conic takes the
+/// longitude's difference from its central meridian within -180..180 degrees; a result
+/// that is not finite is rejected, and so is a transverse Mercator result that does not
+/// map back onto its point within 1 m.
+/// @throws std::invalid_argument for a zone outside 1..60
 /// @throws Error naming LL2EN, with LL2EN's status or a check's
-inline MapPoint forward(const Projection& p, double lon, double lat, std::int32_t zone = 0) {
-  const extras::ForwardPoint f =
-      extras::project_forward(p.block().data(), lon, lat, detail::ProjectionAccess::forward_zone(p, zone));
+inline MapPoint forward(const Projection& p, double lon, double lat, std::optional<std::int32_t> zone = std::nullopt) {
+  const double* pb = p.block().data();
+  const extras::ForwardPoint f = extras::CheckedProjection(pb).forward(lon, lat, detail::zone_of(pb, zone, false));
   if (f.status != ZARNU_LL2EN_DONE) detail::fail("LL2EN", f.status);
   return {f.east, f.north, f.zone};
 }
 
-/// @brief Projection::forward() of spans with the checks: a rejected point gets NaN and
-/// its status (LL2EN's or a check's; status_text("LL2EN", status) words either).
+/// @brief forward() of spans of points: a rejected point gets NaN and its status (LL2EN's
+/// or a check's; status_text("LL2EN", status) words either).
+/// @param zone      none (empty), one zone for every point, or one per point, each 1..60
+/// @param zone_out  out: the zone each point was projected in, n of them, or empty
+/// @throws std::invalid_argument for a zone outside 1..60 (before any point is projected)
 inline void forward(const Projection& p, std::span<const double> lon, std::span<const double> lat,
-                    std::span<double> east, std::span<double> north, std::span<std::int32_t> zone,
-                    std::span<std::int32_t> status) {
+                    std::span<const std::int32_t> zone, std::span<double> east, std::span<double> north,
+                    std::span<std::int32_t> zone_out, std::span<std::int32_t> status) {
   const std::size_t n = lon.size();
   detail::same_size("checked::forward", n, lat.size(), east.size(), north.size(), status.size());
-  if (!zone.empty()) detail::same_size("checked::forward", n, zone.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t z = detail::ProjectionAccess::forward_zone(p, zone.empty() ? 0 : zone[i]);
-    const extras::ForwardPoint f = extras::project_forward(p.block().data(), lon[i], lat[i], z);
-    east[i] = f.east;
-    north[i] = f.north;
-    status[i] = f.status;
-    if (!zone.empty()) zone[i] = f.zone;
-  }
+  if (!zone_out.empty()) detail::same_size("checked::forward", n, zone_out.size());
+  const double* pb = p.block().data();
+  const detail::Zones z = detail::zones_of(pb, zone, n, false);
+  std::vector<std::int32_t> used;
+  if (zone_out.empty()) used.resize(n);
+  extras::CheckedProjection(pb).forward(n, lon.data(), lat.data(), z.zones.data(), z.step, east.data(), north.data(),
+                                        zone_out.empty() ? used.data() : zone_out.data(), status.data());
 }
 
-/// @brief Projection::inverse() with the checks (extras' project_inverse).
+/// @brief Projection::inverse() with the checks and the conventions of the tool and
+/// Python: the zone is a whole number 1..60, needed by a zoned transverse Mercator; a
+/// conic's point is refined against the forward until it maps back within a few
+/// nanometres, its longitude within -180..180; a result that is not finite or lies beyond
+/// +-180, +-90 is rejected, and so is one that does not map back within 1 m.
+/// @throws std::invalid_argument for a zone outside 1..60, or none for a zoned transverse
+///         Mercator
 /// @throws Error naming EN2LL, with EN2LL's status or a check's
 inline GeoPoint inverse(const Projection& p, double east, double north,
                         std::optional<std::int32_t> zone = std::nullopt) {
-  const extras::InversePoint g =
-      extras::project_inverse(p.block().data(), east, north, detail::ProjectionAccess::inverse_zone(p, zone));
+  const double* pb = p.block().data();
+  const extras::InversePoint g = extras::CheckedProjection(pb).inverse(east, north, detail::zone_of(pb, zone, true));
   if (g.status != ZARNU_EN2LL_DONE) detail::fail("EN2LL", g.status);
   return {g.lon, g.lat};
 }
 
-/// @brief Projection::inverse() of spans with the checks: a rejected point gets NaN and
-/// its status (EN2LL's or a check's).
+/// @brief inverse() of spans of points: a rejected point gets NaN and its status (EN2LL's
+/// or a check's).
+/// @param zone  none (empty; a zoned transverse Mercator needs zones), one zone for every
+///              point, or one per point, each 1..60; a point whose easting or northing is
+///              NaN (a point the forward rejected) may carry any zone
+/// @throws std::invalid_argument for a zone outside 1..60 (before any point is unprojected)
 inline void inverse(const Projection& p, std::span<const double> east, std::span<const double> north,
                     std::span<const std::int32_t> zone, std::span<double> lon, std::span<double> lat,
                     std::span<std::int32_t> status) {
   const std::size_t n = east.size();
   detail::same_size("checked::inverse", n, north.size(), lon.size(), lat.size(), status.size());
-  const bool zoned = detail::ProjectionAccess::zoned(p);
-  if (zone.empty()) {
-    detail::ProjectionAccess::inverse_zone(p, std::nullopt);  // throws for zoned projections
-  } else {
-    detail::same_size("checked::inverse", n, zone.size());
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t z = detail::ProjectionAccess::inverse_zone(p, zoned ? std::optional(zone[i]) : std::nullopt);
-    const extras::InversePoint g = extras::project_inverse(p.block().data(), east[i], north[i], z);
-    lon[i] = g.lon;
-    lat[i] = g.lat;
-    status[i] = g.status;
-  }
+  const double* pb = p.block().data();
+  const detail::Zones z = detail::zones_of(pb, zone, n, true, east, north);
+  extras::CheckedProjection(pb).inverse(n, east.data(), north.data(), z.zones.data(), z.step, lon.data(), lat.data(),
+                                        status.data());
+}
+
+/// @brief The built-in ellipsoid of a code ("20") or a name, as the tool and Python take
+/// it: "wgs84", "WGS 84", "Clarke 1866", "clarke-1866" (extras' ellipsoid_from_text;
+/// `zarnu ellipsoids` lists them).
+/// @throws std::invalid_argument for a code outside 1..22 or a name of none
+inline Ellipsoid ellipsoid(std::string_view name) {
+  std::string problem;
+  const std::int32_t code = extras::ellipsoid_from_text(name, "ellipsoid", problem);
+  detail::require(problem);
+  return Ellipsoid{code};
+}
+
+/// @brief The name of a built-in ellipsoid ("WGS 84"), or "" for a code outside 1..22.
+inline const char* ellipsoid_name(Ellipsoid e) noexcept {
+  const auto names = extras::ellipsoid_names();
+  const auto code = static_cast<std::int32_t>(e);
+  return code >= 1 && static_cast<std::size_t>(code) <= names.size() ? names[static_cast<std::size_t>(code) - 1].name
+                                                                     : "";
+}
+
+/// @brief grid_interval() with the checks of its arguments (extras' grid_problem): the
+/// ends and the interval within 1e300, the scale 0.001 to 3.4e38 (below 0.001 no grid is
+/// drawn).
+/// @throws std::invalid_argument naming the first argument out of its range (v1, v2,
+///         scale, interval)
+inline GridInterval grid_interval(double v1, double v2, float scale, double interval = 0.0) {
+  detail::require(extras::grid_problem(v1, v2, scale, interval, {"v1", "v2", "scale", "interval"}));
+  return zarnu::grid_interval(v1, v2, scale, interval);
+}
+
+/// @brief densify() with the check of the points it makes (extras' densified_problem):
+/// a line whose points are not finite (vertices that are not, or a length that overflows
+/// at this scale and spacing) is refused rather than handed out.
+/// @throws std::invalid_argument for a line whose points are not finite
+template <typename T>
+  requires std::is_same_v<T, float> || std::is_same_v<T, double>
+DenseLine<T> densify(std::span<const T> x, std::span<const T> y, std::span<const T> z, T spacing, T scale,
+                     std::optional<T> continue_from = std::nullopt) {
+  DenseLine<T> d = zarnu::densify(x, y, z, spacing, scale, continue_from);
+  detail::require(extras::densified_problem(d.x.size(), d.x.data(), d.y.data(), d.z.data(), d.distance.data()));
+  return d;
+}
+
+/// @brief Projection::clip_line() with the checks of the tool and Python: the zone as
+/// for inverse(), and every vertex must unproject (extras' clip_vertices_problem), so
+/// that no vertex is clipped by a longitude and latitude it does not have.
+/// @throws std::invalid_argument for a zone outside 1..60 or a vertex without a longitude
+///         and latitude
+inline std::vector<Piece> clip_line(const Projection& p, std::span<float> x, std::span<float> y, const MapWindow& w,
+                                    std::optional<std::int32_t> zone = std::nullopt) {
+  detail::same_size("checked::clip_line", x.size(), y.size());
+  const double* pb = p.block().data();
+  std::int32_t z = detail::zone_of(pb, zone, true);
+  detail::require(extras::clip_vertices_problem(extras::CheckedProjection(pb), x.size(), x.data(), y.data(), z));
+  return p.clip_line(x, y, w, z);
 }
 
 /// @brief A Datum with the checks of its ellipsoids and its seven parameters (extras'
 /// datum_problem, under the names of Shift's members).
 /// @throws std::invalid_argument naming the first parameter out of its range
 inline Datum datum(Ellipsoid from, Ellipsoid to, const Shift& shift) {
-  detail::require(extras::range_problem(static_cast<long long>(from), "from", extras::kFirstEllipsoid,
-                                        extras::kLastEllipsoid));
-  detail::require(
-      extras::range_problem(static_cast<long long>(to), "to", extras::kFirstEllipsoid, extras::kLastEllipsoid));
+  detail::require(extras::ellipsoid_code_problem(static_cast<long long>(from), "from"));
+  detail::require(extras::ellipsoid_code_problem(static_cast<long long>(to), "to"));
   detail::require(extras::datum_problem({shift.dx, shift.dy, shift.dz, shift.rx, shift.ry, shift.rz, shift.ppm},
                                         {"dx", "dy", "dz", "rx", "ry", "rz", "ppm"}));
   return Datum(from, to, shift);

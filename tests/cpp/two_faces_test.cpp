@@ -191,16 +191,31 @@ TEST(CppTwoFaces, Splines) {
 TEST(CppTwoFaces, Coordinates) {
   using zarnu::Ellipsoid;
   const zarnu::Projection utm = checked::utm();
-  const zarnu::Projection lambert = checked::lambert_conformal(
-      Ellipsoid::clarke1866, {.central_meridian = -96.0, .latitude_of_origin = 23.0, .parallel1 = 33.0, .parallel2 = 45.0});
+  const zarnu::Conic lcc{.central_meridian = -96.0, .latitude_of_origin = 23.0, .parallel1 = 33.0, .parallel2 = 45.0};
+  const zarnu::Projection lambert = checked::lambert_conformal(Ellipsoid::clarke1866, lcc);
+  const zarnu::Projection eqdc = checked::equidistant(
+      Ellipsoid::wgs84, {.central_meridian = 10.0, .latitude_of_origin = 30.0, .parallel1 = 40.0, .parallel2 = 60.0});
   // Python's Projection("tm", zone_width=0): a single transverse Mercator on Python's
-  // default meridian, -177
-  const zarnu::Projection single = checked::transverse_mercator(
-      Ellipsoid::wgs84, {.central_meridian = -177.0, .scale = 0.9996, .false_easting = 500000.0});
+  // default meridian, -177 (and on 1)
+  const zarnu::TransverseMercator tm{.central_meridian = -177.0, .scale = 0.9996, .false_easting = 500000.0};
+  const zarnu::Projection single = checked::transverse_mercator(Ellipsoid::wgs84, tm);
+  zarnu::TransverseMercator on1 = tm;
+  on1.central_meridian = 1.0;
+  const zarnu::Projection single1 = checked::transverse_mercator(Ellipsoid::wgs84, on1);
   const zarnu::Datum wgs = checked::datum(Ellipsoid::wgs84, Ellipsoid::wgs84, {});
+  const zarnu::Shift ed50{.dx = -87.0, .dy = -98.0, .dz = -121.0};
+  // Zones that are no whole 32-bit number (32.7, 2^40, 2^32 + 31) cannot be given to the
+  // C++ face: its zone is an int32_t
   const std::vector<Row> rows = {
       {"project 3 0", [&] { return values(checked::forward(utm, 3.0, 0.0)); }, accepted},
-      {"project 180 0", [&] { return values(checked::forward(utm, 180.0, 0.0)); }, point, ZARNU_LL2EN_REJECTED},
+      {"project 180 0", [&] { return values(checked::forward(utm, 180.0, 0.0)); }, accepted},
+      {"project -z 1 0 0", [&] { return values(checked::forward(utm, 0.0, 0.0, 1)); }, point, kOutOfReach},
+      {"project -z -5 9 45", [&] { return values(checked::forward(utm, 9.0, 45.0, -5)); }, call, 0,
+       "zone: -5 is out of range; it must lie in 1 to 60"},
+      {"project -z 0 9 45", [&] { return values(checked::forward(utm, 9.0, 45.0, 0)); }, call, 0,
+       "zone: 0 is out of range; it must lie in 1 to 60"},
+      {"project -z 61 9 45", [&] { return values(checked::forward(utm, 9.0, 45.0, 61)); }, call, 0,
+       "zone: 61 is out of range; it must lie in 1 to 60"},
       {"project -z 31 30 10", [&] { return values(checked::forward(utm, 30.0, 10.0, 31)); }, point, kOutOfReach},
       {"project -z 31 90 0", [&] { return values(checked::forward(utm, 90.0, 0.0, 31)); }, point, kOutOfReach},
       {"project -t 6 --zw 0 -z 1 1 1", [&] { return values(checked::forward(single, 1.0, 1.0)); }, point, kOutOfReach},
@@ -211,8 +226,28 @@ TEST(CppTwoFaces, Coordinates) {
       {"project -i -z 31 3900000 9700000", [&] { return values(checked::inverse(utm, 3900000.0, 9700000.0, 31)); },
        point, kOutOfRange},
       {"project -i -z 31 1e30 0", [&] { return values(checked::inverse(utm, 1e30, 0.0, 31)); }, point, kOutOfRange},
+      {"project -i -z 31 500000 1.2e7", [&] { return values(checked::inverse(utm, 500000.0, 1.2e7, 31)); }, point,
+       kOutOfRange},
+      {"project -i 500000 5e6", [&] { return values(checked::inverse(utm, 500000.0, 5e6)); }, call, 0,
+       "zone: the inverse projection needs the zone (1 to 60)"},
+      {"project -t 6 --zw 0 --cm 1 1 1", [&] { return values(checked::forward(single1, 1.0, 1.0)); }, accepted},
       {"project -e 3 -t 3 --cm -96 --lat0 23 --sp1 33 --sp2 45 --fe 0 -- -75 35",
        [&] { return values(checked::forward(lambert, -75.0, 35.0)); }, accepted},
+      {"project -e 3 -t 3 ... -i -- 1894410.8984 1564649.4785",
+       [&] { return values(checked::inverse(lambert, 1894410.8984, 1564649.4785)); }, accepted},
+      {"project -e 3 -t 3 ... -- 180 35", [&] { return values(checked::forward(lambert, 180.0, 35.0)); }, accepted},
+      {"project -e 3 -t 3 ... -i -- 0 2e7", [&] { return values(checked::inverse(lambert, 0.0, 2e7)); }, point,
+       kOutOfReach},
+      {"project -e wgs84 -t 5 --cm 10 --lat0 30 --sp1 40 --sp2 60 --fe 0 -i -- 0 1e9",
+       [&] { return values(checked::inverse(eqdc, 0.0, 1e9)); }, point, kOutOfRange},
+      {"project -e 'Clarke 1866' 3 0",
+       [] { return values(checked::forward(checked::utm(checked::ellipsoid("Clarke 1866")), 3.0, 0.0)); }, accepted},
+      {"project -e clarke1867 3 0",
+       [] { return values(checked::forward(checked::utm(checked::ellipsoid("clarke1867")), 3.0, 0.0)); }, call, 0,
+       "ellipsoid: unknown ellipsoid 'clarke1867'; give a code 1 to 22 or a name: australiannational, "
+       "international1924, clarke1866, clarke1880, bessel1841, airy1830, everest1830, fischer1960, fischer1968, "
+       "grs67, iau1976, grs80, hayford1909, hough1960, krassovsky, southamerican1969, wgs60, wgs66, wgs72, wgs84, "
+       "everestsabahsarawak, everest1948"},
       {"project -t 3 --sp1 30 --sp2 -30 -- -75 35",
        [] {
          return values(checked::forward(
@@ -226,14 +261,32 @@ TEST(CppTwoFaces, Coordinates) {
          return values(checked::forward(checked::zoned(Ellipsoid::wgs84, {.latitude_of_origin = 89.5}), 3.0, 0.0));
        },
        call, 0, "latitude_of_origin: 89.5 is out of range; it must lie in [-89, 89]"},
-      // Python words the ellipsoid's code in words of its own
       {"project -e 23 3 0", [] { return values(checked::forward(checked::utm(Ellipsoid{23}), 3.0, 0.0)); }, call, 0,
-       "ellipsoid: 23 is out of range; it must lie in 1 to 22"},
-      {"datum --from 2 --to 20 --dx -87 --dy -98 --dz -121 2.35 48.85 35",
+       "ellipsoid: 23 is out of range; it must lie in 1 to 22 (or a name: australiannational, international1924, "
+       "clarke1866, clarke1880, bessel1841, airy1830, everest1830, fischer1960, fischer1968, grs67, iau1976, grs80, "
+       "hayford1909, hough1960, krassovsky, southamerican1969, wgs60, wgs66, wgs72, wgs84, everestsabahsarawak, "
+       "everest1948)"},
+      {"grid 0 15 --scale 1000",
        [] {
-         const zarnu::Datum ed50 = checked::datum(Ellipsoid::international1924, Ellipsoid::wgs84,
-                                                  {.dx = -87.0, .dy = -98.0, .dz = -121.0});
-         return values(checked::forward(ed50, {2.35, 48.85, 35.0}));
+         const zarnu::GridInterval g = checked::grid_interval(0.0, 15.0, 1000.0f);
+         return std::vector{g.interval, g.first, g.last};
+       },
+       accepted},
+      // The scale is a float in the C++ face: its words give that float
+      {"grid 0 15 --scale 0.0001", [] { return std::vector{checked::grid_interval(0.0, 15.0, 1e-4f).interval}; }, call,
+       0, "scale: 9.999999747378752e-05 is out of range; it must lie in [0.001, 3.4e+38]"},
+      {"grid 0 1e301", [] { return std::vector{checked::grid_interval(0.0, 1e301, 1.0f).interval}; }, call, 0,
+       "v2: 1e+301 is out of range; it must lie in [-1e+300, 1e+300]"},
+      {"datum --from 2 --to 20 --dx -87 --dy -98 --dz -121 2.35 48.85 35",
+       [&] {
+         const zarnu::Datum d = checked::datum(Ellipsoid::international1924, Ellipsoid::wgs84, ed50);
+         return values(checked::forward(d, {2.35, 48.85, 35.0}));
+       },
+       accepted},
+      {"datum --from international1924 --to wgs84 --dx -87 --dy -98 --dz -121 2.35 48.85 35",
+       [&] {
+         const zarnu::Datum d = checked::datum(checked::ellipsoid("international1924"), checked::ellipsoid("wgs84"), ed50);
+         return values(checked::forward(d, {2.35, 48.85, 35.0}));
        },
        accepted},
       {"datum 1 100 0", [&] { return values(checked::forward(wgs, {1.0, 100.0, 0.0})); }, call, 0,
