@@ -1,8 +1,10 @@
 // What the C++ face costs over direct calls: the projection batches (Projection::forward
-// and inverse over spans against loops of LL2EN and EN2LL) and the spline batches
-// (CubicSpline and TensionSpline over spans against loops of CUBVAL and TCUBVAL). Each
-// pair does the same work, a rejected point included (NaN and its status), through the
-// shared library; the face should cost nothing measurable (within 5 %).
+// and inverse over spans against loops of LL2EN and EN2LL), the spline batches
+// (CubicSpline and TensionSpline over spans against loops of CUBVAL and TCUBVAL), and the
+// checked projections of the extras' face (zarnu::checked::forward and inverse over spans
+// against the extras' CheckedProjection called directly). Each pair does the same work, a
+// rejected point included (NaN and its status), through the shared library; the face
+// should cost nothing measurable (within 5 %).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "zarnutil32.hpp"
+#include "zarnutil32_extras.hpp"
 
 namespace {
 
@@ -123,6 +126,69 @@ void BM_Inverse_Face(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
 }
 BENCHMARK(BM_Inverse_Face);
+
+// The checked projections: the extras' CheckedProjection over the batch, directly and
+// through the face (which checks the zone and hands the arrays on).
+void BM_CheckedForward_Direct(benchmark::State& state) {
+  const Points& p = points();
+  const zarnu::extras::CheckedProjection utm(zarnu::Projection::utm().block().data());
+  std::vector<double> e(kPoints), n(kPoints);
+  std::vector<std::int32_t> z(kPoints), st(kPoints);
+  const std::int32_t choose = zarnu::extras::kChooseZone;
+  for (auto _ : state) {
+    utm.forward(kPoints, p.lon.data(), p.lat.data(), &choose, 0, e.data(), n.data(), z.data(), st.data());
+    benchmark::DoNotOptimize(e.data());
+    benchmark::DoNotOptimize(n.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
+}
+BENCHMARK(BM_CheckedForward_Direct);
+
+void BM_CheckedForward_Face(benchmark::State& state) {
+  const Points& p = points();
+  const zarnu::Projection utm = zarnu::Projection::utm();
+  std::vector<double> e(kPoints), n(kPoints);
+  std::vector<std::int32_t> z(kPoints), st(kPoints);
+  for (auto _ : state) {
+    zarnu::checked::forward(utm, p.lon, p.lat, {}, e, n, z, st);
+    benchmark::DoNotOptimize(e.data());
+    benchmark::DoNotOptimize(n.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
+}
+BENCHMARK(BM_CheckedForward_Face);
+
+void BM_CheckedInverse_Direct(benchmark::State& state) {
+  const Points& p = points();
+  const zarnu::extras::CheckedProjection utm(zarnu::Projection::utm().block().data());
+  std::vector<double> lo(kPoints), la(kPoints);
+  std::vector<std::int32_t> st(kPoints);
+  for (auto _ : state) {
+    utm.inverse(kPoints, p.east.data(), p.north.data(), p.zone.data(), 1, lo.data(), la.data(), st.data());
+    benchmark::DoNotOptimize(lo.data());
+    benchmark::DoNotOptimize(la.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
+}
+BENCHMARK(BM_CheckedInverse_Direct);
+
+void BM_CheckedInverse_Face(benchmark::State& state) {
+  const Points& p = points();
+  const zarnu::Projection utm = zarnu::Projection::utm();
+  std::vector<double> lo(kPoints), la(kPoints);
+  std::vector<std::int32_t> st(kPoints);
+  for (auto _ : state) {
+    zarnu::checked::inverse(utm, p.east, p.north, p.zone, lo, la, st);
+    benchmark::DoNotOptimize(lo.data());
+    benchmark::DoNotOptimize(la.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints));
+}
+BENCHMARK(BM_CheckedInverse_Face);
 
 // A spline of 4096 breaks, evaluated at kPoints points in increasing order. The splines
 // and the output are made once and shared by the pairs, so that the face's loop and the

@@ -233,6 +233,14 @@ struct Zones {
   double false_easting = 500000.0;         ///< metres
   double false_northing = 0.0;             ///< metres
   double latitude_of_origin = 0.0;         ///< degrees
+
+  /// @brief The UTM zones: the defaults, with a false northing of 10000 km for the
+  /// southern hemisphere.
+  static Zones utm(bool south = false) noexcept {
+    Zones z;
+    if (south) z.false_northing = 10000000.0;
+    return z;
+  }
 };
 
 /// @brief Parameters of a single transverse Mercator.
@@ -287,12 +295,6 @@ struct Piece {
   std::size_t last;   ///< index of the piece's last vertex
 };
 
-/// @cond DETAIL
-namespace detail {
-struct ProjectionAccess;  // the extras' face (zarnutil32_extras.hpp) reaches the zone rules
-}  // namespace detail
-/// @endcond
-
 /// @brief A map projection on a built-in ellipsoid: the coordinate parameter block that
 /// CRDPRM fills, with forward (LL2EN) and inverse (EN2LL) projections of one point and of
 /// spans of points, the grid-line searches and geographic clipping.
@@ -309,9 +311,7 @@ class Projection {
   /// @brief UTM zones: 6 degrees wide from 180 W, scale 0.9996, false easting 500 km and,
   /// for the southern hemisphere, false northing 10000 km.
   static Projection utm(Ellipsoid ellipsoid = Ellipsoid::wgs84, bool south = false) {
-    Zones z;
-    if (south) z.false_northing = 10000000.0;
-    return zoned(ellipsoid, z);
+    return zoned(ellipsoid, Zones::utm(south));
   }
 
   /// @brief A transverse Mercator in numbered zones of equal width (projection type 1).
@@ -481,7 +481,6 @@ class Projection {
   std::vector<Piece> clip_line(std::span<float> x, std::span<float> y, const MapWindow& w, std::int32_t& zone) const;
 
  private:
-  friend struct detail::ProjectionAccess;
   enum class Kind { zoned, single, conic };
 
   Projection(Ellipsoid ellipsoid, std::int32_t type, double cm, double lat0, double sp1, double sp2, double fe,
@@ -1285,7 +1284,11 @@ struct BodyProperties {
   float remanence_declination = 0.0f;  ///< Dr, degrees
   float remanence_inclination = 0.0f;  ///< Ir, degrees; TESKMAGNET's convention: the
                                        ///< remanence's vertical component has the opposite
-                                       ///< sign to the inducing field's (see zarnutil32.h)
+                                       ///< sign to the inducing field's (see zarnutil32.h),
+                                       ///< so Ir = -I for a remanence of inclination I
+                                       ///< positive down; zarnu::checked::Body
+                                       ///< (zarnutil32_extras.hpp) takes it positive down,
+                                       ///< as the tool and Python do
   float koenigsberger = 0.0f;          ///< Q, remanent over induced magnetisation
   float density = 0.0f;                ///< rho, g/cm^3
 };
@@ -1343,7 +1346,11 @@ inline Anomaly model(std::span<const Body> bodies, const InducingField& field, s
     nvert[b] = detail::count(body.vertices.size(), "model");
     nface[b] = detail::count(body.triangles.size(), "model");
     for (const auto& v : body.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
-    for (const auto& t : body.triangles) faces.insert(faces.end(), {t[0] + 1, t[1] + 1, t[2] + 1});
+    // An index outside the vertices names none: 0, which TESKMAGNET takes as a degenerate
+    // facet as it takes any number outside 1..NVERT (and which cannot overflow).
+    for (const auto& t : body.triangles) {
+      for (const std::int32_t v : t) faces.push_back(v >= 0 && v < nvert[b] ? v + 1 : 0);
+    }
   }
   detail::count(verts.size(), "model");
   detail::count(faces.size(), "model");
@@ -1426,6 +1433,10 @@ struct Tide {
 };
 
 /// @brief The earth tide at a place and a moment (ETIDE, Longman's formulas).
+///
+/// ETIDE has no status and takes any place; zarnu::checked::tide (zarnutil32_extras.hpp)
+/// takes dates as the tool and Python do and refuses places and years outside the
+/// formulas' range, with their verdicts.
 /// @param utc     the moment, universal time; years 1901..2099 (ETIDE's leap years)
 /// @param lon     longitude, degrees east
 /// @param lat     latitude, degrees north
@@ -1449,9 +1460,16 @@ inline Tide tide(std::chrono::sys_seconds utc, double lon, double lat, double he
 /// @brief The attraction of a spherical cap of density 2.67 g/cm^3 and thickness
 /// `height` at a station of that height (GSCAP), mGal: the curvature-corrected Bouguer
 /// correction.
+///
+/// GSCAP replaces a radius outside its range by its default and says nothing, so the
+/// value may belong to other radii than the ones given; zarnu::checked::cap
+/// (zarnutil32_extras.hpp) refuses such radii, and heights outside -20 .. 100 km, as the
+/// tool and Python do.
 /// @param height       station height = cap thickness, km
-/// @param cap_radius   cap radius along the surface, km (0 or less: 166.7)
-/// @param earth_radius Earth radius, km (0 or less: 6371.0)
+/// @param cap_radius   cap radius along the surface, km; 0.001 or less, or a quarter of
+///                     the circumference (2 pi R / 4, R after its default) or more,
+///                     selects 166.7
+/// @param earth_radius Earth radius, km; 0.001 or less, or 1000000 or more, selects 6371.0
 inline double cap(double height, double cap_radius = 166.7, double earth_radius = 6371.0) noexcept {
   double g = 0.0;
   GSCAP(&earth_radius, &cap_radius, &height, &g);

@@ -1,9 +1,12 @@
 // Potential fields through the C++ face: a magnetised, dense cube 50 m below a line of
-// stations.
+// stations, then the same cube with a remanence along the inducing field, given as the
+// tool and Python take it (declination, inclination positive down, Q): with Q = 1 it
+// doubles the induced field.
 #include <cstdio>
 #include <vector>
 
 #include <zarnutil32.hpp>
+#include <zarnutil32_extras.hpp>
 
 int main() {
   zarnu::Body cube;
@@ -21,9 +24,16 @@ int main() {
     north.push_back(0.0f);
     up.push_back(0.0f);
   }
-  const zarnu::Anomaly a = zarnu::model(std::span(&cube, 1), {50000.0f, 60.0f, 10.0f}, east, north, up);
+  const zarnu::InducingField field{50000.0f, 60.0f, 10.0f};
+  const zarnu::Anomaly a = zarnu::model(std::span(&cube, 1), field, east, north, up);
+
+  const zarnu::checked::Body remanent(cube.vertices, cube.triangles,
+                                      {.susceptibility = 0.02, .density = 0.5, .remanence = {10.0, 60.0, 1.0}});
+  const zarnu::checked::ModelResult r = zarnu::checked::model(std::span(&remanent, 1), field, east, north, up);
+  std::printf("station     total field  with remanence  gz\n");
   for (std::size_t i = 0; i < east.size(); ++i) {
-    std::printf("%6.0f m: %8.3f nT %8.4f mGal\n", east[i], a.total_field()[i], a.gravity()[i]);
+    std::printf("%6.0f m: %9.3f nT %12.3f nT %8.4f mGal\n", east[i], a.total_field()[i], r.total_field()[i],
+                r.gz()[i]);
   }
-  return a.gravity()[4] > 0.0f ? 0 : 1;
+  return a.gravity()[4] > 0.0f && r.b_along_field()[4] > 1.9f * a.column(1)[4] ? 0 : 1;
 }

@@ -85,9 +85,9 @@ TEST(CppGeomag, EitherModelIsTheExtrasElementsWithTheirVerdict) {
   }
 }
 
-TEST(CppChecked, ProjectionsGiveTheVerdictOfTheToolAndPython) {
+TEST(CppChecked, ProjectionsAreTheExtrasCheckedProjection) {
   const zarnu::Projection utm = zarnu::Projection::utm();
-  const std::array<double, 20>& pb = utm.block();
+  const zarnu::extras::CheckedProjection direct(utm.block().data());
   // Accepted by LL2EN and EN2LL as they stand, rejected by the checks: a forward far
   // outside the zone, an inverse to a latitude beyond 90 degrees
   EXPECT_NO_THROW(utm.forward(90.0, 10.0, 31));
@@ -96,30 +96,92 @@ TEST(CppChecked, ProjectionsGiveTheVerdictOfTheToolAndPython) {
   EXPECT_NO_THROW(utm.inverse(500000.0, 2.0e7, 31));
   zarnu_test::expect_error([&] { zarnu::checked::inverse(utm, 500000.0, 2.0e7, 31); }, "EN2LL",
                            static_cast<std::int32_t>(zarnu::extras::Check::out_of_range));
-  const std::vector<double> lon = {9.0, 90.0, 3.0, 200.0}, lat = {45.0, 10.0, 0.0, 0.0};
-  std::vector<double> e(4), n(4), lo(4), la(4);
-  std::vector<std::int32_t> zone = {0, 31, 0, 0}, status(4), back(4);
-  zarnu::checked::forward(utm, lon, lat, e, n, zone, status);
+  // Spans: zones chosen (none given), one zone for all, or one per point
+  const std::vector<double> lon = {9.0, 90.0, 3.0, 200.0, 180.0}, lat = {45.0, 10.0, 0.0, 0.0, 0.0};
+  std::vector<double> e(5), n(5), lo(5), la(5);
+  std::vector<std::int32_t> zone(5), status(5), back(5);
+  zarnu::checked::forward(utm, lon, lat, {}, e, n, zone, status);
   for (std::size_t i = 0; i < lon.size(); ++i) {
     SCOPED_TRACE(i);
-    const zarnu::extras::ForwardPoint f = zarnu::extras::project_forward(pb.data(), lon[i], lat[i], i == 1 ? 31 : 0);
+    const zarnu::extras::ForwardPoint f = direct.forward(lon[i], lat[i], 0);
     EXPECT_EQ(status[i], f.status);
     EXPECT_SAME_BITS(e[i], f.east);
     EXPECT_SAME_BITS(n[i], f.north);
     EXPECT_EQ(zone[i], f.zone);
   }
-  EXPECT_EQ(status[0], ZARNU_LL2EN_DONE);
-  EXPECT_NE(status[1], ZARNU_LL2EN_DONE);
-  EXPECT_TRUE(std::isnan(e[1]));
   EXPECT_EQ(status[3], ZARNU_LL2EN_REJECTED);
+  EXPECT_EQ(zone[4], 60);  // longitude 180 is zone 60
+  // The forward's zones feed the inverse, the rejected point's NaN included
   zarnu::checked::inverse(utm, e, n, zone, lo, la, back);
   EXPECT_EQ(back[0], ZARNU_EN2LL_DONE);
   EXPECT_NEAR(lo[0], 9.0, 1e-9);
-  const zarnu::extras::InversePoint g = zarnu::extras::project_inverse(pb.data(), e[0], n[0], zone[0]);
-  EXPECT_SAME_BITS(la[0], g.lat);
+  EXPECT_NE(back[3], ZARNU_EN2LL_DONE);
+  EXPECT_SAME_BITS(la[0], direct.inverse(e[0], n[0], zone[0]).lat);
+  const std::vector<std::int32_t> z31 = {31};
+  zarnu::checked::forward(utm, lon, lat, z31, e, n, {}, status);
+  EXPECT_SAME_BITS(e[2], direct.forward(3.0, 0.0, 31).east);
+  EXPECT_EQ(status[1], static_cast<std::int32_t>(zarnu::extras::Check::out_of_reach));
+  // Zones outside 1..60 are rejected calls, before any point is projected
+  const std::vector<std::int32_t> bad = {31, 0, 31, 31, 31};
+  EXPECT_THROW(zarnu::checked::forward(utm, lon, lat, bad, e, n, zone, status), std::invalid_argument);
+  EXPECT_THROW(zarnu::checked::inverse(utm, e, n, {}, lo, la, back), std::invalid_argument);
 }
 
-TEST(CppChecked, DatumShiftsAndFitVerdicts) {
+TEST(CppChecked, ConicsTakeTheLongitudeWithin180AndTheirInversesAreRefined) {
+  const zarnu::Projection lcc = zarnu::checked::lambert_conformal(
+      zarnu::Ellipsoid::clarke1866,
+      {.central_meridian = -96.0, .latitude_of_origin = 23.0, .parallel1 = 33.0, .parallel2 = 45.0});
+  // EN2LL alone stops the latitude some 0.4 m off; the checked inverse maps back to the
+  // point within a few nanometres
+  const zarnu::MapPoint p = zarnu::checked::forward(lcc, -75.0, 35.0);
+  EXPECT_GT(std::fabs(lcc.inverse(p.east, p.north).lat - 35.0), 1e-6);
+  const zarnu::GeoPoint g = zarnu::checked::inverse(lcc, p.east, p.north);
+  EXPECT_NEAR(g.lat, 35.0, 1e-12);
+  EXPECT_NEAR(g.lon, -75.0, 1e-12);
+  // Longitude 180 lies 276 degrees east of the centre, -180 84 west: the same meridian,
+  // where LL2EN alone puts the two points far apart
+  const zarnu::MapPoint east = zarnu::checked::forward(lcc, 180.0, 35.0);
+  const zarnu::MapPoint west = zarnu::checked::forward(lcc, -180.0, 35.0);
+  EXPECT_SAME_BITS(east.east, west.east);
+  EXPECT_SAME_BITS(east.north, west.north);
+  EXPECT_GT(std::fabs(lcc.forward(180.0, 35.0).east - lcc.forward(-180.0, 35.0).east), 1e6);
+}
+
+TEST(CppChecked, EllipsoidsGridsAndLinesAsTheOtherFacesTakeThem) {
+  EXPECT_EQ(zarnu::checked::ellipsoid("WGS 84"), zarnu::Ellipsoid::wgs84);
+  EXPECT_EQ(zarnu::checked::ellipsoid("clarke-1866"), zarnu::Ellipsoid::clarke1866);
+  EXPECT_EQ(zarnu::checked::ellipsoid("13"), zarnu::Ellipsoid{13});
+  EXPECT_THROW(zarnu::checked::ellipsoid("23"), std::invalid_argument);
+  EXPECT_STREQ(zarnu::checked::ellipsoid_name(zarnu::Ellipsoid::wgs84), "WGS 84");
+  EXPECT_STREQ(zarnu::checked::ellipsoid_name(zarnu::Ellipsoid{0}), "");
+  // The grid interval is SETGRT's where its arguments pass
+  const zarnu::GridInterval want = zarnu::grid_interval(0.0, 15.0, 1000.0f);
+  const zarnu::GridInterval got = zarnu::checked::grid_interval(0.0, 15.0, 1000.0f);
+  EXPECT_SAME_BITS(got.interval, want.interval);
+  EXPECT_SAME_BITS(got.first, want.first);
+  // A line whose distances overflow at its scale is refused, not handed out
+  const std::vector<double> x = {0.0, 1.0}, y = {0.0, 0.0}, z = {0.0, 0.0};
+  EXPECT_THROW(zarnu::checked::densify<double>(x, y, z, 1.0, 5e-324), std::invalid_argument);
+  const std::vector<double> xs = {0.0, 1.0, 2.0, 3.0, 4.0}, ys = {0.0, 0.5, 0.0, -0.5, 0.0}, zs(5, 1.0);
+  const zarnu::DenseLine<double> d = zarnu::checked::densify<double>(xs, ys, zs, 5.0, 1000.0);
+  zarnu_test::expect_same_bits(d.x, zarnu::densify<double>(xs, ys, zs, 5.0, 1000.0).x);
+  // Geographic clipping: every vertex must have a longitude and latitude, and the zone
+  const zarnu::Projection utm = zarnu::Projection::utm();
+  const zarnu::MapWindow w{0.0, 1e6, 0.0, 1e7, 0.0, 6.0, 0.0, 60.0};
+  std::vector<float> cx = {500000.0f, 1e7f}, cy = {0.0f, 0.0f};
+  EXPECT_THROW(zarnu::checked::clip_line(utm, cx, cy, w, 31), std::invalid_argument);
+  cx = {300000.0f, 500000.0f, 700000.0f, 900000.0f};
+  cy = {4.0e6f, 4.5e6f, 5.0e6f, 5.5e6f};
+  std::vector<float> ex = cx, ey = cy;
+  EXPECT_THROW(zarnu::checked::clip_line(utm, cx, cy, w), std::invalid_argument);  // no zone
+  std::int32_t zone = 31;
+  const std::vector<zarnu::Piece> want_pieces = utm.clip_line(ex, ey, w, zone);
+  const std::vector<zarnu::Piece> pieces = zarnu::checked::clip_line(utm, cx, cy, w, 31);
+  ASSERT_EQ(pieces.size(), want_pieces.size());
+  zarnu_test::expect_same_bits(cx, ex);
+}
+
+TEST(CppChecked, DatumShifts) {
   const zarnu::Datum d(zarnu::Ellipsoid::international1924, zarnu::Ellipsoid::wgs84, {.dx = -87.0, .dy = -98.0});
   std::array<double, 17> dp = d.parameters();
   const zarnu::extras::DatumPoint want = zarnu::extras::convert_datum_point(
@@ -127,25 +189,21 @@ TEST(CppChecked, DatumShiftsAndFitVerdicts) {
   const zarnu::GeoPoint3 got = zarnu::checked::forward(d, {2.35, 48.85, 35.0});
   EXPECT_SAME_BITS(got.lon, want.lon);
   EXPECT_SAME_BITS(got.height, want.h);
-  // A height the shift cannot carry gives no finite position; a point 6400 km below the
-  // ellipsoid lands past the Earth's centre, outside the range of a latitude
-  zarnu_test::expect_error([&] { zarnu::checked::forward(d, {0.0, 0.0, 1.0e300}); }, "CONVERT_DATUM",
-                           static_cast<std::int32_t>(zarnu::extras::Check::not_finite));
+  // A point 6400 km below the ellipsoid lands past the Earth's centre, outside the range
+  // of a latitude; a height the shift cannot carry is no point to convert
   zarnu_test::expect_error([&] { zarnu::checked::inverse(d, {0.0, 0.0, -6.4e6}); }, "CONVERT_DATUM",
                            static_cast<std::int32_t>(zarnu::extras::Check::out_of_range));
+  EXPECT_THROW(zarnu::checked::forward(d, {0.0, 0.0, 1.0e300}), std::invalid_argument);
   EXPECT_NO_THROW(d.forward({0.0, 0.0, 1.0e300}));  // the routine itself says nothing
-
-  zarnu::FitResult ok;
-  ok.x = {1.0f};
-  ok.residuals = {0.0f};
-  ok.info = ZARNU_LMDIF1_SUM_CONVERGED;
-  EXPECT_TRUE(zarnu::checked::converged(ok));
-  zarnu::FitResult limited = ok;
-  limited.call_limit = true;
-  EXPECT_FALSE(zarnu::checked::converged(limited));
-  zarnu::FitResult nan = ok;
-  nan.residuals[0] = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_FALSE(zarnu::checked::converged(nan));
+  // Spans: the point out of range comes back NaN with its status, the other converted
+  const std::vector<double> lon = {2.35, 0.0}, lat = {48.85, 0.0}, h = {35.0, -6.4e6};
+  std::vector<double> lo(2), la(2), ho(2);
+  std::vector<std::int32_t> status(2);
+  zarnu::checked::inverse(d, lon, lat, h, lo, la, ho, status);
+  EXPECT_EQ(status[0], zarnu::extras::kAccepted);
+  EXPECT_EQ(status[1], static_cast<std::int32_t>(zarnu::extras::Check::out_of_range));
+  EXPECT_SAME_BITS(lo[0], zarnu::checked::inverse(d, {2.35, 48.85, 35.0}).lon);
+  EXPECT_TRUE(std::isnan(la[1]) && std::isnan(ho[1]));
 }
 
 TEST(CppSegyFile, ReadsAsTheExtrasReaderAndAsReadSegyTraces) {

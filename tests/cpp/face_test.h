@@ -4,11 +4,13 @@
 #define ZARNU_TESTS_CPP_FACE_TEST_H
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,22 @@ void expect_error(Call&& call, const char* routine, std::int32_t code, const cha
     EXPECT_NE(what.find(e.words()), std::string::npos) << what;
   }
 }
+
+// y = a exp(-x / b) + c at 20 points, a = 5, b = 2.5, c = 1, with a small wobble: the
+// residuals of a fit, for a plain callback and for a callable.
+struct Decay {
+  std::vector<float> x, y;
+  Decay() {
+    for (int i = 0; i < 20; ++i) {
+      x.push_back(0.5f * static_cast<float>(i));
+      y.push_back(5.0f * std::exp(-x.back() / 2.5f) + 1.0f + 0.01f * static_cast<float>(i % 3 - 1));
+    }
+  }
+  void residuals(const float* p, float* f) const {
+    for (std::size_t i = 0; i < x.size(); ++i) f[i] = p[0] * std::exp(-x[i] / p[1]) + p[2] - y[i];
+  }
+  void operator()(std::span<const float> p, std::span<float> f) const { residuals(p.data(), f.data()); }
+};
 
 }  // namespace zarnu_test
 

@@ -14,19 +14,7 @@
 
 namespace {
 
-// y = a exp(-x / b) + c at 20 points, a = 5, b = 2.5, c = 1
-struct Decay {
-  std::vector<float> x, y;
-  Decay() {
-    for (int i = 0; i < 20; ++i) {
-      x.push_back(0.5f * static_cast<float>(i));
-      y.push_back(5.0f * std::exp(-x.back() / 2.5f) + 1.0f + 0.01f * static_cast<float>(i % 3 - 1));
-    }
-  }
-  void residuals(const float* p, float* f) const {
-    for (std::size_t i = 0; i < x.size(); ++i) f[i] = p[0] * std::exp(-x[i] / p[1]) + p[2] - y[i];
-  }
-};
+using zarnu_test::Decay;
 
 const Decay& decay() {
   static const Decay d;
