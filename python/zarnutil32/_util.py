@@ -73,6 +73,22 @@ def as_array(a, dtype, name, *, finite=False, ndim=None):
     return arr
 
 
+def numbers_array(a, name, what="real numbers"):
+    """a as an array of bools, integers or floats, as numpy holds them; text, complex
+    numbers, dates and objects that are not real numbers are a TypeError naming `name`."""
+    if isinstance(a, (str, bytes)):
+        raise TypeError(f"{name} must be {what}, not {type(a).__name__}")
+    arr = np.asarray(a)
+    if arr.dtype.kind == "O":
+        # np.asarray makes None NaN and strings numbers: only real numbers pass.
+        if not all(isinstance(v, numbers.Real) for v in arr.flat):
+            raise TypeError(f"{name} must be {what}")
+        arr = arr.astype(np.float64)
+    if arr.dtype.kind not in "biuf":
+        raise TypeError(f"{name} must be {what}, not of dtype {arr.dtype}")
+    return arr
+
+
 def real_array(a, name):
     """a as a float64 array, refusing what is not real numbers (complex, text, objects)."""
     kind = np.asarray(a).dtype.kind if not isinstance(a, np.ndarray) else a.dtype.kind

@@ -3,12 +3,11 @@ scipy.optimize.least_squares. Both solvers work in single precision (float32)
 throughout; the residual function receives float64 copies of the float32 parameters and
 its residuals are rounded to float32."""
 
-import numbers
 
 import numpy as np
 
 from . import _core, status
-from ._util import StatusError, number
+from ._util import StatusError, number, numbers_array
 
 __all__ = ["least_squares", "FitResult", "LM_STATUS"]
 
@@ -58,17 +57,7 @@ class FitResult(dict):
 
 def _real_array(a, name):
     """A float64 array of the real numbers in ``a``, or TypeError naming ``a``."""
-    if isinstance(a, (str, bytes)):
-        raise TypeError(f"{name} must be real numbers, not {type(a).__name__}")
-    arr = np.asarray(a)
-    if arr.dtype.kind == "O":
-        # np.asarray makes None NaN and strings numbers: only real numbers pass.
-        if not all(isinstance(v, numbers.Real) for v in arr.flat):
-            raise TypeError(f"{name} must be real numbers")
-        arr = arr.astype(np.float64)
-    if arr.dtype.kind not in "biuf":
-        raise TypeError(f"{name} must be real numbers, not of dtype {arr.dtype}")
-    return arr.astype(np.float64)
+    return numbers_array(a, name).astype(np.float64)
 
 
 def _wrap(fun, args, kwargs):

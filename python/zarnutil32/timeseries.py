@@ -2,13 +2,12 @@
 on 2-D arrays with one row per channel (nch, ns). Samples are float32; sums and means are
 double precision. Channels are independent, so ``threads`` splits them across threads."""
 
-import numbers
 from dataclasses import dataclass
 
 import numpy as np
 
 from . import _core
-from ._util import as_array, check, number, threads_arg
+from ._util import as_array, check, number, numbers_array, threads_arg
 
 __all__ = ["filter_channels", "detrend_channels", "Detrended"]
 
@@ -70,13 +69,7 @@ _CHECKED_TRENDS = {"spline": 0, "constant": 1, "block": 2}
 
 def _whole(v, name):
     """v as int64 sample indices or flags: whole numbers, refused when they are not."""
-    a = np.asarray(v)
-    if a.dtype.kind == "O":
-        if not all(isinstance(e, numbers.Real) for e in a.flat):
-            raise TypeError(f"{name} must be whole numbers")
-        a = a.astype(np.float64)
-    if a.dtype.kind not in "biuf":
-        raise TypeError(f"{name} must be whole numbers, not {a.dtype}")
+    a = numbers_array(v, name, "whole numbers")
     if a.dtype.kind == "f" and not (np.all(np.isfinite(a)) and np.all(a == np.trunc(a))):
         raise ValueError(f"{name} must be whole numbers")
     if a.size and (a.min() < -2**31 or a.max() > 2**31 - 1):
