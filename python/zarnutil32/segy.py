@@ -22,6 +22,7 @@ are IBM floats (zero and infinity) as the SEG-Y standard has them; ``ibm="intege
 keeps the library's ``ibm_to_ieee``/IBMTOSINGLE reading of them as 24-bit integers.
 """
 
+import errno
 import numbers
 import os
 import warnings
@@ -87,7 +88,7 @@ class Traces:
 def _raise(status, message, path):
     if status == Status.cannot_open:
         if not os.path.lexists(path):
-            raise FileNotFoundError(2, "no such file", os.fsdecode(path))
+            raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), os.fsdecode(path))
         raise OSError(message)
     if status == Status.read_error:
         raise OSError(message)
@@ -511,7 +512,7 @@ def read_traces(path, format, samples, traces, header_bytes=3600, trace_header_b
         args["trail_bytes"], args["samples"], args["traces"])
     if cannot_open is not None:
         if not os.path.lexists(path):
-            raise FileNotFoundError(2, "no such file", os.fsdecode(path))
+            raise FileNotFoundError(errno.ENOENT, os.strerror(errno.ENOENT), os.fsdecode(path))
         raise OSError(f"{os.fsdecode(path)!r} {cannot_open}")
     if name == "SEEK_FAILED":
         raise OSError(f"{os.fsdecode(path)}: status {status}: {words}")
