@@ -9,6 +9,8 @@
 # Tests: docs.reference_builds_without_warnings runs the README's command for the
 # reference, docs.manual_page_shows_every_subcommand renders the page with man -l.
 set(ZARNU_DOCS_DIR ${PROJECT_BINARY_DIR}/docs)
+# The manual page is written there whether or not Doxygen is installed.
+file(MAKE_DIRECTORY ${ZARNU_DOCS_DIR})
 
 find_package(Doxygen QUIET)
 find_program(ZARNU_AWK NAMES awk mawk gawk)
